@@ -1,0 +1,308 @@
+#include "document/CVexelDocument.h"
+
+#include "document/CVexel3DScene.h"
+#include "document/CVexelDeserializer.h"
+#include "document/CVexelPanoramaScene.h"
+#include "document/CVexelSerializer.h"
+#include "document/VexelTags.h"
+#include "engine/CSceneManagerExtension.h"
+#include "sound/ISoundEngine.h"
+
+#include <vector>
+
+using namespace irr;
+
+namespace prismora
+{
+
+CVexelDocument::CVexelDocument(IrrlichtDevice* device, ISoundEngine* soundEngine)
+	: Device(device), SoundEngine(soundEngine), StartSceneIndex(-1)
+{
+	if (Device)
+		Device->grab();
+	if (SoundEngine)
+		SoundEngine->grab();
+}
+
+CVexelDocument::~CVexelDocument()
+{
+	for (CVexelScene* scene : Scenes)
+		scene->drop();
+	if (SoundEngine)
+		SoundEngine->drop();
+	if (Device)
+		Device->drop();
+}
+
+CVexelScene* CVexelDocument::getScene(s32 index) const
+{
+	if (index < 0 || static_cast<size_t>(index) >= Scenes.size())
+		return 0;
+	return Scenes[index];
+}
+
+void CVexelDocument::addScene(CVexelScene* scene)
+{
+	if (!scene)
+		return;
+	scene->grab();
+	Scenes.push_back(scene);
+}
+
+s32 CVexelDocument::getSceneIndex(const CVexelScene* scene) const
+{
+	for (size_t i = 0; i < Scenes.size(); ++i)
+		if (Scenes[i] == scene)
+			return static_cast<s32>(i);
+	return -1;
+}
+
+CVexelScene* CVexelDocument::getSceneByName(const core::stringc& name) const
+{
+	for (CVexelScene* scene : Scenes)
+		if (scene->getName() == name)
+			return scene;
+	return 0;
+}
+
+scene::ISceneManager* CVexelDocument::createSceneManager() const
+{
+	if (!Device || !Device->getSceneManager())
+		return 0;
+	return Device->getSceneManager()->createNewSceneManager(false);
+}
+
+CVexelScene* CVexelDocument::createScene(s32 kind) const
+{
+	if (kind != VEXEL_SCENE_3D && kind != VEXEL_SCENE_PANORAMA)
+		return 0;
+	scene::ISceneManager* sceneManager = createSceneManager();
+	CVexelScene* scene = kind == VEXEL_SCENE_3D ? static_cast<CVexelScene*>(new CVexel3DScene(sceneManager))
+		: static_cast<CVexelScene*>(new CVexelPanoramaScene(sceneManager));
+	if (sceneManager)
+		sceneManager->drop();
+	return scene;
+}
+
+E_VEXEL_LOAD_RESULT CVexelDocument::readAndCheckHeader(CVexelDeserializer* reader)
+{
+	c8 version[4];
+	if (!reader->readHeader(version))
+		return VEXEL_LOAD_NOT_A_DOCUMENT;
+	if (CVexelDeserializer::isVersionTooNew(version))
+		return VEXEL_LOAD_TOO_NEW;
+	if (reader->getBytesLeft() < 6 || reader->readChunkHeader() != VEXEL_TAG_DOCUMENT)
+		return VEXEL_LOAD_NOT_A_DOCUMENT;
+	return VEXEL_LOAD_OK;
+}
+
+E_VEXEL_LOAD_RESULT CVexelDocument::load(io::IReadFile* file)
+{
+	if (!file)
+		return VEXEL_LOAD_NO_FILE;
+	CVexelDeserializer* reader = new CVexelDeserializer(file, Device, SoundEngine);
+	E_VEXEL_LOAD_RESULT result = readAndCheckHeader(reader);
+	if (result == VEXEL_LOAD_OK)
+	{
+		// Embedded files first, so that scenes find their textures and meshes registered.
+		reader->skipChunk();
+		if (reader->getBytesLeft() >= 6 && reader->readChunkHeader() == VEXEL_TAG_EMBEDDED_FILES)
+			readEmbeddedFiles(reader);
+		reader->rewind();
+		result = readAndCheckHeader(reader);
+		if (result == VEXEL_LOAD_OK)
+			readScenes(reader);
+		FileName = file->getFileName();
+	}
+	reader->drop();
+	return result;
+}
+
+void CVexelDocument::readEmbeddedFiles(CVexelDeserializer* reader)
+{
+	CVexelChunkLoop loop(reader);
+	while (loop.next())
+		if (loop.getTag() == VEXEL_TAG_EMBEDDED_FILE)
+			readEmbeddedFile(reader);
+}
+
+void CVexelDocument::readEmbeddedFile(CVexelDeserializer* reader)
+{
+	const s32 kind = reader->readInt();
+	core::stringc name;
+	reader->readString(name);
+	const s32 size = reader->readInt();
+	// A size the chunk cannot hold is a cut-off file: nothing of it is registered.
+	if (size <= 0 || static_cast<s64>(size) > reader->getBytesLeft())
+		return;
+	const s64 dataStart = reader->getPosition();
+
+	video::IVideoDriver* driver = Device ? Device->getVideoDriver() : 0;
+	if (kind & VEXEL_EMBEDDED_TEXTURE)
+	{
+		if (!driver || driver->findTexture(name))
+			return;
+		io::IFileSystem* fileSystem = Device->getFileSystem();
+		if (name.findFirst('#') < 0 && fileSystem->existFile(name) && driver->getTexture(name))
+			return;
+		io::IReadFile* part = fileSystem->createLimitReadFile(name, reader->getFile(), static_cast<long>(dataStart),
+			size);
+		if (part)
+		{
+			driver->getTexture(part);
+			part->drop();
+		}
+		reader->seek(dataStart + size);
+		return;
+	}
+	if (kind & VEXEL_EMBEDDED_SOUND)
+	{
+		if (!SoundEngine || SoundEngine->hasSoundSource(name.c_str()))
+			return;
+		std::vector<u8> bytes(static_cast<size_t>(size));
+		if (reader->readBytes(bytes.data(), static_cast<u32>(size)))
+			SoundEngine->addSoundSourceFromMemory(name.c_str(), bytes.data(), static_cast<u32>(size));
+		return;
+	}
+	// Skinned meshes (bit 2) join the mesh cache once the mesh reader exists; until then they are skipped.
+}
+
+void CVexelDocument::readScenes(CVexelDeserializer* reader)
+{
+	CVexelChunkLoop loop(reader);
+	while (loop.next())
+	{
+		switch (loop.getTag())
+		{
+		case VEXEL_TAG_SCENE:
+		{
+			CVexelScene* scene = createScene(reader->readInt());
+			if (!scene)
+				break;
+			scene->readScene(reader, false);
+			addScene(scene);
+			scene->drop();
+			break;
+		}
+		case VEXEL_TAG_SETTINGS:
+		{
+			SDocumentSettings settings;
+			settings.read(reader);
+			Settings = settings;
+			break;
+		}
+		case VEXEL_TAG_SCRIPT:
+			reader->readInt();
+			reader->readString(Script);
+			break;
+		case VEXEL_TAG_START_SCENE:
+			StartSceneIndex = reader->readInt();
+			break;
+		default:
+			break;
+		}
+	}
+	if (StartSceneIndex >= static_cast<s32>(Scenes.size()))
+		StartSceneIndex = 0;
+}
+
+E_VEXEL_LOAD_RESULT CVexelDocument::reloadSceneFromFile(io::IReadFile* file, CVexelScene* scene)
+{
+	if (!file)
+		return VEXEL_LOAD_NO_FILE;
+	if (!scene || scene->getSceneType() != VEXEL_SCENE_3D)
+		return VEXEL_LOAD_NOT_RELOADABLE;
+	const s32 position = getSceneIndex(scene);
+	if (position < 0)
+		return VEXEL_LOAD_NOT_RELOADABLE;
+
+	file->seek(0);
+	CVexelDeserializer* reader = new CVexelDeserializer(file, Device, SoundEngine);
+	E_VEXEL_LOAD_RESULT result = readAndCheckHeader(reader);
+	if (result == VEXEL_LOAD_OK)
+	{
+		result = VEXEL_LOAD_NOT_RELOADABLE;
+		s32 count = 0;
+		CVexelChunkLoop loop(reader);
+		while (loop.next())
+		{
+			if (loop.getTag() != VEXEL_TAG_SCENE)
+				continue;
+			const s32 kind = reader->readInt();
+			// The document list holds only scenes of the known kinds, so only those are counted.
+			if (kind != VEXEL_SCENE_3D && kind != VEXEL_SCENE_PANORAMA)
+				continue;
+			if (count++ != position)
+				continue;
+			if (kind != scene->getSceneType())
+				break;
+			scene::ISceneManager* old = scene->getSceneManager();
+			scene::ISceneManager* fresh = createSceneManager();
+			if (!fresh)
+				break;
+			setBackgroundColor(fresh, getBackgroundColor(old));
+			scene->setSceneManager(fresh);
+			fresh->drop();
+			scene->readScene(reader, true);
+			result = VEXEL_LOAD_OK;
+			break;
+		}
+	}
+	reader->drop();
+	return result;
+}
+
+void CVexelDocument::writeDocument(CVexelSerializer* writer) const
+{
+	writer->beginChunk(VEXEL_TAG_DOCUMENT);
+	Settings.write(writer);
+	writer->beginChunk(VEXEL_TAG_SCRIPT);
+	writer->writeInt(0);
+	writer->writeString(Script);
+	writer->endChunk();
+	for (const CVexelScene* scene : Scenes)
+	{
+		writer->beginChunk(VEXEL_TAG_SCENE);
+		writer->writeInt(scene->getSceneType());
+		scene->writeScene(writer);
+		writer->endChunk();
+	}
+	if (StartSceneIndex >= 0)
+	{
+		writer->beginChunk(VEXEL_TAG_START_SCENE);
+		writer->writeInt(StartSceneIndex);
+		writer->endChunk();
+	}
+	writer->endChunk();
+}
+
+void CVexelDocument::writeEmbeddedFiles(CVexelSerializer* writer, const std::vector<SVexelEmbeddedFile>& files)
+{
+	writer->beginChunk(VEXEL_TAG_EMBEDDED_FILES);
+	for (const SVexelEmbeddedFile& file : files)
+	{
+		writer->beginChunk(VEXEL_TAG_EMBEDDED_FILE);
+		writer->writeInt(file.Kind);
+		writer->writeString(file.Name);
+		writer->writeInt(static_cast<s32>(file.Bytes.size()));
+		writer->writeBytes(file.Bytes.data(), static_cast<u32>(file.Bytes.size()));
+		writer->endChunk();
+	}
+	writer->endChunk();
+}
+
+bool CVexelDocument::save(io::IWriteFile* file, const std::vector<SVexelEmbeddedFile>& embeddedFiles) const
+{
+	if (!file)
+		return false;
+	CVexelSerializer* writer = new CVexelSerializer(file);
+	writer->writeHeader();
+	writeDocument(writer);
+	if (!embeddedFiles.empty())
+		writeEmbeddedFiles(writer, embeddedFiles);
+	const bool good = writer->isGood();
+	writer->drop();
+	return good;
+}
+
+} // namespace prismora

@@ -1,0 +1,59 @@
+#ifndef PRISMORA_C_VEXEL_SERIALIZER_H
+#define PRISMORA_C_VEXEL_SERIALIZER_H
+
+#include <irrlicht.h>
+
+#include <vector>
+
+namespace prismora
+{
+
+//! Writes a scene document: header, chunks and primitives, the inverse of CVexelDeserializer.
+class CVexelSerializer : public virtual irr::IReferenceCounted
+{
+public:
+	//! Grabs the file.
+	explicit CVexelSerializer(irr::io::IWriteFile* file);
+	~CVexelSerializer() override;
+
+	//! Writes the 12-byte header with the newest version this system reads.
+	void writeHeader();
+	//! Writes tag and a zero length and opens the chunk.
+	void beginChunk(irr::u16 tag);
+	//! Closes the innermost open chunk and writes its length.
+	void endChunk();
+	//! Number of chunks still open.
+	irr::u32 getOpenChunkCount() const { return static_cast<irr::u32>(OpenChunks.size()); }
+
+	void writeInt(irr::s32 value);
+	void writeUInt(irr::u32 value);
+	void writeU16(irr::u16 value);
+	void writeS16(irr::s16 value);
+	void writeFloat(irr::f32 value);
+	void writeByte(irr::u8 value);
+	void writeBool(bool value);
+	//! Count, then bytes; a null string is written with count 0.
+	void writeString(const irr::c8* text);
+	void writeString(const irr::core::stringc& text);
+	void writeVector2(const irr::core::vector2df& v);
+	void writeVector3(const irr::core::vector3df& v);
+	void writeColorf(const irr::video::SColorf& c);
+	void writeColor(irr::video::SColor c);
+	void writeMatrix(const irr::core::matrix4& m);
+	void writeBox(const irr::core::aabbox3df& box);
+	void writeBytes(const void* data, irr::u32 n);
+
+	//! False once any write came up short.
+	bool isGood() const { return Good; }
+	irr::io::IWriteFile* getFile() const { return File; }
+
+private:
+	irr::io::IWriteFile* File;
+	//! Positions right after the length field of each open chunk.
+	std::vector<long> OpenChunks;
+	bool Good;
+};
+
+} // namespace prismora
+
+#endif

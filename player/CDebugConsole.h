@@ -1,0 +1,45 @@
+#ifndef PRISMORA_C_DEBUG_CONSOLE_H
+#define PRISMORA_C_DEBUG_CONSOLE_H
+
+#include <irrlicht.h>
+
+#include <cstdio>
+
+namespace prismora
+{
+
+//! The player's log: a list box in the window's top-right corner with "-debug", a log file with --log.
+/** Without either, lines are dropped; they never go to standard output. */
+class CDebugConsole
+{
+public:
+	//! Most lines the list box holds.
+	static const irr::u32 MAX_LINES = 31;
+
+	CDebugConsole();
+	~CDebugConsole();
+	CDebugConsole(const CDebugConsole&) = delete;
+	CDebugConsole& operator=(const CDebugConsole&) = delete;
+
+	//! Opens the log file for appending; false (and a message on stderr) when it cannot be opened.
+	bool openLogFile(const irr::c8* fileName);
+	//! Creates the hidden list box for a window of the given size.
+	void createListBox(irr::gui::IGUIEnvironment* environment, irr::s32 width, irr::s32 height);
+	//! The list box's place in a window of the given size.
+	static irr::core::rect<irr::s32> getRectangle(irr::s32 width, irr::s32 height);
+
+	//! Appends a line: to the list box (shown from the first line on) and to the log file.
+	void print(const wchar_t* text);
+	//! Appends an 8-bit line widened byte by byte.
+	void print(const irr::c8* text);
+
+	irr::gui::IGUIListBox* getListBox() const { return ListBox; }
+
+private:
+	irr::gui::IGUIListBox* ListBox;
+	FILE* LogFile;
+};
+
+} // namespace prismora
+
+#endif

@@ -1,0 +1,428 @@
+#include "player/CPlayer.h"
+
+#include "document/CVexelDocument.h"
+#include "document/CVexelScene.h"
+#include "engine/CPlayerClock.h"
+#include "engine/CSceneManagerExtension.h"
+#include "engine/CTextConversion.h"
+#include "platform/CModulePath.h"
+#include "platform/CPosixReadFile.h"
+#include "player/CWrenfoldServices.h"
+#include "sound/ISoundEngine.h"
+
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <vector>
+
+using namespace irr;
+
+namespace prismora
+{
+
+namespace
+{
+// The process-wide pointer to the one player, for the script natives.
+CPlayer* playerInstance = 0;
+
+struct SDeviceAttempt
+{
+	video::E_DRIVER_TYPE Driver;
+	bool Fullscreen;
+	bool Stencil;
+
+	bool operator==(const SDeviceAttempt& other) const
+	{
+		return Driver == other.Driver && Fullscreen == other.Fullscreen && Stencil == other.Stencil;
+	}
+};
+
+// Direct3D 8 is not there on this platform; its place in the ladder is taken by OpenGL.
+const video::E_DRIVER_TYPE DIRECT3D8_HERE = video::EDT_OPENGL;
+} // namespace
+
+CPlayer* CPlayer::getInstance()
+{
+	return playerInstance;
+}
+
+CPlayer::CPlayer(const SPlayerOptions& options)
+	: Device(0), ExecutableFile(0), Document(0), SoundEngine(0), Services(0), CloseOnEscape(false),
+	  DebugMode(options.Debug), InsideFrameHandler(false), CaptionSet(false), CurrentSceneManager(0), Clock(0),
+	  Options(options), Succeeded(true), FramesDrawn(0), CapturedFrame(0)
+{
+	playerInstance = this;
+	if (Options.LogFile.size() && !Console.openLogFile(Options.LogFile.c_str()))
+		Succeeded = false;
+
+	readPlayerSettings();
+	if (!Succeeded || !createDevice())
+		return;
+	Clock = new CPlayerClock(Device->getTimer(), Options.FixedStep);
+	drawLoadingScreen();
+
+	SoundEngine = createSoundEngine();
+	Services = new CWrenfoldServices(Device, SoundEngine);
+	Document = new CVexelDocument(Device, SoundEngine);
+	if (io::IReadFile* archive = openAppendedArchive())
+	{
+		// A failed load is not reported: the player plays whatever scenes were read.
+		Document->load(archive);
+		archive->drop();
+	}
+	Services->setDocument(Document);
+
+	if (DebugMode)
+	{
+		Console.createListBox(Device->getGUIEnvironment(), Settings.Width, Settings.Height);
+		CloseOnEscape = true;
+	}
+	updateWindowCaption(false);
+	activateScene(Document->getCurrentScene());
+	runStartupScript();
+}
+
+CPlayer::~CPlayer()
+{
+	if (CapturedFrame)
+		CapturedFrame->drop();
+	if (SoundEngine)
+		SoundEngine->drop();
+	if (CurrentSceneManager)
+		CurrentSceneManager->drop();
+	// The document's scenes hold scene managers of this device: they go before it.
+	if (Document)
+		Document->drop();
+	if (Clock)
+		Clock->drop();
+	if (Device)
+		Device->drop();
+	if (Services)
+		Services->drop();
+	if (ExecutableFile)
+		ExecutableFile->drop();
+	if (playerInstance == this)
+		playerInstance = 0;
+}
+
+void CPlayer::readPlayerSettings()
+{
+	Settings = SPlayerSettings();
+	const bool own = Options.PlayFile.size() == 0;
+	const io::path path = own ? io::path(CModulePath::getExecutablePath().c_str()) : io::path(Options.PlayFile);
+	if (path.size() == 0)
+		return;
+	ExecutableFile = CPosixReadFile::open(path);
+	if (!ExecutableFile)
+	{
+		if (!own)
+		{
+			fprintf(stderr, "prismora-player: cannot read %s\n", Options.PlayFile.c_str());
+			Succeeded = false;
+		}
+		return;
+	}
+	if (Settings.readFrom(ExecutableFile) || own)
+		return;
+	// A bare document: the defaults, with the whole file as the document.
+	Settings.DocumentOffset = 0;
+	Settings.DocumentLength = static_cast<u32>(core::min_<long>(ExecutableFile->getSize(), 0xffffffffL));
+}
+
+io::IReadFile* CPlayer::openAppendedArchive() const
+{
+	if (!ExecutableFile || !Device || Settings.DocumentLength == 0)
+		return 0;
+	if (!Settings.Valid && Options.PlayFile.size() == 0)
+		return 0;
+	const long size = ExecutableFile->getSize();
+	if (static_cast<long>(Settings.DocumentOffset) >= size)
+		return 0;
+	// A length that runs past the file would make reads stop without reaching the end: clamp it.
+	const long length = core::min_<long>(Settings.DocumentLength, size - Settings.DocumentOffset);
+	if (!Settings.Valid)
+	{
+		// A bare document is read as itself, so its file references resolve next to it.
+		ExecutableFile->grab();
+		return ExecutableFile;
+	}
+	ExecutableFile->seek(static_cast<long>(Settings.DocumentOffset));
+	return Device->getFileSystem()->createLimitReadFile("archive", ExecutableFile,
+		static_cast<long>(Settings.DocumentOffset), length);
+}
+
+bool CPlayer::createDevice()
+{
+	SIrrlichtCreationParameters parameters;
+	parameters.WindowSize = core::dimension2d<u32>(static_cast<u32>(core::max_(Settings.Width, 1)),
+		static_cast<u32>(core::max_(Settings.Height, 1)));
+	parameters.Bits = Settings.ColorBits;
+	parameters.ZBufferBits = Settings.ZBufferBits;
+	parameters.Vsync = Settings.VSync;
+	// The record stores a flag; the driver wants a sample count.
+	parameters.AntiAlias = Settings.AntiAlias ? 4 : 0;
+	parameters.WithAlphaChannel = false;
+	parameters.IgnoreInput = false;
+	parameters.HighPrecisionFPU = false;
+	parameters.EventReceiver = this;
+	parameters.WindowId = 0;
+
+	const bool fullscreen = Settings.Fullscreen && !Options.Windowed;
+	const video::E_DRIVER_TYPE wanted = Options.HasDriver ? Options.Driver : Settings.getDriverType();
+	std::vector<SDeviceAttempt> ladder;
+	const SDeviceAttempt steps[] = {
+		{ wanted, fullscreen, Settings.Stencil },
+		{ DIRECT3D8_HERE, fullscreen, Settings.Stencil },
+		{ video::EDT_OPENGL, fullscreen, Settings.Stencil },
+		{ DIRECT3D8_HERE, false, Settings.Stencil },
+		{ video::EDT_OPENGL, false, Settings.Stencil },
+		{ DIRECT3D8_HERE, false, false },
+		{ video::EDT_OPENGL, false, false },
+		// Where no OpenGL exists at all, the software rasterizer still gives a window.
+		{ video::EDT_BURNINGSVIDEO, false, false },
+	};
+	for (const SDeviceAttempt& step : steps)
+	{
+		bool seen = false;
+		for (const SDeviceAttempt& done : ladder)
+			seen = seen || done == step;
+		if (!seen)
+			ladder.push_back(step);
+	}
+
+	for (const SDeviceAttempt& attempt : ladder)
+	{
+		parameters.DriverType = attempt.Driver;
+		parameters.Fullscreen = attempt.Fullscreen;
+		parameters.Stencilbuffer = attempt.Stencil;
+		Device = createDeviceEx(parameters);
+		if (Device && !Device->getVideoDriver())
+		{
+			Device->closeDevice();
+			Device->run();
+			Device->drop();
+			Device = 0;
+		}
+		if (Device)
+			return true;
+		if (attempt.Driver == video::EDT_NULL)
+			break;
+	}
+	return false;
+}
+
+core::stringw CPlayer::composeLoadingText(const core::stringc& recordText)
+{
+	core::stringc text = recordText;
+	const core::stringc marker("$PROGRESS$");
+	for (s32 at = text.find(marker.c_str()); at >= 0; at = text.find(marker.c_str()))
+		text = text.subString(0, at) + text.subString(at + marker.size(), text.size() - at - marker.size());
+	return CTextConversion::utf8ToWide(text);
+}
+
+void CPlayer::drawLoadingScreen()
+{
+	video::IVideoDriver* driver = Device->getVideoDriver();
+	driver->beginScene(true, true, Settings.LoadingColor);
+	const core::stringw text = composeLoadingText(Settings.LoadingText);
+	gui::IGUIFont* font = Device->getGUIEnvironment()->getBuiltInFont();
+	const core::dimension2d<u32> screen = driver->getScreenSize();
+	if (font)
+		font->draw(text, core::rect<s32>(0, 0, screen.Width, screen.Height), video::SColor(0xFFFFFFFF), true, true,
+			0);
+	driver->endScene();
+	updateWindowCaption(true);
+}
+
+core::stringc CPlayer::composeCaption(const core::stringc& title, bool loading, bool closeOnEscape,
+	bool showFrameRate, s32 framesPerSecond)
+{
+	core::stringc caption = title;
+	if (loading)
+		caption += "Prismora Engine, Loading...";
+	else if (closeOnEscape)
+		caption += " - Testing. Press ESCAPE to close";
+	if (!loading && showFrameRate)
+	{
+		caption += " - FPS:";
+		caption += framesPerSecond;
+	}
+	return caption;
+}
+
+void CPlayer::updateWindowCaption(bool loading)
+{
+	if (!Device)
+		return;
+	const core::stringc title = Document ? Document->getSettings().Title : core::stringc();
+	const bool showFrameRate = Document && Document->getSettings().showsFrameRate();
+	const s32 fps = Device->getVideoDriver() ? Device->getVideoDriver()->getFPS() : 0;
+	const core::stringc caption = composeCaption(title, loading, CloseOnEscape, showFrameRate, fps);
+	if (CaptionSet && caption == LastCaption)
+		return;
+	Device->setWindowCaption(CTextConversion::utf8ToWide(caption).c_str());
+	LastCaption = caption;
+	CaptionSet = true;
+}
+
+void CPlayer::printToConsole(const wchar_t* text)
+{
+	Console.print(text);
+}
+
+void CPlayer::activateScene(CVexelScene* scene)
+{
+	if (!scene)
+		return;
+	if (CurrentSceneManager)
+		CurrentSceneManager->drop();
+	CurrentSceneManager = scene->getSceneManager();
+	if (CurrentSceneManager)
+		CurrentSceneManager->grab();
+}
+
+void CPlayer::runStartupScript()
+{
+	if (Options.ScriptFile.size() == 0)
+		return;
+	FILE* file = fopen(Options.ScriptFile.c_str(), "rb");
+	if (!file)
+	{
+		const core::stringc line = core::stringc("Warning: could not open script file ") + Options.ScriptFile;
+		Console.print(line.c_str());
+		return;
+	}
+	std::vector<c8> text;
+	c8 buffer[65536];
+	for (size_t n; (n = fread(buffer, 1, sizeof(buffer), file)) > 0;)
+		text.insert(text.end(), buffer, buffer + n);
+	fclose(file);
+	if (!text.empty())
+		Document->setScript(core::stringc(text.data(), static_cast<u32>(text.size())));
+}
+
+void CPlayer::run()
+{
+	if (!Device)
+		return;
+	video::IVideoDriver* driver = Device->getVideoDriver();
+	ITimer* timer = Device->getTimer();
+	// A null device has no window that could be inactive.
+	const bool windowless = driver->getDriverType() == video::EDT_NULL;
+	u32 lastFrame = timer->getRealTime() - 16;
+	while (Device->run())
+	{
+		if (!windowless && !Device->isWindowActive())
+		{
+			Device->sleep(100, false);
+			continue;
+		}
+		const u32 now = timer->getRealTime();
+		if (now - lastFrame < 16)
+		{
+			Device->sleep(1, false);
+			continue;
+		}
+		lastFrame = now;
+		Clock->beginFrame();
+		drawFrame(driver);
+		if (Options.Frames && FramesDrawn >= Options.Frames)
+			Device->closeDevice();
+	}
+	if (Options.Screenshot.size() && !writeScreenshot(driver))
+		Succeeded = false;
+}
+
+void CPlayer::drawFrame(video::IVideoDriver* driver)
+{
+	scene::ISceneManager* sceneManager = CurrentSceneManager;
+	if (sceneManager)
+		sceneManager->grab();
+	const video::SColor clear = sceneManager ? getBackgroundColor(sceneManager) : video::SColor(0xFF000000);
+	driver->beginScene(true, true, clear);
+	if (sceneManager)
+		sceneManager->drawAll();
+	Device->getGUIEnvironment()->drawAll();
+
+	++FramesDrawn;
+	const bool lastFrame = Options.Frames && FramesDrawn >= Options.Frames;
+	if (Options.Screenshot.size() && (lastFrame || !Options.Frames))
+	{
+		if (CapturedFrame)
+			CapturedFrame->drop();
+		CapturedFrame = 0;
+		if (driver->getDriverType() == video::EDT_OPENGL)
+		{
+			// Read the back buffer before it is shown: the front buffer reads back black under Xvfb.
+			const core::dimension2d<u32> size = driver->getScreenSize();
+			std::vector<u8> pixels(static_cast<size_t>(size.Width) * size.Height * 4);
+			glReadBuffer(GL_BACK);
+			glPixelStorei(GL_PACK_ALIGNMENT, 1);
+			glReadPixels(0, 0, size.Width, size.Height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+			CapturedFrame = driver->createImage(video::ECF_A8R8G8B8, size);
+			for (u32 y = 0; y < size.Height; ++y)
+				for (u32 x = 0; x < size.Width; ++x)
+				{
+					const u8* p = &pixels[(static_cast<size_t>(size.Height - 1 - y) * size.Width + x) * 4];
+					CapturedFrame->setPixel(x, y, video::SColor(255, p[0], p[1], p[2]));
+				}
+		}
+		else
+			CapturedFrame = driver->createScreenShot();
+	}
+	driver->endScene();
+
+	updateListener();
+	if (Document && Document->getSettings().showsFrameRate())
+		updateWindowCaption(false);
+	if (sceneManager)
+		sceneManager->drop();
+}
+
+void CPlayer::updateListener()
+{
+	if (!SoundEngine || !CurrentSceneManager)
+		return;
+	scene::ICameraSceneNode* camera = CurrentSceneManager->getActiveCamera();
+	if (!camera)
+		return;
+	const core::vector3df position = camera->getAbsolutePosition();
+	SoundEngine->setListenerPosition(position, camera->getTarget() - position, core::vector3df(0, 0, 0),
+		camera->getUpVector());
+}
+
+bool CPlayer::writeScreenshot(video::IVideoDriver* driver)
+{
+	if (!CapturedFrame)
+	{
+		fprintf(stderr, "prismora-player: no frame to write to %s (no frame drawn, or the null driver)\n",
+			Options.Screenshot.c_str());
+		return false;
+	}
+	if (!driver->writeImageToFile(CapturedFrame, Options.Screenshot))
+	{
+		fprintf(stderr, "prismora-player: cannot write %s\n", Options.Screenshot.c_str());
+		return false;
+	}
+	return true;
+}
+
+bool CPlayer::OnEvent(const SEvent& event)
+{
+	if (event.EventType == EET_LOG_TEXT_EVENT)
+	{
+		Console.print(event.LogEvent.Text);
+		return true;
+	}
+	if (CloseOnEscape && event.EventType == EET_KEY_INPUT_EVENT && event.KeyInput.Key == KEY_ESCAPE)
+	{
+		if (Device)
+			Device->closeDevice();
+		return true;
+	}
+	if (CurrentSceneManager)
+		return CurrentSceneManager->postEventFromUser(event);
+	return false;
+}
+
+} // namespace prismora

@@ -1,0 +1,93 @@
+#ifndef PRISMORA_C_PLAYER_H
+#define PRISMORA_C_PLAYER_H
+
+#include "player/CDebugConsole.h"
+#include "player/SPlayerOptions.h"
+#include "player/SPlayerSettings.h"
+
+#include <irrlicht.h>
+
+namespace prismora
+{
+
+class CPlayerClock;
+class CVexelDocument;
+class CVexelScene;
+class CWrenfoldServices;
+class ISoundEngine;
+
+//! The application: reads the settings record, makes the device, loads the document and plays it.
+class CPlayer : public irr::IEventReceiver
+{
+public:
+	//! Runs the whole start-up. Without a device every later operation does nothing.
+	explicit CPlayer(const SPlayerOptions& options);
+	~CPlayer() override;
+	CPlayer(const CPlayer&) = delete;
+	CPlayer& operator=(const CPlayer&) = delete;
+
+	//! The one player of the process, or 0.
+	static CPlayer* getInstance();
+
+	//! The frame loop; returns when the device stops running.
+	void run();
+	//! Makes a scene current. A null scene is ignored.
+	void activateScene(CVexelScene* scene);
+	//! Composes the caption and sets it when it changed.
+	void updateWindowCaption(bool loading);
+	//! The caption for a title and the player's state.
+	static irr::core::stringc composeCaption(const irr::core::stringc& title, bool loading, bool closeOnEscape,
+		bool showFrameRate, irr::s32 framesPerSecond);
+	//! The loading-screen text of a record: "$PROGRESS$" removed, decoded from UTF-8.
+	static irr::core::stringw composeLoadingText(const irr::core::stringc& recordText);
+	//! Appends a line to the debug console (and the log file).
+	void printToConsole(const wchar_t* text);
+
+	bool OnEvent(const irr::SEvent& event) override;
+
+	irr::IrrlichtDevice* getDevice() const { return Device; }
+	CVexelDocument* getDocument() const { return Document; }
+	ISoundEngine* getSoundEngine() const { return SoundEngine; }
+	irr::scene::ISceneManager* getCurrentSceneManager() const { return CurrentSceneManager; }
+	const SPlayerSettings& getSettings() const { return Settings; }
+	CPlayerClock* getClock() const { return Clock; }
+	//! False when the file to play could not be read or the screenshot could not be written.
+	bool succeeded() const { return Succeeded; }
+	//! Frames drawn so far.
+	irr::u32 getFrameCount() const { return FramesDrawn; }
+
+private:
+	void readPlayerSettings();
+	bool createDevice();
+	void drawLoadingScreen();
+	irr::io::IReadFile* openAppendedArchive() const;
+	void runStartupScript();
+	void drawFrame(irr::video::IVideoDriver* driver);
+	void updateListener();
+	bool writeScreenshot(irr::video::IVideoDriver* driver);
+
+	irr::IrrlichtDevice* Device;
+	SPlayerSettings Settings;
+	irr::io::IReadFile* ExecutableFile;
+	CVexelDocument* Document;
+	ISoundEngine* SoundEngine;
+	CWrenfoldServices* Services;
+	CDebugConsole Console;
+	bool CloseOnEscape;
+	bool DebugMode;
+	bool InsideFrameHandler;
+	irr::core::stringc LastCaption;
+	bool CaptionSet;
+	irr::scene::ISceneManager* CurrentSceneManager;
+	CPlayerClock* Clock;
+
+	SPlayerOptions Options;
+	bool Succeeded;
+	irr::u32 FramesDrawn;
+	//! The frame read back before it was shown (OpenGL screenshots), or 0.
+	irr::video::IImage* CapturedFrame;
+};
+
+} // namespace prismora
+
+#endif

@@ -1,0 +1,38 @@
+#ifndef PRISMORA_C_WRENFOLD_SERVICES_H
+#define PRISMORA_C_WRENFOLD_SERVICES_H
+
+#include <irrlicht.h>
+
+namespace prismora
+{
+
+class CVexelDocument;
+class ISoundEngine;
+
+//! How actions and scripts find the document and the device without holding the player.
+/** One per process: the constructor publishes it, the last destructor withdraws it. */
+class CWrenfoldServices : public virtual irr::IReferenceCounted
+{
+public:
+	//! Grabs both (either may be 0).
+	CWrenfoldServices(irr::IrrlichtDevice* device, ISoundEngine* soundEngine);
+	~CWrenfoldServices() override;
+
+	//! The process's services object; 0 before start-up or after the end.
+	static CWrenfoldServices* getInstance();
+
+	//! The document (not grabbed: the player owns it).
+	CVexelDocument* getDocument() const { return Document; }
+	void setDocument(CVexelDocument* document) { Document = document; }
+	irr::IrrlichtDevice* getDevice() const { return Device; }
+	ISoundEngine* getSoundEngine() const { return SoundEngine; }
+
+private:
+	irr::IrrlichtDevice* Device;
+	ISoundEngine* SoundEngine;
+	CVexelDocument* Document;
+};
+
+} // namespace prismora
+
+#endif

@@ -1,0 +1,49 @@
+#ifndef PRISMORA_S_PLAYER_OPTIONS_H
+#define PRISMORA_S_PLAYER_OPTIONS_H
+
+#include <irrlicht.h>
+
+#include <string>
+#include <vector>
+
+namespace prismora
+{
+
+//! What the command line asks of the player.
+struct SPlayerOptions
+{
+	SPlayerOptions();
+
+	//! Parses the arguments after the program name. Unknown single-dash arguments are ignored.
+	/** \return false on a malformed option of our own; error then says why. */
+	bool parse(const std::vector<std::string>& arguments);
+	//! The text --help prints.
+	static const char* getUsage();
+
+	//! "-debug": console, and ESCAPE closes.
+	bool Debug;
+	//! "-windowed": never full screen.
+	bool Windowed;
+	//! "-script:FILE", the last one; empty for none.
+	irr::core::stringc ScriptFile;
+
+	//! A published executable or a bare document to play instead of the one appended to the player.
+	irr::core::stringc PlayFile;
+	//! Quit after this many drawn frames; 0 runs until closed.
+	irr::u32 Frames;
+	//! PNG written after the last frame.
+	irr::core::stringc Screenshot;
+	//! Every frame advances the clocks by exactly this many milliseconds; 0 for real time.
+	irr::u32 FixedStep;
+	//! Driver chosen on the command line, overriding the settings record.
+	bool HasDriver;
+	irr::video::E_DRIVER_TYPE Driver;
+	//! File every console line is appended to.
+	irr::core::stringc LogFile;
+	bool Help;
+	std::string Error;
+};
+
+} // namespace prismora
+
+#endif

@@ -1,0 +1,27 @@
+#include "player/CPlayer.h"
+
+#include <clocale>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+	// Window captions with non-ASCII text are only set under the user's (UTF-8) locale.
+	setlocale(LC_ALL, "");
+	std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+	prismora::SPlayerOptions options;
+	if (!options.parse(arguments))
+	{
+		fprintf(stderr, "prismora-player: %s\n%s", options.Error.c_str(), prismora::SPlayerOptions::getUsage());
+		return 2;
+	}
+	if (options.Help)
+	{
+		fputs(prismora::SPlayerOptions::getUsage(), stdout);
+		return 0;
+	}
+	prismora::CPlayer* player = new prismora::CPlayer(options);
+	player->run();
+	const bool succeeded = player->succeeded();
+	delete player;
+	return succeeded ? 0 : 1;
+}

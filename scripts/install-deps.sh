@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the demo and the tests need. Idempotent: quiet when all is present.
+set -eu
+packages=(
+  cmake ninja-build pkg-config g++ git ca-certificates
+  libirrlicht-dev libmozjs-102-dev libopenal-dev libsndfile1-dev libopenmpt-dev
+  libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
+  libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xdotool openbox x11-utils imagemagick sox libsox-fmt-all
+  minetest-data
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+echo "installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
