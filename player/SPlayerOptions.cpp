@@ -129,7 +129,7 @@ bool SPlayerOptions::parse(const std::vector<std::string>& arguments)
 			Error = "unknown option '" + argument + "'";
 			return false;
 		}
-		else if (!argument.empty() && argument[0] != '-')
+		else if (!argument.empty() && argument[0] != '-' && argument.find("-script:") == std::string::npos)
 			PlayFile = argument.c_str();
 		// Anything else, including "-script:" inside an argument, is ignored as it always was.
 	}

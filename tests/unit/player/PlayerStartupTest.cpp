@@ -1,0 +1,216 @@
+#include "player/CPlayer.h"
+#include "player/SPlayerOptions.h"
+#include "player/SPlayerSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace irr;
+using namespace prismora;
+
+namespace
+{
+
+TEST(PlayerSettingsTest, MissingOrWrongMagicGivesExactlyTheDefaults)
+{
+	u8 record[SPlayerSettings::RECORD_SIZE];
+	memset(record, 0x5a, sizeof(record));
+	SPlayerSettings s;
+	EXPECT_FALSE(s.parse(record));
+	EXPECT_FALSE(s.Valid);
+	EXPECT_EQ(s.DocumentOffset, 0u);
+	EXPECT_EQ(s.DocumentLength, 0u);
+	EXPECT_EQ(s.Width, 640);
+	EXPECT_EQ(s.Height, 480);
+	EXPECT_FALSE(s.Fullscreen);
+	EXPECT_EQ(s.DriverType, 4);
+	EXPECT_FALSE(s.Stencil);
+	EXPECT_FALSE(s.VSync);
+	EXPECT_EQ(s.ZBufferBits, 16);
+	EXPECT_EQ(s.ColorBits, 16);
+	EXPECT_FALSE(s.AntiAlias);
+	EXPECT_EQ(s.LoadingColor.color, 0u);
+	EXPECT_EQ(s.LoadingText.size(), 0u);
+}
+
+TEST(PlayerSettingsTest, RecordLayout)
+{
+	SPlayerSettings s;
+	s.DocumentOffset = 0x01020304;
+	s.DocumentLength = 77;
+	s.Width = 800;
+	s.Height = 600;
+	s.Fullscreen = true;
+	s.DriverType = 2;
+	s.Stencil = true;
+	s.VSync = true;
+	s.ZBufferBits = 24;
+	s.ColorBits = 32;
+	s.AntiAlias = true;
+	s.LoadingColor = video::SColor(0xFF112233);
+	s.LoadingText = "Loading $PROGRESS$...";
+	u8 bytes[SPlayerSettings::RECORD_SIZE];
+	s.toBytes(bytes);
+	// Fixed offsets that published games on disk rely on.
+	EXPECT_EQ(bytes[0], 0x76);
+	EXPECT_EQ(bytes[3], 0x12);
+	EXPECT_EQ(bytes[4], 0x04);
+	EXPECT_EQ(bytes[12], 0x20);
+	EXPECT_EQ(bytes[13], 0x03);
+	EXPECT_EQ(bytes[24], 1);
+	EXPECT_EQ(bytes[25], 2);
+	EXPECT_EQ(bytes[28], 24);
+	EXPECT_EQ(bytes[29], 32);
+	EXPECT_EQ(bytes[32], 0x33);
+	EXPECT_EQ(bytes[36], 'L');
+	SPlayerSettings r;
+	ASSERT_TRUE(r.parse(bytes));
+	EXPECT_EQ(r.DocumentOffset, 0x01020304u);
+	EXPECT_EQ(r.DocumentLength, 77u);
+	EXPECT_EQ(r.Width, 800);
+	EXPECT_TRUE(r.Fullscreen);
+	EXPECT_EQ(r.DriverType, 2);
+	EXPECT_TRUE(r.AntiAlias);
+	EXPECT_EQ(r.LoadingColor.color, 0xFF112233u);
+	EXPECT_STREQ(r.LoadingText.c_str(), "Loading $PROGRESS$...");
+}
+
+TEST(PlayerSettingsTest, LoadingTextEndsAtTheFieldEvenWithoutAZero)
+{
+	SPlayerSettings s;
+	u8 bytes[SPlayerSettings::RECORD_SIZE];
+	s.toBytes(bytes);
+	memset(bytes + 36, 'x', 255);
+	memset(bytes + 291, 'y', 16);
+	SPlayerSettings r;
+	ASSERT_TRUE(r.parse(bytes));
+	EXPECT_EQ(r.LoadingText.size(), 255u);
+	EXPECT_EQ(r.LoadingText.findFirst('y'), -1);
+}
+
+TEST(PlayerSettingsTest, DriverTypes)
+{
+	struct Case
+	{
+		u8 Stored;
+		video::E_DRIVER_TYPE Expected;
+	};
+	const Case cases[] = {
+		{ 0, video::EDT_NULL }, { 1, video::EDT_SOFTWARE }, { 2, video::EDT_BURNINGSVIDEO },
+		{ 3, video::EDT_OPENGL }, { 4, video::EDT_OPENGL }, { 5, video::EDT_OPENGL },
+		{ 6, video::EDT_OPENGL }, { 255, video::EDT_OPENGL },
+	};
+	for (const Case& c : cases)
+	{
+		SPlayerSettings s;
+		s.DriverType = c.Stored;
+		EXPECT_EQ(s.getDriverType(), c.Expected) << int(c.Stored);
+	}
+}
+
+TEST(PlayerOptionsTest, CommandLine)
+{
+	struct Case
+	{
+		std::vector<std::string> Arguments;
+		bool Debug;
+		bool Windowed;
+		const char* Script;
+		const char* PlayFile;
+	};
+	const Case cases[] = {
+		{ {}, false, false, "", "" },
+		{ { "-debug" }, true, false, "", "" },
+		{ { "-windowed" }, false, true, "", "" },
+		{ { "-debug", "-windowed" }, true, true, "", "" },
+		{ { "-Debug", "-debugx" }, false, false, "", "" },
+		{ { "-script:a.js" }, false, false, "a.js", "" },
+		{ { "-script:" }, false, false, "", "" },
+		{ { "-script:a.js", "-script:b.js" }, false, false, "b.js", "" },
+		{ { "-script:a.js", "-script:" }, false, false, "", "" },
+		{ { "x-script:a.js" }, false, false, "", "" },
+		{ { "x-script:a.js", "game.vxl" }, false, false, "", "game.vxl" },
+		{ { "-script:d\xe9j\xe0.js" }, false, false, "d\xe9j\xe0.js", "" },
+		{ { "game.vxl", "-debug" }, true, false, "", "game.vxl" },
+		{ { "-other", "game" }, false, false, "", "game" },
+	};
+	for (const Case& c : cases)
+	{
+		std::string joined;
+		for (const std::string& a : c.Arguments)
+			joined += a + " ";
+		SCOPED_TRACE(joined);
+		SPlayerOptions o;
+		ASSERT_TRUE(o.parse(c.Arguments)) << o.Error;
+		EXPECT_EQ(o.Debug, c.Debug);
+		EXPECT_EQ(o.Windowed, c.Windowed);
+		EXPECT_STREQ(o.ScriptFile.c_str(), c.Script);
+		EXPECT_STREQ(o.PlayFile.c_str(), c.PlayFile);
+	}
+}
+
+TEST(PlayerOptionsTest, ToolOptions)
+{
+	SPlayerOptions o;
+	ASSERT_TRUE(o.parse({ "--frames=12", "--screenshot=out.png", "--fixed-step=16", "--driver=burnings",
+		"--log=x.log" }));
+	EXPECT_EQ(o.Frames, 12u);
+	EXPECT_STREQ(o.Screenshot.c_str(), "out.png");
+	EXPECT_EQ(o.FixedStep, 16u);
+	EXPECT_TRUE(o.HasDriver);
+	EXPECT_EQ(o.Driver, video::EDT_BURNINGSVIDEO);
+	EXPECT_STREQ(o.LogFile.c_str(), "x.log");
+
+	for (const char* bad : { "--frames=0", "--frames=-1", "--frames=x", "--fixed-step=", "--driver=direct3d9",
+			 "--screenshot=", "--unknown" })
+	{
+		SPlayerOptions b;
+		EXPECT_FALSE(b.parse({ bad })) << bad;
+		EXPECT_FALSE(b.Error.empty()) << bad;
+	}
+}
+
+TEST(PlayerCaptionTest, Composition)
+{
+	struct Case
+	{
+		const char* Title;
+		bool Loading;
+		bool CloseOnEscape;
+		bool ShowFps;
+		s32 Fps;
+		const char* Expected;
+	};
+	const Case cases[] = {
+		{ "", true, false, false, 0, "Prismora Engine, Loading..." },
+		{ "Demo", false, false, false, 60, "Demo" },
+		{ "Demo", false, true, false, 60, "Demo - Testing. Press ESCAPE to close" },
+		{ "Demo", false, true, true, 62, "Demo - Testing. Press ESCAPE to close - FPS:62" },
+		{ "Demo", false, false, true, 0, "Demo - FPS:0" },
+		{ "Demo", true, true, true, 62, "DemoPrismora Engine, Loading..." },
+	};
+	for (const Case& c : cases)
+		EXPECT_STREQ(CPlayer::composeCaption(c.Title, c.Loading, c.CloseOnEscape, c.ShowFps, c.Fps).c_str(),
+			c.Expected);
+}
+
+TEST(PlayerCaptionTest, LoadingText)
+{
+	struct Case
+	{
+		const char* Record;
+		const wchar_t* Expected;
+	};
+	const Case cases[] = {
+		{ "Loading $PROGRESS$...", L"Loading ..." },
+		{ "$PROGRESS$$PROGRESS$%", L"%" },
+		{ "", L"" },
+		{ "Chargement \xc3\xa9t\xc3\xa9", L"Chargement \u00e9t\u00e9" },
+		{ "bad \xff byte", L"bad \ufffd byte" },
+	};
+	for (const Case& c : cases)
+		EXPECT_STREQ(CPlayer::composeLoadingText(c.Record).c_str(), c.Expected) << c.Record;
+}
+
+} // namespace
