@@ -100,6 +100,8 @@ E_VEXEL_LOAD_RESULT CVexelDocument::load(io::IReadFile* file)
 {
 	if (!file)
 		return VEXEL_LOAD_NO_FILE;
+	// A document starts at the file's first byte, wherever an earlier reader left the file.
+	file->seek(0);
 	CVexelDeserializer* reader = new CVexelDeserializer(file, Device, SoundEngine);
 	E_VEXEL_LOAD_RESULT result = readAndCheckHeader(reader);
 	if (result == VEXEL_LOAD_OK)

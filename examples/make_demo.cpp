@@ -1,10 +1,12 @@
-// Writes the small demo document played by the README's first command.
+// Writes the small demo document played by the README's first command; the options make the
+// variants the end-to-end tests play.
 #include "document/CMemoryWriteFile.h"
 #include "document/CVexel3DScene.h"
 #include "document/CVexelDocument.h"
 #include "engine/CSceneManagerExtension.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 using namespace irr;
@@ -12,9 +14,33 @@ using namespace prismora;
 
 int main(int argc, char** argv)
 {
-	if (argc != 2)
+	const char* usage = "usage: prismora-make-demo OUTPUT [--title TEXT] [--background 0xAARRGGBB] "
+						"[--no-start-scene] [--show-fps]\n";
+	std::string target, title = "Prismora Demo";
+	u32 background = 0xFF336699;
+	bool startScene = true, showFps = false;
+	for (int i = 1; i < argc; ++i)
 	{
-		fprintf(stderr, "usage: prismora-make-demo OUTPUT\n");
+		const std::string arg = argv[i];
+		if (arg == "--title" && i + 1 < argc)
+			title = argv[++i];
+		else if (arg == "--background" && i + 1 < argc)
+			background = static_cast<u32>(strtoul(argv[++i], 0, 0));
+		else if (arg == "--no-start-scene")
+			startScene = false;
+		else if (arg == "--show-fps")
+			showFps = true;
+		else if (target.empty() && arg[0] != '-')
+			target = arg;
+		else
+		{
+			fputs(usage, stderr);
+			return 2;
+		}
+	}
+	if (target.empty())
+	{
+		fputs(usage, stderr);
 		return 2;
 	}
 	SIrrlichtCreationParameters parameters;
@@ -24,22 +50,23 @@ int main(int argc, char** argv)
 	if (!device)
 		return 1;
 	CVexelDocument* document = new CVexelDocument(device, 0);
-	document->getSettings().Title = "Prismora Demo";
+	document->getSettings().Title = title.c_str();
+	if (showFps)
+		document->getSettings().Flags |= SDocumentSettings::FLAG_SHOW_FPS;
 	document->getSettings().LoadingScreenText = "Loading $PROGRESS$...";
 	document->getSettings().LoadingScreenColor = video::SColor(0xFF202040);
 	scene::ISceneManager* sceneManager = device->getSceneManager()->createNewSceneManager(false);
 	CVexel3DScene* scene = new CVexel3DScene(sceneManager);
 	sceneManager->drop();
 	scene->setName("Start");
-	setBackgroundColor(scene->getSceneManager(), video::SColor(0xFF336699));
+	setBackgroundColor(scene->getSceneManager(), video::SColor(background));
 	document->addScene(scene);
 	scene->drop();
-	document->setStartSceneIndex(0);
+	document->setStartSceneIndex(startScene ? 0 : -1);
 
 	CMemoryWriteFile* file = new CMemoryWriteFile();
 	bool good = document->save(file);
 	document->drop();
-	const std::string target = argv[1];
 	const std::string temporary = target + ".tmp";
 	FILE* out = fopen(temporary.c_str(), "wb");
 	good = good && out && fwrite(file->getData().data(), 1, file->getData().size(), out) == file->getData().size();

@@ -1,0 +1,88 @@
+# Shared helpers of the end-to-end tests: each test gets its own Xvfb, optionally a window manager.
+# Usage: source lib.sh; e2e_init BUILD_DIR; e2e_start_display [--wm]; ...
+set -u
+
+e2e_init() {
+	BUILD=$(cd "$1" && pwd)
+	PLAYER="$BUILD/prismora-player"
+	PUBLISH="$BUILD/prismora-publish"
+	MAKE_DOC="$BUILD/prismora-make-demo"
+	WORK=$(mktemp -d /tmp/prismora-e2e.XXXXXX)
+	E2E_PIDS=()
+	trap e2e_cleanup EXIT
+	# No sound card on test machines: pick OpenAL's silent backend so runs are quiet and alike.
+	printf '[general]\ndrivers=null\n' >"$WORK/alsoft.conf"
+	export ALSOFT_CONF="$WORK/alsoft.conf"
+}
+
+e2e_cleanup() {
+	local pid
+	for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
+	for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+	rm -rf "$WORK"
+}
+
+e2e_fail() {
+	echo "FAIL: $*" >&2
+	exit 1
+}
+
+# Starts Xvfb on a free display (and openbox with --wm, so windows become active when mapped).
+e2e_start_display() {
+	local n
+	for n in $(seq $((100 + RANDOM % 300)) 999); do
+		[ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
+	done
+	Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+	E2E_PIDS+=($!)
+	export DISPLAY=":$n"
+	local i
+	for i in $(seq 100); do
+		xdotool getmouselocation >/dev/null 2>&1 && break
+		sleep 0.05
+	done
+	xdotool getmouselocation >/dev/null 2>&1 || e2e_fail "Xvfb :$n did not start"
+	if [ "${1:-}" = "--wm" ]; then
+		openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+		E2E_PIDS+=($!)
+		sleep 0.5
+	fi
+}
+
+# Starts a program in the background; its pid is in LAST_PID.
+e2e_spawn() {
+	"$@" >"$WORK/spawn-$$-$RANDOM.log" 2>&1 &
+	LAST_PID=$!
+	E2E_PIDS+=($LAST_PID)
+}
+
+# Prints the id of the first visible window whose name matches the pattern, waiting up to 10 s.
+e2e_find_window() {
+	local id i
+	for i in $(seq 100); do
+		id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+		[ -n "$id" ] && { echo "$id"; return 0; }
+		sleep 0.1
+	done
+	return 1
+}
+
+# Prints WIDTHxHEIGHT of a window.
+e2e_window_size() {
+	xdotool getwindowgeometry --shell "$1" | awk -F= '/^WIDTH/ {w=$2} /^HEIGHT/ {h=$2} END {print w "x" h}'
+}
+
+# Prints "r,g,b" of a pixel of a PNG.
+e2e_pixel() {
+	convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:
+}
+
+# Waits until a process has ended (up to the given seconds); true when it did.
+e2e_wait_exit() {
+	local i
+	for i in $(seq $(($2 * 10))); do
+		kill -0 "$1" 2>/dev/null || return 0
+		sleep 0.1
+	done
+	return 1
+}

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# A player without a document opens a 640 x 480 window and draws it black; a file named on the command
+# line that cannot be read ends the player with a message and exit code 1.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$1"
+e2e_start_display --wm
+
+e2e_spawn "$PLAYER" -debug
+player=$LAST_PID
+win=$(e2e_find_window "Testing") || e2e_fail "no window"
+size=$(e2e_window_size "$win")
+[ "$size" = "640x480" ] || e2e_fail "bare player window is $size, not 640x480"
+sleep 0.5
+import -window "$win" "$WORK/bare.png" || e2e_fail "window grab"
+for xy in "5 5" "320 240" "630 470"; do
+	set -- $xy
+	px=$(e2e_pixel "$WORK/bare.png" "$1" "$2")
+	[ "$px" = "0,0,0" ] || e2e_fail "pixel $1,$2 is $px, not black"
+done
+kill "$player"
+
+"$PLAYER" "$WORK/does-not-exist.vxl" 2>"$WORK/err.txt"
+rc=$?
+[ $rc -eq 1 ] || e2e_fail "missing file exited $rc, not 1"
+grep -q "does-not-exist.vxl" "$WORK/err.txt" || e2e_fail "no message naming the file"
+"$PLAYER" --frames=nope 2>/dev/null
+[ $? -eq 2 ] || e2e_fail "bad option accepted"
+"$PLAYER" --help | grep -q -- "--fixed-step" || e2e_fail "--help does not list the options"
+echo "PASS"
