@@ -262,12 +262,14 @@ TEST_F(DeserializerTest, LimitFileLongerThanItsDataDoesNotHang)
 	window->drop();
 	c8 version[4];
 	EXPECT_TRUE(r->readHeader(version));
-	CVexelChunkLoop loop(r, r->getFileSize());
-	int chunks = 0;
-	while (loop.next() && chunks < 100)
-		++chunks;
-	EXPECT_LT(chunks, 100);
-	EXPECT_TRUE(r->isAtEnd());
+	{
+		CVexelChunkLoop loop(r, r->getFileSize());
+		int chunks = 0;
+		while (loop.next() && chunks < 100)
+			++chunks;
+		EXPECT_LT(chunks, 100);
+		EXPECT_TRUE(r->isAtEnd());
+	}
 	r->drop();
 }
 
