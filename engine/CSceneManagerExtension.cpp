@@ -1,9 +1,92 @@
 #include "engine/CSceneManagerExtension.h"
 
+#include "engine/CSceneNodeLookup.h"
+#include "engine/CWorldTriangleSelector.h"
+
+#include <vector>
+
 using namespace irr;
 
 namespace prismora
 {
+
+namespace
+{
+
+//! Longest delay that still compares correctly with wrapping 32-bit times.
+const u32 MAX_DELETION_DELAY = 0x7FFFFFFF;
+//! Rounds of queue processing at destruction; removals that keep queueing more stop there.
+const u32 MAX_FINAL_ROUNDS = 16;
+
+bool isEarlier(u32 time, u32 now)
+{
+	return static_cast<s32>(time - now) < 0;
+}
+
+bool contains(const core::array<scene::ISceneNodeAnimator*>& list, const scene::ISceneNodeAnimator* animator)
+{
+	for (u32 i = 0; i < list.size(); ++i)
+		if (list[i] == animator)
+			return true;
+	return false;
+}
+
+bool hasAnimator(const scene::ISceneNode* node, const scene::ISceneNodeAnimator* animator)
+{
+	const core::list<scene::ISceneNodeAnimator*>& animators = node->getAnimators();
+	for (core::list<scene::ISceneNodeAnimator*>::ConstIterator it = animators.begin(); it != animators.end(); ++it)
+		if (*it == animator)
+			return true;
+	return false;
+}
+
+void dropAll(core::array<scene::ISceneNodeAnimator*>& list)
+{
+	for (u32 i = 0; i < list.size(); ++i)
+		list[i]->drop();
+	list.clear();
+}
+
+} // namespace
+
+CSceneManagerExtension::CSceneManagerExtension(scene::ISceneManager* sceneManager)
+	: SceneManager(sceneManager), BackgroundColor(0xFF000000), Timer(0), LastFrameTime(0), SceneStartTime(0),
+	StartTimeRecorded(false), Drawing(false), WorldSelector(0)
+{
+}
+
+CSceneManagerExtension::~CSceneManagerExtension()
+{
+	// Usually runs inside the scene manager's destructor: the scene manager itself is not touched here.
+	for (u32 round = 0; round < MAX_FINAL_ROUNDS && DeletionQueue.size(); ++round)
+	{
+		core::array<SDeletionEntry> entries;
+		entries.swap(DeletionQueue);
+		for (u32 i = 0; i < entries.size(); ++i)
+		{
+			cleanUpAndRemove(entries[i].Node);
+			entries[i].Node->drop();
+		}
+	}
+	for (u32 i = 0; i < DeletionQueue.size(); ++i)
+		DeletionQueue[i].Node->drop();
+	DeletionQueue.clear();
+
+	// Members are emptied before anything is dropped: a receiver's destructor may call back here.
+	clearOverlays();
+	core::array<SReceiver> receivers;
+	receivers.swap(Receivers);
+	CWorldTriangleSelector* world = WorldSelector;
+	WorldSelector = 0;
+	ITimer* timer = Timer;
+	Timer = 0;
+	for (u32 i = 0; i < receivers.size(); ++i)
+		receivers[i].Animator->drop();
+	if (world)
+		world->drop();
+	if (timer)
+		timer->drop();
+}
 
 CSceneManagerExtension* CSceneManagerExtension::find(const scene::ISceneManager* sceneManager)
 {
@@ -25,16 +108,327 @@ CSceneManagerExtension* CSceneManagerExtension::get(scene::ISceneManager* sceneM
 		return existing;
 	if (!sceneManager || !sceneManager->getRootSceneNode())
 		return 0;
-	CSceneManagerExtension* extension = new CSceneManagerExtension();
+	CSceneManagerExtension* extension = new CSceneManagerExtension(sceneManager);
 	sceneManager->getRootSceneNode()->addAnimator(extension);
 	extension->drop();
 	return extension;
 }
 
+void CSceneManagerExtension::setTimer(ITimer* timer)
+{
+	if (timer == Timer)
+		return;
+	if (timer)
+		timer->grab();
+	if (Timer)
+		Timer->drop();
+	Timer = timer;
+}
+
+u32 CSceneManagerExtension::getTime() const
+{
+	return Timer ? Timer->getTime() : LastFrameTime;
+}
+
+void CSceneManagerExtension::recordStartTime(u32 timeMs)
+{
+	if (StartTimeRecorded)
+		return;
+	StartTimeRecorded = true;
+	SceneStartTime = timeMs;
+}
+
+void CSceneManagerExtension::drawScene()
+{
+	if (!SceneManager || Drawing)
+		return;
+	// A behavior may switch or reload scenes while drawing; both objects stay alive until the frame ends.
+	scene::ISceneManager* sceneManager = SceneManager;
+	sceneManager->grab();
+	grab();
+
+	if (Timer && sceneManager->getVideoDriver())
+		recordStartTime(Timer->getTime());
+	clearOverlays();
+	Drawing = true;
+	sceneManager->drawAll();
+	renderOverlays();
+	Drawing = false;
+	clearOverlays();
+	processDeletionQueue(getTime());
+	forgetOrphanReceivers();
+
+	drop();
+	sceneManager->drop();
+}
+
+void CSceneManagerExtension::animateNode(scene::ISceneNode* node, u32 timeMs)
+{
+	// drawAll animates only when it has a video driver, with the timer's time.
+	LastFrameTime = timeMs;
+	recordStartTime(timeMs);
+}
+
+void CSceneManagerExtension::registerOverlay(scene::ISceneNode* node)
+{
+	if (!node || !Drawing)
+		return;
+	for (u32 i = 0; i < Overlays.size(); ++i)
+		if (Overlays[i] == node)
+			return;
+	node->grab();
+	Overlays.push_back(node);
+}
+
+void CSceneManagerExtension::renderOverlays()
+{
+	// Overlays registered while overlays render wait for the next frame's list.
+	core::array<scene::ISceneNode*> overlays;
+	overlays.swap(Overlays);
+	for (u32 i = 0; i < overlays.size(); ++i)
+		overlays[i]->render();
+	for (u32 i = 0; i < overlays.size(); ++i)
+		overlays[i]->drop();
+}
+
+void CSceneManagerExtension::clearOverlays()
+{
+	core::array<scene::ISceneNode*> overlays;
+	overlays.swap(Overlays);
+	for (u32 i = 0; i < overlays.size(); ++i)
+		overlays[i]->drop();
+}
+
+s32 CSceneManagerExtension::findReceiver(const scene::ISceneNodeAnimator* receiver) const
+{
+	for (u32 i = 0; i < Receivers.size(); ++i)
+		if (Receivers[i].Animator == receiver)
+			return static_cast<s32>(i);
+	return -1;
+}
+
+void CSceneManagerExtension::registerReceiver(scene::ISceneNodeAnimator* receiver, scene::ISceneNode* node,
+	bool seesMouseFirst)
+{
+	if (!receiver || receiver == this)
+		return;
+	const s32 index = findReceiver(receiver);
+	if (index >= 0)
+	{
+		Receivers[index].Node = node;
+		Receivers[index].SeesMouseFirst = seesMouseFirst;
+		return;
+	}
+	SReceiver entry;
+	entry.Animator = receiver;
+	entry.Node = node;
+	entry.SeesMouseFirst = seesMouseFirst;
+	receiver->grab();
+	Receivers.push_back(entry);
+}
+
+void CSceneManagerExtension::unregisterReceiver(scene::ISceneNodeAnimator* receiver)
+{
+	const s32 index = findReceiver(receiver);
+	if (index < 0)
+		return;
+	Receivers.erase(static_cast<u32>(index));
+	receiver->drop();
+}
+
+void CSceneManagerExtension::unregisterReceiversOfNode(scene::ISceneNode* node)
+{
+	if (!node)
+		return;
+	const std::vector<scene::ISceneNode*> gone = CSceneNodeLookup::sortedSubtree(node);
+	core::array<scene::ISceneNodeAnimator*> removed;
+	for (u32 i = 0; i < Receivers.size();)
+	{
+		if (Receivers[i].Node && CSceneNodeLookup::isInSortedSet(gone, Receivers[i].Node))
+		{
+			removed.push_back(Receivers[i].Animator);
+			Receivers.erase(i);
+		}
+		else
+			++i;
+	}
+	dropAll(removed);
+}
+
+bool CSceneManagerExtension::isReceiverRegistered(const scene::ISceneNodeAnimator* receiver) const
+{
+	return receiver && findReceiver(receiver) >= 0;
+}
+
+scene::ISceneNode* CSceneManagerExtension::getReceiverNode(const scene::ISceneNodeAnimator* receiver) const
+{
+	const s32 index = findReceiver(receiver);
+	return index >= 0 ? Receivers[index].Node : 0;
+}
+
+void CSceneManagerExtension::forgetOrphanReceivers()
+{
+	// A receiver only the registry holds belongs to a node that dropped it (destroyed, or the animator
+	// removed): offering it events would let it act on a node that is gone.
+	core::array<scene::ISceneNodeAnimator*> removed;
+	for (u32 i = 0; i < Receivers.size();)
+	{
+		if (Receivers[i].Animator->getReferenceCount() <= 1)
+		{
+			removed.push_back(Receivers[i].Animator);
+			Receivers.erase(i);
+		}
+		else
+			++i;
+	}
+	dropAll(removed);
+}
+
+bool CSceneManagerExtension::postEvent(const SEvent& event)
+{
+	if (!SceneManager)
+		return false;
+	scene::ISceneManager* sceneManager = SceneManager;
+	sceneManager->grab();
+	grab();
+	forgetOrphanReceivers();
+
+	// Receivers may register, unregister or delete others while handling the event: work on grabbed
+	// copies and offer only those still in place when their turn comes.
+	const bool isMouse = event.EventType == EET_MOUSE_INPUT_EVENT;
+	core::array<scene::ISceneNodeAnimator*> offered;
+	core::array<SReceiver> receivers = Receivers;
+	for (u32 i = 0; i < receivers.size(); ++i)
+		receivers[i].Animator->grab();
+
+	if (isMouse)
+		for (u32 i = 0; i < receivers.size(); ++i)
+		{
+			if (!receivers[i].SeesMouseFirst || !isReceiverRegistered(receivers[i].Animator))
+				continue;
+			offered.push_back(receivers[i].Animator);
+			receivers[i].Animator->OnEvent(event);
+		}
+
+	bool consumed = false;
+	scene::ICameraSceneNode* camera = sceneManager->getActiveCamera();
+	if (camera && camera->isInputReceiverEnabled())
+	{
+		camera->grab();
+		core::array<scene::ISceneNodeAnimator*> animators;
+		const core::list<scene::ISceneNodeAnimator*>& list = camera->getAnimators();
+		for (core::list<scene::ISceneNodeAnimator*>::ConstIterator it = list.begin(); it != list.end(); ++it)
+		{
+			(*it)->grab();
+			animators.push_back(*it);
+		}
+		for (u32 i = 0; i < animators.size() && !consumed; ++i)
+		{
+			scene::ISceneNodeAnimator* animator = animators[i];
+			if (!animator->isEventReceiverEnabled() || contains(offered, animator) || !hasAnimator(camera, animator))
+				continue;
+			offered.push_back(animator);
+			consumed = animator->OnEvent(event);
+		}
+		dropAll(animators);
+		camera->drop();
+	}
+
+	for (u32 i = 0; i < receivers.size() && !consumed; ++i)
+	{
+		scene::ISceneNodeAnimator* animator = receivers[i].Animator;
+		if (contains(offered, animator) || !isReceiverRegistered(animator))
+			continue;
+		offered.push_back(animator);
+		consumed = animator->OnEvent(event);
+	}
+
+	for (u32 i = 0; i < receivers.size(); ++i)
+		receivers[i].Animator->drop();
+	drop();
+	sceneManager->drop();
+	return consumed;
+}
+
+void CSceneManagerExtension::addToDeletionQueue(scene::ISceneNode* node, u32 delayMs)
+{
+	if (!node || (SceneManager && node == SceneManager->getRootSceneNode()))
+		return;
+	SDeletionEntry entry;
+	entry.Node = node;
+	entry.Due = getTime() + core::min_(delayMs, MAX_DELETION_DELAY);
+	node->grab();
+	DeletionQueue.push_back(entry);
+}
+
+void CSceneManagerExtension::processDeletionQueue(u32 now)
+{
+	// Due entries leave the queue before any removal: destructors run by a removal may queue more.
+	core::array<SDeletionEntry> due;
+	for (u32 i = 0; i < DeletionQueue.size();)
+	{
+		if (isEarlier(DeletionQueue[i].Due, now))
+		{
+			due.push_back(DeletionQueue[i]);
+			DeletionQueue.erase(i);
+		}
+		else
+			++i;
+	}
+	for (u32 i = 0; i < due.size(); ++i)
+	{
+		cleanUpAndRemove(due[i].Node);
+		due[i].Node->drop();
+	}
+}
+
+void CSceneManagerExtension::cleanUpAndRemove(scene::ISceneNode* node)
+{
+	// The caller holds a reference, so the node and its subtree stay valid through the clean-up.
+	if (WorldSelector)
+		WorldSelector->removeSelectorsOfNode(node);
+	unregisterReceiversOfNode(node);
+	node->remove();
+}
+
+void CSceneManagerExtension::removeNodeNow(scene::ISceneNode* node)
+{
+	if (!node || (SceneManager && node == SceneManager->getRootSceneNode()))
+		return;
+	node->grab();
+	cleanUpAndRemove(node);
+	node->drop();
+}
+
+void CSceneManagerExtension::removeNode(scene::ISceneNode* node)
+{
+	if (!node || (SceneManager && node == SceneManager->getRootSceneNode()))
+		return;
+	if (Drawing)
+	{
+		node->setVisible(false);
+		addToDeletionQueue(node, 0);
+	}
+	else
+		removeNodeNow(node);
+}
+
+void CSceneManagerExtension::setWorldSelector(CWorldTriangleSelector* selector)
+{
+	if (selector == WorldSelector)
+		return;
+	if (selector)
+		selector->grab();
+	if (WorldSelector)
+		WorldSelector->drop();
+	WorldSelector = selector;
+}
+
 scene::ISceneNodeAnimator* CSceneManagerExtension::createClone(scene::ISceneNode* node,
 	scene::ISceneManager* newManager)
 {
-	CSceneManagerExtension* copy = new CSceneManagerExtension();
+	CSceneManagerExtension* copy = new CSceneManagerExtension(newManager ? newManager
+		: (node ? node->getSceneManager() : SceneManager));
 	copy->BackgroundColor = BackgroundColor;
 	return copy;
 }

@@ -6,13 +6,20 @@
 namespace prismora
 {
 
+class CWorldTriangleSelector;
+
 //! Animator type id of the extension record; outside Irrlicht's own ids and the system's behaviors.
 const irr::scene::ESCENE_NODE_ANIMATOR_TYPE PRISMORA_SCENE_EXTENSION_TYPE =
 	static_cast<irr::scene::ESCENE_NODE_ANIMATOR_TYPE>(0x70727378);
 
-//! What a scene manager carries beyond Irrlicht's interface: the scene's background colour and more.
+//! What a scene manager carries beyond Irrlicht's interface.
 /** It rides on the scene manager's root node as an animator, so it lives exactly as long as the scene
-manager and is reachable from any ISceneManager* without a table of our own. */
+manager and is reachable from any ISceneManager* without a table of our own. It holds the background
+colour, the overlay pass, the receiver registry with the event dispatch, the delayed deletion queue, the
+scene start time and the scene's world selector.
+
+Each frame the player calls drawScene() instead of ISceneManager::drawAll(), and hands every input event
+to postEvent() instead of ISceneManager::postEventFromUser(). */
 class CSceneManagerExtension : public irr::scene::ISceneNodeAnimator
 {
 public:
@@ -21,19 +28,110 @@ public:
 	//! The extension if it exists, never creating one.
 	static CSceneManagerExtension* find(const irr::scene::ISceneManager* sceneManager);
 
+	//! Processes the whole deletion queue, whatever the due times.
+	~CSceneManagerExtension() override;
+
 	//! Clear colour of every frame of this scene.
 	irr::video::SColor getBackgroundColor() const { return BackgroundColor; }
 	void setBackgroundColor(irr::video::SColor color) { BackgroundColor = color; }
 
-	void animateNode(irr::scene::ISceneNode* node, irr::u32 timeMs) override {}
+	//! The clock for due times and the start time: the device's timer (grabbed). Without one the
+	//! extension only knows the time of the last drawn frame.
+	void setTimer(irr::ITimer* timer);
+	irr::ITimer* getTimer() const { return Timer; }
+	//! Virtual time now, as the extension sees it.
+	irr::u32 getTime() const;
+
+	//! Draws one frame of the scene: ISceneManager::drawAll, then the overlay pass, then the deletions
+	//! that are due. Records the start time at the first frame that has a video driver.
+	void drawScene();
+	//! True from the start of drawAll to the end of the overlay pass. Nodes must not be removed
+	//! then (their behaviors may be on the stack): use removeNode, which defers.
+	bool isDrawing() const { return Drawing; }
+
+	//! Virtual time of the first frame drawn with a video driver; 0 before.
+	irr::u32 getSceneStartTime() const { return SceneStartTime; }
+
+	//! Called from a node's OnRegisterSceneNode during drawScene: the node is rendered after the whole
+	//! scene, in registration order, without culling. Only for this frame; ignored outside drawScene.
+	void registerOverlay(irr::scene::ISceneNode* node);
+
+	//! Adds a receiver of input events for a node (grabbed). A receiver already registered keeps its place
+	//! and takes the new node and flag.
+	/** seesMouseFirst: the receiver is offered every mouse event before the active camera, and what it
+	returns is ignored, so it never consumes one; other events reach it in registration order. */
+	void registerReceiver(irr::scene::ISceneNodeAnimator* receiver, irr::scene::ISceneNode* node,
+		bool seesMouseFirst = false);
+	void unregisterReceiver(irr::scene::ISceneNodeAnimator* receiver);
+	//! Unregisters the receivers of the node and of all its descendants.
+	void unregisterReceiversOfNode(irr::scene::ISceneNode* node);
+	bool isReceiverRegistered(const irr::scene::ISceneNodeAnimator* receiver) const;
+	//! Node a receiver was registered for; 0 if none or not registered.
+	irr::scene::ISceneNode* getReceiverNode(const irr::scene::ISceneNodeAnimator* receiver) const;
+
+	//! Offers an input event until one receiver consumes it; true if one did.
+	/** Order: mouse events first to the mouse-first receivers (never consuming); then the active camera's
+	animators whose isEventReceiverEnabled() is true, in the camera's order, if the camera's input
+	receiving is enabled; then the registered receivers in registration order. No receiver is offered one
+	event twice. Receivers nobody but the registry holds any more (their node dropped them) are forgotten
+	without being offered. */
+	bool postEvent(const irr::SEvent& event);
+
+	//! Queues the node (grabbed) to be removed at the end of the first drawScene whose time is later
+	//! than now + delayMs. Null and the root are ignored; a node may be queued more than once.
+	void addToDeletionQueue(irr::scene::ISceneNode* node, irr::u32 delayMs = 0);
+	irr::u32 getDeletionQueueSize() const { return DeletionQueue.size(); }
+	//! Removes the node at once, with the clean-up of the queue: its and its descendants' selectors leave
+	//! the world selector and their receivers are unregistered. Only safe outside drawing.
+	void removeNodeNow(irr::scene::ISceneNode* node);
+	//! Removes the node now when not drawing; while drawing hides it and queues it with delay 0.
+	void removeNode(irr::scene::ISceneNode* node);
+
+	//! The scene's collision world (grabbed), cleaned of deleted nodes.
+	void setWorldSelector(CWorldTriangleSelector* selector);
+	CWorldTriangleSelector* getWorldSelector() const { return WorldSelector; }
+
+	//! Remembers the frame time; the root node calls it inside drawAll.
+	void animateNode(irr::scene::ISceneNode* node, irr::u32 timeMs) override;
 	irr::scene::ISceneNodeAnimator* createClone(irr::scene::ISceneNode* node,
 		irr::scene::ISceneManager* newManager = 0) override;
 	irr::scene::ESCENE_NODE_ANIMATOR_TYPE getType() const override { return PRISMORA_SCENE_EXTENSION_TYPE; }
 
 private:
-	CSceneManagerExtension() : BackgroundColor(0xFF000000) {}
+	struct SReceiver
+	{
+		irr::scene::ISceneNodeAnimator* Animator;
+		irr::scene::ISceneNode* Node;
+		bool SeesMouseFirst;
+	};
+	struct SDeletionEntry
+	{
+		irr::scene::ISceneNode* Node;
+		irr::u32 Due;
+	};
 
+	explicit CSceneManagerExtension(irr::scene::ISceneManager* sceneManager);
+
+	irr::s32 findReceiver(const irr::scene::ISceneNodeAnimator* receiver) const;
+	void forgetOrphanReceivers();
+	void cleanUpAndRemove(irr::scene::ISceneNode* node);
+	void processDeletionQueue(irr::u32 now);
+	void renderOverlays();
+	void clearOverlays();
+	void recordStartTime(irr::u32 timeMs);
+
+	//! Not grabbed: it owns this extension.
+	irr::scene::ISceneManager* SceneManager;
 	irr::video::SColor BackgroundColor;
+	irr::ITimer* Timer;
+	irr::u32 LastFrameTime;
+	irr::u32 SceneStartTime;
+	bool StartTimeRecorded;
+	bool Drawing;
+	irr::core::array<irr::scene::ISceneNode*> Overlays;
+	irr::core::array<SReceiver> Receivers;
+	irr::core::array<SDeletionEntry> DeletionQueue;
+	CWorldTriangleSelector* WorldSelector;
 };
 
 //! Background colour of a scene manager's scene; opaque black for none.

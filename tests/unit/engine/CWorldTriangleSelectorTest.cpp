@@ -1,0 +1,195 @@
+#include "TestSupport.h"
+
+#include "engine/CWorldTriangleSelector.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+using namespace irr;
+using namespace prismora;
+
+namespace
+{
+
+//! Two cubes of size 10: A at the origin, B at x = 50, each a child of the world with its own selector.
+class WorldSelectorTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		Device = test::createNullDevice();
+		ASSERT_TRUE(Device);
+		SceneManager = Device->getSceneManager();
+		A = addCube(0, core::vector3df(0, 0, 0));
+		B = addCube(0, core::vector3df(50, 0, 0));
+		World = new CWorldTriangleSelector();
+		addToWorld(A);
+		addToWorld(B);
+	}
+	void TearDown() override
+	{
+		World->drop();
+		Device->drop();
+	}
+	scene::IMeshSceneNode* addCube(scene::ISceneNode* parent, const core::vector3df& position)
+	{
+		scene::IMeshSceneNode* cube = SceneManager->addCubeSceneNode(10.f, parent, -1, position);
+		cube->updateAbsolutePosition();
+		return cube;
+	}
+	void addToWorld(scene::IMeshSceneNode* cube)
+	{
+		scene::ITriangleSelector* selector = SceneManager->createTriangleSelector(cube->getMesh(), cube);
+		World->addTriangleSelector(selector, cube);
+		selector->drop();
+	}
+	//! Which cube a returned triangle lies on, told by its centre.
+	scene::ISceneNode* cubeOf(const core::triangle3df& triangle) const
+	{
+		const f32 x = (triangle.pointA.X + triangle.pointB.X + triangle.pointC.X) / 3.f;
+		return x < 25.f ? static_cast<scene::ISceneNode*>(A) : static_cast<scene::ISceneNode*>(B);
+	}
+
+	IrrlichtDevice* Device = 0;
+	scene::ISceneManager* SceneManager = 0;
+	scene::IMeshSceneNode* A = 0;
+	scene::IMeshSceneNode* B = 0;
+	CWorldTriangleSelector* World = 0;
+};
+
+enum EQuery
+{
+	EQ_ALL,
+	EQ_BOX,
+	EQ_LINE
+};
+
+TEST_F(WorldSelectorTest, QueriesLeaveOutTheIgnoredNodeOnly)
+{
+	const char* queryNames[] = {"all", "box", "line"};
+	for (int query = EQ_ALL; query <= EQ_LINE; ++query)
+	{
+		scene::ISceneNode* ignores[] = {0, A, B, 0};
+		for (scene::ISceneNode* ignore : ignores)
+		{
+			SCOPED_TRACE(std::string(queryNames[query]) + (ignore == A ? " ignoring A" : ignore == B ? " ignoring B"
+				: " ignoring none"));
+			World->setNodeToIgnore(ignore);
+			EXPECT_EQ(24, World->getTriangleCount());
+
+			std::vector<core::triangle3df> triangles(64);
+			s32 count = -1;
+			if (query == EQ_ALL)
+				World->getTriangles(triangles.data(), 64, count);
+			else if (query == EQ_BOX)
+				World->getTriangles(triangles.data(), 64, count,
+					core::aabbox3df(-100, -100, -100, 100, 100, 100));
+			else
+				World->getTriangles(triangles.data(), 64, count,
+					core::line3df(-100, 0, 0, 100, 0, 0));
+
+			std::set<scene::ISceneNode*> seen;
+			for (s32 i = 0; i < count; ++i)
+				seen.insert(cubeOf(triangles[i]));
+			std::set<scene::ISceneNode*> expected;
+			if (ignore != A)
+				expected.insert(A);
+			if (ignore != B)
+				expected.insert(B);
+			EXPECT_EQ(expected, seen);
+			if (query != EQ_LINE)
+				EXPECT_EQ(ignore ? 12 : 24, count);
+		}
+	}
+}
+
+TEST_F(WorldSelectorTest, QueriesStopAtTheArraySize)
+{
+	std::vector<core::triangle3df> triangles(20);
+	s32 count = -1;
+	World->getTriangles(triangles.data(), 20, count);
+	EXPECT_EQ(20, count);
+	World->getTriangles(triangles.data(), 0, count, core::aabbox3df(-100, -100, -100, 100, 100, 100));
+	EXPECT_EQ(0, count);
+}
+
+TEST_F(WorldSelectorTest, SceneNodeForTriangleNamesTheOwningChild)
+{
+	const struct
+	{
+		u32 Index;
+		scene::ISceneNode* Expected;
+	} cases[] = {{0, A}, {11, A}, {12, B}, {23, B}, {24, 0}};
+	for (const auto& c : cases)
+		EXPECT_EQ(c.Expected, World->getSceneNodeForTriangle(c.Index)) << "triangle " << c.Index;
+}
+
+TEST_F(WorldSelectorTest, CollisionPointNamesTheNodeActuallyHit)
+{
+	const struct
+	{
+		const char* Label;
+		core::line3df Ray;
+		scene::ISceneNode* Ignore;
+		scene::ISceneNode* ExpectedNode;
+		core::vector3df ExpectedPoint;
+	} cases[] = {
+		{"second cube alone", core::line3df(50, 0, -100, 50, 0, 100), 0, B, core::vector3df(50, 0, -5)},
+		{"nearest of two from -x", core::line3df(-100, 0, 0, 100, 0, 0), 0, A, core::vector3df(-5, 0, 0)},
+		{"nearest of two from +x", core::line3df(100, 0, 0, -100, 0, 0), 0, B, core::vector3df(55, 0, 0)},
+		{"nearer cube ignored", core::line3df(100, 0, 0, -100, 0, 0), B, A, core::vector3df(5, 0, 0)},
+		{"only cube on the ray ignored", core::line3df(50, 0, -100, 50, 0, 100), B, 0, core::vector3df()},
+		{"segment ends short of the cube", core::line3df(0, 100, 0, 0, 50, 0), 0, 0, core::vector3df()},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.Label);
+		World->setNodeToIgnore(c.Ignore);
+		core::vector3df point;
+		core::triangle3df triangle;
+		scene::ISceneNode* node = 0;
+		const bool hit = World->getCollisionPoint(c.Ray, point, triangle, node);
+		ASSERT_EQ(c.ExpectedNode != 0, hit);
+		if (!hit)
+			continue;
+		EXPECT_EQ(c.ExpectedNode, node);
+		EXPECT_TRUE(point.equals(c.ExpectedPoint, 0.001f)) << point.X << " " << point.Y << " " << point.Z;
+		EXPECT_EQ(c.ExpectedNode, cubeOf(triangle));
+	}
+}
+
+TEST_F(WorldSelectorTest, RemovingANodeTakesOutItsDescendantsToo)
+{
+	scene::IMeshSceneNode* child = addCube(A, core::vector3df(0, 20, 0));
+	addToWorld(child);
+	World->setNodeToIgnore(child);
+	ASSERT_EQ(3u, World->getSelectorCount());
+
+	EXPECT_EQ(2u, World->removeSelectorsOfNode(A));
+	ASSERT_EQ(1u, World->getSelectorCount());
+	EXPECT_EQ(B, World->getSelectorNode(0));
+	EXPECT_EQ(12, World->getTriangleCount());
+	EXPECT_EQ(0, World->getNodeToIgnore()) << "an ignored node that left the world is forgotten";
+	EXPECT_EQ(0u, World->removeSelectorsOfNode(A));
+}
+
+TEST_F(WorldSelectorTest, PlainAddTakesTheSelectorsOwnNode)
+{
+	CWorldTriangleSelector* other = new CWorldTriangleSelector();
+	scene::ITriangleSelector* selector = SceneManager->createTriangleSelector(B->getMesh(), B);
+	other->addTriangleSelector(selector);
+	other->addTriangleSelector(other);
+	EXPECT_EQ(1u, other->getSelectorCount()) << "the world is not its own child";
+	EXPECT_EQ(B, other->getSelectorNode(0));
+	EXPECT_EQ(B, other->getSceneNodeForTriangle(5));
+
+	EXPECT_TRUE(other->removeTriangleSelector(selector));
+	EXPECT_FALSE(other->removeTriangleSelector(selector));
+	EXPECT_EQ(1, selector->getReferenceCount());
+	selector->drop();
+	other->drop();
+}
+
+} // namespace
