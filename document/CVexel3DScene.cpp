@@ -23,6 +23,10 @@ void CVexel3DScene::readScene(CVexelDeserializer* reader, bool reloadOnly)
 	{
 		switch (loop.getTag())
 		{
+		case VEXEL_TAG_NODE_TREE:
+			if (getSceneManager())
+				reader->readNodeTree(getSceneManager()->getRootSceneNode(), getSceneManager());
+			break;
 		case VEXEL_TAG_SCENE_SETTINGS:
 			if (reloadOnly)
 				break;
@@ -60,6 +64,7 @@ void CVexel3DScene::writeScene(CVexelSerializer* writer) const
 	writer->writeBool(SettingsFlags[0]);
 	writer->writeBool(SettingsFlags[1]);
 	writer->endChunk();
+	writer->writeNodeTree(getSceneManager());
 }
 
 } // namespace prismora

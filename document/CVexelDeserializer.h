@@ -6,6 +6,7 @@
 namespace prismora
 {
 
+class CVexelSkinnedMesh;
 class ISoundEngine;
 
 //! Strings longer than this (bytes) are never read.
@@ -86,6 +87,31 @@ public:
 	static irr::core::stringc resolveFileName(const irr::core::stringc& stored, const irr::core::stringc& documentName);
 	//! Reads a file reference and finds or loads the texture. Not grabbed.
 	irr::video::ITexture* readTextureReference();
+
+	// Meshes and materials
+	//! Reads a material record (body of chunk 11) over a default material.
+	void readMaterial(irr::video::SMaterial& outMaterial);
+	//! Reads a file reference and returns the mesh of that name in the mesh cache (the resolved name
+	//! first, then the name as stored, under which embedded meshes are registered), or 0. Not grabbed.
+	irr::scene::IAnimatedMesh* readMeshReference();
+	//! Reads a static mesh record; call right after the chunk 14 header. The caller drops the mesh.
+	irr::scene::SMesh* readStaticMesh();
+	//! Reads a mesh buffer record; call right after the chunk 15 header. 0 without vertices, else the
+	//! caller drops the buffer.
+	irr::scene::IMeshBuffer* readMeshBuffer();
+	//! Reads a skinned mesh record of size bytes from here on. 0 without a scene manager, else the
+	//! caller drops the mesh. Irrlicht's animated mesh node takes its getSkinnedMesh(), not the mesh.
+	CVexelSkinnedMesh* readSkinnedMesh(irr::u32 size);
+
+	// Node trees
+	//! Deepest node record nesting read; deeper records are skipped.
+	static const irr::u32 MAX_NODE_DEPTH = 256;
+	//! Reads the body of a node tree chunk into the root node of a scene manager.
+	void readNodeTree(irr::scene::ISceneNode* root, irr::scene::ISceneManager* sceneManager);
+	//! Reads the body of one node record under parent; depth 0 is the record of the root node itself.
+	void readNodeRecord(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* sceneManager, irr::u32 depth);
+	//! Reads the body of one behavior chunk and attaches the behavior to node.
+	void readBehavior(irr::scene::ISceneNode* node, irr::scene::ISceneManager* sceneManager);
 
 	irr::io::IReadFile* getFile() const { return File; }
 	irr::IrrlichtDevice* getDevice() const { return Device; }

@@ -4,6 +4,7 @@
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelPanoramaScene.h"
 #include "document/CVexelSerializer.h"
+#include "document/CVexelSkinnedMesh.h"
 #include "document/VexelTags.h"
 #include "engine/CSceneManagerExtension.h"
 #include "sound/ISoundEngine.h"
@@ -166,7 +167,18 @@ void CVexelDocument::readEmbeddedFile(CVexelDeserializer* reader)
 			SoundEngine->addSoundSourceFromMemory(name.c_str(), bytes.data(), static_cast<u32>(size));
 		return;
 	}
-	// Skinned meshes (bit 2) join the mesh cache once the mesh reader exists; until then they are skipped.
+	if (kind & VEXEL_EMBEDDED_SKINNED_MESH)
+	{
+		scene::ISceneManager* sceneManager = Device ? Device->getSceneManager() : 0;
+		if (!sceneManager || sceneManager->getMeshCache()->getMeshByName(name))
+			return;
+		CVexelSkinnedMesh* mesh = reader->readSkinnedMesh(static_cast<u32>(size));
+		if (mesh)
+		{
+			sceneManager->getMeshCache()->addMesh(name, mesh);
+			mesh->drop();
+		}
+	}
 }
 
 void CVexelDocument::readScenes(CVexelDeserializer* reader)

@@ -66,7 +66,8 @@ void CVexelPanoramaScene::readScene(CVexelDeserializer* reader, bool reloadOnly)
 		switch (loop.getTag())
 		{
 		case VEXEL_TAG_NODE_TREE:
-			// The node records themselves are read by the node-tree reader once it exists.
+			if (getSceneManager())
+				reader->readNodeTree(getSceneManager()->getRootSceneNode(), getSceneManager());
 			collectNodes();
 			break;
 		case VEXEL_TAG_PANORAMA_VALUES:
@@ -102,6 +103,7 @@ void CVexelPanoramaScene::writeScene(CVexelSerializer* writer) const
 	writer->beginChunk(VEXEL_TAG_PANORAMA_TEXTURE);
 	writer->writeString(PanoramaTexture ? core::stringc(PanoramaTexture->getName().getPath()) : core::stringc());
 	writer->endChunk();
+	writer->writeNodeTree(getSceneManager());
 }
 
 } // namespace prismora

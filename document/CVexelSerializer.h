@@ -8,6 +8,8 @@
 namespace prismora
 {
 
+struct SVexelNodeHeader;
+
 //! Writes a scene document: header, chunks and primitives, the inverse of CVexelDeserializer.
 class CVexelSerializer : public virtual irr::IReferenceCounted
 {
@@ -43,11 +45,30 @@ public:
 	void writeBox(const irr::core::aabbox3df& box);
 	void writeBytes(const void* data, irr::u32 n);
 
+	// Meshes and materials
+	//! Writes a material record (body of chunk 11); a layer's texture is written by its name.
+	void writeMaterial(const irr::video::SMaterial& material);
+	//! Writes a static mesh record (body of chunk 14): the box, then one chunk 15 per buffer.
+	void writeStaticMesh(const irr::scene::IMesh* mesh);
+	//! Writes a mesh buffer record (body of chunk 15): box, material, indices, vertices.
+	void writeMeshBuffer(const irr::scene::IMeshBuffer* buffer);
+	//! Writes a skinned mesh record (the bytes of an embedded file of kind 4) with its buffers as they
+	//! are now, its joints, and the named animation ranges when it is a CVexelSkinnedMesh.
+	void writeSkinnedMesh(const irr::scene::ISkinnedMesh* mesh);
+
+	// Node trees
+	//! Writes a node tree chunk: the root's record with the ambient light, then every node below it.
+	void writeNodeTree(irr::scene::ISceneManager* sceneManager);
+	//! Writes one node record with its payload, materials, behaviors and children.
+	void writeNodeRecord(irr::scene::ISceneNode* node);
+
 	//! False once any write came up short.
 	bool isGood() const { return Good; }
 	irr::io::IWriteFile* getFile() const { return File; }
 
 private:
+	void writeNodeHeader(const SVexelNodeHeader& header);
+
 	irr::io::IWriteFile* File;
 	//! Positions right after the length field of each open chunk.
 	std::vector<long> OpenChunks;

@@ -1,9 +1,18 @@
 #include "player/CPlayer.h"
 
+#include "behaviors/CVexelBehaviorFactory.h"
+#include "behaviors/IVexelWorldUser.h"
+#include "document/CVexel3DScene.h"
 #include "document/CVexelDocument.h"
 #include "document/CVexelScene.h"
+#include "document/VexelTags.h"
 #include "engine/CPlayerClock.h"
 #include "engine/CSceneManagerExtension.h"
+#include "engine/CSceneNodeLookup.h"
+#include "engine/CWorldTriangleSelector.h"
+#include "nodes/CVexelCameraSceneNode.h"
+#include "nodes/CVexelMeshSceneNode.h"
+#include "nodes/VexelNodeTypes.h"
 #include "engine/CTextConversion.h"
 #include "platform/CModulePath.h"
 #include "platform/CPosixReadFile.h"
@@ -48,7 +57,8 @@ CPlayer* CPlayer::getInstance()
 
 CPlayer::CPlayer(const SPlayerOptions& options)
 	: Device(0), ExecutableFile(0), Document(0), SoundEngine(0), Services(0), CloseOnEscape(false),
-	  DebugMode(options.Debug), InsideFrameHandler(false), CaptionSet(false), CurrentSceneManager(0), Clock(0),
+	  DebugMode(options.Debug), InsideFrameHandler(false), CaptionSet(false), CurrentSceneManager(0),
+	  CurrentWorldSelector(0), PendingCamera(0), Clock(0),
 	  Options(options), Succeeded(true), FramesDrawn(0), CapturedFrame(0)
 {
 	playerInstance = this;
@@ -84,6 +94,11 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 
 CPlayer::~CPlayer()
 {
+	for (u32 i = 0; i < InitializedScenes.size(); ++i)
+		InitializedScenes[i].WorldSelector->drop();
+	InitializedScenes.clear();
+	if (PendingCamera)
+		PendingCamera->drop();
 	if (CapturedFrame)
 		CapturedFrame->drop();
 	if (SoundEngine)
@@ -277,8 +292,152 @@ void CPlayer::activateScene(CVexelScene* scene)
 	if (CurrentSceneManager)
 		CurrentSceneManager->drop();
 	CurrentSceneManager = scene->getSceneManager();
-	if (CurrentSceneManager)
-		CurrentSceneManager->grab();
+	if (!CurrentSceneManager)
+		return;
+	CurrentSceneManager->grab();
+	CSceneManagerExtension::get(CurrentSceneManager)->setTimer(Device ? Device->getTimer() : 0);
+
+	for (u32 i = 0; i < InitializedScenes.size(); ++i)
+		if (InitializedScenes[i].Scene == scene)
+		{
+			// Prepared before: the scene goes on where it was; only the cursor follows its camera.
+			CurrentWorldSelector = InitializedScenes[i].WorldSelector;
+			setCursorFor(CurrentSceneManager->getActiveCamera(), true);
+			return;
+		}
+
+	CWorldTriangleSelector* world = buildWorldSelector(CurrentSceneManager);
+	CurrentWorldSelector = world;
+	CSceneManagerExtension::get(CurrentSceneManager)->setWorldSelector(world);
+	applyWorldSelector(CurrentSceneManager->getRootSceneNode(), world);
+
+	if (CVexelCameraSceneNode* camera =
+			CVexelCameraSceneNode::findActiveCameraNode(CurrentSceneManager->getRootSceneNode()))
+	{
+		camera->setInputReceiverEnabled(true);
+		CurrentSceneManager->setActiveCamera(camera);
+		setCursorFor(camera, false);
+	}
+	else
+	{
+		const bool panorama = scene->getSceneType() == VEXEL_SCENE_PANORAMA;
+		scene::ICameraSceneNode* fpsCamera =
+			CurrentSceneManager->addCameraSceneNodeFPS(0, 300.0f, panorama ? 0.0f : 0.5f, -1, 0, 0, false, 0.0f);
+		if (!panorama)
+		{
+			const CVexel3DScene* scene3D = static_cast<const CVexel3DScene*>(scene);
+			fpsCamera->setPosition(scene3D->DefaultCameraPosition);
+			fpsCamera->setTarget(scene3D->DefaultCameraTarget);
+		}
+		CurrentSceneManager->setActiveCamera(fpsCamera);
+		if (Device && Device->getCursorControl())
+			Device->getCursorControl()->setVisible(false);
+	}
+	SInitializedSceneData record = { scene, world };
+	InitializedScenes.push_back(record);
+}
+
+CWorldTriangleSelector* CPlayer::buildWorldSelector(scene::ISceneManager* sceneManager)
+{
+	CWorldTriangleSelector* world = new CWorldTriangleSelector();
+	core::array<scene::ISceneNode*> meshNodes;
+	sceneManager->getSceneNodesFromType(static_cast<scene::ESCENE_NODE_TYPE>(VEXEL_NODE_MESH), meshNodes);
+	for (u32 i = 0; i < meshNodes.size(); ++i)
+	{
+		CVexelMeshSceneNode* node = static_cast<CVexelMeshSceneNode*>(meshNodes[i]);
+		scene::IMesh* mesh = node->getMesh();
+		if (!node->isCollisionEnabled() || !mesh)
+			continue;
+		u32 polygons = 0;
+		for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
+			polygons += mesh->getMeshBuffer(b)->getIndexCount() / 3;
+		// Small meshes are cheaper to test whole than through an octree.
+		scene::ITriangleSelector* selector = polygons < 65
+			? sceneManager->createTriangleSelector(mesh, node)
+			: sceneManager->createOctreeTriangleSelector(mesh, node, 32);
+		if (!selector)
+			continue;
+		world->addTriangleSelector(selector, node);
+		if (!node->getTriangleSelector())
+			node->setTriangleSelector(selector);
+		selector->drop();
+	}
+	return world;
+}
+
+void CPlayer::applyWorldSelector(scene::ISceneNode* node, scene::ITriangleSelector* selector)
+{
+	if (!node)
+		return;
+	const core::list<scene::ISceneNodeAnimator*>& animators = node->getAnimators();
+	for (core::list<scene::ISceneNodeAnimator*>::ConstIterator it = animators.begin(); it != animators.end(); ++it)
+		if (IVexelWorldUser* user = dynamic_cast<IVexelWorldUser*>(*it))
+			user->setWorld(selector);
+	const core::list<scene::ISceneNode*>& children = node->getChildren();
+	for (core::list<scene::ISceneNode*>::ConstIterator it = children.begin(); it != children.end(); ++it)
+		applyWorldSelector(*it, selector);
+}
+
+bool CPlayer::hidesCursor(const scene::ICameraSceneNode* camera, bool includeIrrlichtFPS)
+{
+	if (!camera)
+		return false;
+	const core::list<scene::ISceneNodeAnimator*>& animators = camera->getAnimators();
+	for (core::list<scene::ISceneNodeAnimator*>::ConstIterator it = animators.begin(); it != animators.end(); ++it)
+	{
+		const s32 type = static_cast<s32>((*it)->getType());
+		if (includeIrrlichtFPS && type == scene::ESNAT_CAMERA_FPS)
+			return true;
+		if (type != VEXEL_BEHAVIOR_CAMERA_FPS && type != VEXEL_BEHAVIOR_CAMERA_MODEL_VIEWER)
+			continue;
+		// Both camera behaviors publish the setting under the same name.
+		io::IAttributes* attributes = camera->getSceneManager()->getFileSystem()->createEmptyAttributes();
+		(*it)->serializeAttributes(attributes);
+		const bool lookOnlyWhenMouseDown = attributes->getAttributeAsBool("LookOnlyWhenMouseDown");
+		attributes->drop();
+		if (!lookOnlyWhenMouseDown)
+			return true;
+	}
+	return false;
+}
+
+void CPlayer::setCursorFor(scene::ICameraSceneNode* camera, bool includeIrrlichtFPS)
+{
+	if (Device && Device->getCursorControl())
+		Device->getCursorControl()->setVisible(!hidesCursor(camera, includeIrrlichtFPS));
+}
+
+scene::ITriangleSelector* CPlayer::getCurrentWorldSelector() const
+{
+	return CurrentWorldSelector;
+}
+
+void CPlayer::setPendingCamera(scene::ISceneNode* camera)
+{
+	// Only cameras can become the active camera; anything else is refused here, not at the frame's end.
+	scene::ICameraSceneNode* checked = dynamic_cast<scene::ICameraSceneNode*>(camera);
+	if (!checked)
+		return;
+	checked->grab();
+	if (PendingCamera)
+		PendingCamera->drop();
+	PendingCamera = checked;
+}
+
+void CPlayer::applyPendingCamera()
+{
+	if (!PendingCamera || !CurrentSceneManager)
+		return;
+	// Only a camera that is part of the current scene's tree can become its active camera.
+	scene::ISceneNode* root = CurrentSceneManager->getRootSceneNode();
+	scene::ISceneNode* ancestor = PendingCamera;
+	while (ancestor && ancestor != root)
+		ancestor = ancestor->getParent();
+	if (!ancestor)
+		return;
+	CurrentSceneManager->setActiveCamera(PendingCamera);
+	PendingCamera->drop();
+	PendingCamera = 0;
 }
 
 void CPlayer::runStartupScript()
@@ -341,7 +500,7 @@ void CPlayer::drawFrame(video::IVideoDriver* driver)
 	const video::SColor clear = sceneManager ? getBackgroundColor(sceneManager) : video::SColor(0xFF000000);
 	driver->beginScene(true, true, clear);
 	if (sceneManager)
-		sceneManager->drawAll();
+		CSceneManagerExtension::get(sceneManager)->drawScene();
 	Device->getGUIEnvironment()->drawAll();
 
 	++FramesDrawn;
@@ -373,6 +532,7 @@ void CPlayer::drawFrame(video::IVideoDriver* driver)
 	driver->endScene();
 
 	updateListener();
+	applyPendingCamera();
 	if (Document && Document->getSettings().showsFrameRate())
 		updateWindowCaption(false);
 	if (sceneManager)
@@ -420,9 +580,14 @@ bool CPlayer::OnEvent(const SEvent& event)
 			Device->closeDevice();
 		return true;
 	}
-	if (CurrentSceneManager)
-		return CurrentSceneManager->postEventFromUser(event);
-	return false;
+	if (!CurrentSceneManager)
+		return false;
+	// A handler may switch scenes while the event is offered: keep this scene alive meanwhile.
+	scene::ISceneManager* sceneManager = CurrentSceneManager;
+	sceneManager->grab();
+	const bool consumed = CSceneManagerExtension::get(sceneManager)->postEvent(event);
+	sceneManager->drop();
+	return consumed;
 }
 
 } // namespace prismora

@@ -11,6 +11,7 @@ namespace prismora
 {
 
 class CPlayerClock;
+class CWorldTriangleSelector;
 class CVexelDocument;
 class CVexelScene;
 class CWrenfoldServices;
@@ -31,8 +32,17 @@ public:
 
 	//! The frame loop; returns when the device stops running.
 	void run();
-	//! Makes a scene current. A null scene is ignored.
+	//! Makes a scene current; the first activation prepares it. A null scene is ignored.
 	void activateScene(CVexelScene* scene);
+	//! The collision world of a scene: one selector per collidable mesh node. The caller drops it.
+	static CWorldTriangleSelector* buildWorldSelector(irr::scene::ISceneManager* sceneManager);
+	//! Hands the world to the behaviors of node and of everything below it that need it.
+	static void applyWorldSelector(irr::scene::ISceneNode* node, irr::scene::ITriangleSelector* selector);
+	//! Whether the cursor is hidden while this camera is active (a free-look camera captures it).
+	static bool hidesCursor(const irr::scene::ICameraSceneNode* camera, bool includeIrrlichtFPS);
+	//! Makes a camera the active one at the end of the next frame in which it is in the current scene.
+	void setPendingCamera(irr::scene::ISceneNode* camera);
+	irr::scene::ITriangleSelector* getCurrentWorldSelector() const;
 	//! Composes the caption and sets it when it changed.
 	void updateWindowCaption(bool loading);
 	//! The caption for a title and the player's state.
@@ -57,7 +67,18 @@ public:
 	irr::u32 getFrameCount() const { return FramesDrawn; }
 
 private:
+	//! One per scene that was activated at least once, in activation order.
+	struct SInitializedSceneData
+	{
+		//! Not grabbed: the document owns it.
+		CVexelScene* Scene;
+		//! One reference.
+		CWorldTriangleSelector* WorldSelector;
+	};
+
 	void readPlayerSettings();
+	void applyPendingCamera();
+	void setCursorFor(irr::scene::ICameraSceneNode* camera, bool includeIrrlichtFPS);
 	bool createDevice();
 	void drawLoadingScreen();
 	irr::io::IReadFile* openAppendedArchive() const;
@@ -79,6 +100,10 @@ private:
 	irr::core::stringc LastCaption;
 	bool CaptionSet;
 	irr::scene::ISceneManager* CurrentSceneManager;
+	CWorldTriangleSelector* CurrentWorldSelector;
+	irr::core::array<SInitializedSceneData> InitializedScenes;
+	//! One reference while pending.
+	irr::scene::ICameraSceneNode* PendingCamera;
 	CPlayerClock* Clock;
 
 	SPlayerOptions Options;

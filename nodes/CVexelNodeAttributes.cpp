@@ -1,0 +1,75 @@
+#include "nodes/CVexelNodeAttributes.h"
+
+using namespace irr;
+
+namespace prismora
+{
+
+bool CVexelNodeAttributes::isFullMode(const io::SAttributeReadWriteOptions* options)
+{
+	return options && (options->Flags & VEXEL_EARWF_FULL_ATTRIBUTES) != 0;
+}
+
+void CVexelNodeAttributes::writeCommon(const scene::ISceneNode* node, io::IAttributes* out)
+{
+	out->addString("Name", node->getName());
+	out->addVector3d("Position", node->getPosition());
+	out->addVector3d("Rotation", node->getRotation());
+	out->addVector3d("Scale", node->getScale());
+	out->addBool("Visible", node->isVisible());
+}
+
+void CVexelNodeAttributes::readCommon(scene::ISceneNode* node, const io::IAttributes* in)
+{
+	io::IAttributes* attributes = const_cast<io::IAttributes*>(in);
+	node->setName(attributes->getAttributeAsString("Name"));
+	node->setPosition(attributes->getAttributeAsVector3d("Position"));
+	node->setRotation(attributes->getAttributeAsVector3d("Rotation"));
+	node->setScale(attributes->getAttributeAsVector3d("Scale"));
+	node->setVisible(attributes->getAttributeAsBool("Visible"));
+	node->updateAbsolutePosition();
+}
+
+void CVexelNodeAttributes::writeNameAndVisibility(const scene::ISceneNode* node, io::IAttributes* out)
+{
+	out->addString("Name", node->getName());
+	out->addBool("Visible", node->isVisible());
+}
+
+void CVexelNodeAttributes::readNameAndVisibility(scene::ISceneNode* node, const io::IAttributes* in)
+{
+	io::IAttributes* attributes = const_cast<io::IAttributes*>(in);
+	node->setName(attributes->getAttributeAsString("Name"));
+	node->setVisible(attributes->getAttributeAsBool("Visible"));
+}
+
+u32 CVexelNodeAttributes::cullingFromFile(s32 stored)
+{
+	switch (stored)
+	{
+	case 0:
+		return scene::EAC_OFF;
+	case 1:
+		return scene::EAC_BOX;
+	case 2:
+		return scene::EAC_FRUSTUM_BOX;
+	case 3:
+		return scene::EAC_FRUSTUM_SPHERE;
+	default:
+		// Not a value documents hold: Irrlicht's default keeps the node drawable.
+		return scene::EAC_BOX;
+	}
+}
+
+s32 CVexelNodeAttributes::cullingToFile(u32 culling)
+{
+	if (culling == scene::EAC_OFF)
+		return 0;
+	if (culling & scene::EAC_FRUSTUM_SPHERE)
+		return 3;
+	if (culling & scene::EAC_FRUSTUM_BOX)
+		return 2;
+	return 1;
+}
+
+} // namespace prismora

@@ -1,0 +1,35 @@
+#ifndef PRISMORA_C_VEXEL_NODE_ATTRIBUTES_H
+#define PRISMORA_C_VEXEL_NODE_ATTRIBUTES_H
+
+#include <irrlicht.h>
+
+namespace prismora
+{
+
+//! Read/write option flag of the authoring tool's full attribute set (Irrlicht's own flags end at 4).
+const irr::s32 VEXEL_EARWF_FULL_ATTRIBUTES = 8;
+
+//! The attribute sets and header values all node classes share.
+class CVexelNodeAttributes
+{
+public:
+	//! True when options ask for the full attribute set.
+	static bool isFullMode(const irr::io::SAttributeReadWriteOptions* options);
+
+	//! "Name", "Position", "Rotation", "Scale", "Visible".
+	static void writeCommon(const irr::scene::ISceneNode* node, irr::io::IAttributes* out);
+	//! Reads the five common attributes back, then updates the absolute position.
+	static void readCommon(irr::scene::ISceneNode* node, const irr::io::IAttributes* in);
+	//! "Name" and "Visible" only.
+	static void writeNameAndVisibility(const irr::scene::ISceneNode* node, irr::io::IAttributes* out);
+	static void readNameAndVisibility(irr::scene::ISceneNode* node, const irr::io::IAttributes* in);
+
+	//! Culling as stored in documents (0 off, 1 box, 2 frustum box, 3 frustum sphere) to Irrlicht's flags.
+	static irr::u32 cullingFromFile(irr::s32 stored);
+	//! Irrlicht's culling flags to the stored value.
+	static irr::s32 cullingToFile(irr::u32 culling);
+};
+
+} // namespace prismora
+
+#endif

@@ -1,0 +1,185 @@
+#include "TestSupport.h"
+
+#include "document/CVexelDeserializer.h"
+#include "document/VexelTags.h"
+#include "engine/CSceneManagerExtension.h"
+#include "nodes/CVexelNodeAttributes.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace irr;
+using namespace prismora;
+
+namespace
+{
+
+const u32 UNKNOWN_TYPE = MAKE_IRR_ID('z', 'z', 'z', 'z');
+
+void writeHeader(CVexelSerializer& w, u32 type, const char* name, bool visible = true, s32 culling = 1)
+{
+	w.writeUInt(type);
+	w.writeInt(7);
+	w.writeString(name);
+	w.writeVector3(core::vector3df(1, 2, 3));
+	w.writeVector3(core::vector3df(0, 90, 0));
+	w.writeVector3(core::vector3df(2, 2, 2));
+	w.writeBool(visible);
+	w.writeInt(culling);
+}
+
+class NodeTreeReaderTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		Device = test::createNullDevice();
+		ASSERT_TRUE(Device);
+		Manager = Device->getSceneManager()->createNewSceneManager(false);
+	}
+	void TearDown() override
+	{
+		Manager->drop();
+		Device->drop();
+	}
+	//! Reads a node tree chunk whose records the body writes.
+	void readTree(const std::function<void(CVexelSerializer&)>& body)
+	{
+		const std::vector<u8> bytes = test::writeBytes([&](CVexelSerializer& w) {
+			w.beginChunk(VEXEL_TAG_NODE_TREE);
+			body(w);
+			w.endChunk();
+			w.writeUInt(0xA5A5A5A5); // after the tree: must not be touched by the reader
+		});
+		io::IReadFile* file = test::createReadFile(Device, bytes);
+		CVexelDeserializer* reader = new CVexelDeserializer(file, Device, 0);
+		file->drop();
+		EXPECT_EQ(reader->readChunkHeader(), VEXEL_TAG_NODE_TREE);
+		reader->readNodeTree(Manager->getRootSceneNode(), Manager);
+		EXPECT_EQ(reader->getPosition(), reader->getFileSize() - 4);
+		EXPECT_EQ(reader->readUInt(), 0xA5A5A5A5u);
+		reader->drop();
+	}
+
+	IrrlichtDevice* Device = 0;
+	scene::ISceneManager* Manager = 0;
+};
+
+TEST_F(NodeTreeReaderTest, RootRecordNamesTheRootAndSetsAmbientLight)
+{
+	readTree([](CVexelSerializer& w) {
+		w.beginChunk(VEXEL_TAG_NODE);
+		writeHeader(w, UNKNOWN_TYPE, "root", false, 0);
+		w.beginChunk(VEXEL_TAG_NODE_CREATION);
+		w.writeColorf(video::SColorf(0.25f, 0.5f, 0.75f, 1.0f));
+		w.endChunk();
+		w.endChunk();
+	});
+	scene::ISceneNode* root = Manager->getRootSceneNode();
+	EXPECT_STREQ(root->getName(), "root");
+	EXPECT_FALSE(root->isVisible());
+	EXPECT_EQ(root->getAutomaticCulling(), static_cast<u32>(scene::EAC_OFF));
+	// Id, position, rotation and scale are not applied to the root.
+	EXPECT_EQ(root->getPosition(), core::vector3df(0, 0, 0));
+	EXPECT_EQ(root->getScale(), core::vector3df(1, 1, 1));
+	EXPECT_FLOAT_EQ(Manager->getAmbientLight().g, 0.5f);
+}
+
+TEST_F(NodeTreeReaderTest, RootRecordWithoutCreationChunkKeepsTheAmbientLight)
+{
+	Manager->setAmbientLight(video::SColorf(0.1f, 0.1f, 0.1f, 1));
+	readTree([](CVexelSerializer& w) {
+		w.beginChunk(VEXEL_TAG_NODE);
+		writeHeader(w, UNKNOWN_TYPE, "only named");
+		w.endChunk();
+	});
+	EXPECT_STREQ(Manager->getRootSceneNode()->getName(), "only named");
+	EXPECT_FLOAT_EQ(Manager->getAmbientLight().r, 0.1f);
+}
+
+TEST_F(NodeTreeReaderTest, UnknownCodesBelowTheRootCreateNothingAndTheReadingGoesOn)
+{
+	// An unknown child with materials, a behavior and a grandchild, then a root behavior of an unknown id,
+	// then unknown chunks: all skipped without misaligning the rest.
+	readTree([](CVexelSerializer& w) {
+		w.beginChunk(VEXEL_TAG_NODE);
+		writeHeader(w, UNKNOWN_TYPE, "root");
+		w.beginChunk(VEXEL_TAG_NODE);
+		writeHeader(w, UNKNOWN_TYPE, "child");
+		w.beginChunk(VEXEL_TAG_NODE_CREATION);
+		w.writeInt(12345);
+		w.endChunk();
+		w.beginChunk(VEXEL_TAG_MATERIAL);
+		w.writeInt(0);
+		w.endChunk();
+		w.beginChunk(VEXEL_TAG_BEHAVIOR);
+		w.writeInt(100);
+		w.writeFloat(1.0f);
+		w.endChunk();
+		w.beginChunk(VEXEL_TAG_NODE);
+		writeHeader(w, UNKNOWN_TYPE, "grandchild");
+		w.endChunk();
+		w.endChunk();
+		for (s32 id : { 99, 117, -1 })
+		{
+			w.beginChunk(VEXEL_TAG_BEHAVIOR);
+			w.writeInt(id);
+			w.writeInt(0);
+			w.endChunk();
+		}
+		w.beginChunk(4242);
+		w.endChunk();
+		w.endChunk();
+		w.beginChunk(4243);
+		w.writeInt(1);
+		w.endChunk();
+	});
+	EXPECT_TRUE(Manager->getRootSceneNode()->getChildren().empty());
+	u32 behaviors = 0;
+	const core::list<scene::ISceneNodeAnimator*>& animators = Manager->getRootSceneNode()->getAnimators();
+	for (core::list<scene::ISceneNodeAnimator*>::ConstIterator it = animators.begin(); it != animators.end(); ++it)
+		if ((*it)->getType() != PRISMORA_SCENE_EXTENSION_TYPE)
+			++behaviors;
+	EXPECT_EQ(behaviors, 0u);
+}
+
+TEST_F(NodeTreeReaderTest, DeepNestingIsBounded)
+{
+	const u32 depth = CVexelDeserializer::MAX_NODE_DEPTH + 50;
+	readTree([&](CVexelSerializer& w) {
+		for (u32 i = 0; i < depth; ++i)
+		{
+			w.beginChunk(VEXEL_TAG_NODE);
+			writeHeader(w, UNKNOWN_TYPE, "n");
+		}
+		for (u32 i = 0; i < depth; ++i)
+			w.endChunk();
+	});
+	EXPECT_STREQ(Manager->getRootSceneNode()->getName(), "n");
+}
+
+TEST_F(NodeTreeReaderTest, CullingValues)
+{
+	struct Case
+	{
+		s32 Stored;
+		u32 Culling;
+		s32 WrittenBack;
+	};
+	const Case cases[] = {
+		{ 0, scene::EAC_OFF, 0 },
+		{ 1, scene::EAC_BOX, 1 },
+		{ 2, scene::EAC_FRUSTUM_BOX, 2 },
+		{ 3, scene::EAC_FRUSTUM_SPHERE, 3 },
+		{ 17, scene::EAC_BOX, 1 },
+		{ -1, scene::EAC_BOX, 1 },
+	};
+	for (const Case& c : cases)
+	{
+		EXPECT_EQ(CVexelNodeAttributes::cullingFromFile(c.Stored), c.Culling) << c.Stored;
+		EXPECT_EQ(CVexelNodeAttributes::cullingToFile(c.Culling), c.WrittenBack) << c.Stored;
+	}
+}
+
+} // namespace
