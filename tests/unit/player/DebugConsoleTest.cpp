@@ -1,0 +1,89 @@
+#include "TestSupport.h"
+
+#include "player/CDebugConsole.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+using namespace irr;
+using namespace prismora;
+
+namespace
+{
+
+TEST(DebugConsoleTest, Geometry)
+{
+	struct Case
+	{
+		s32 Width, Height;
+		core::rect<s32> Expected;
+	};
+	const Case cases[] = {
+		{ 640, 480, core::rect<s32>(240, 0, 640, 100) },
+		{ 300, 80, core::rect<s32>(0, 0, 300, 80) },
+		{ 400, 100, core::rect<s32>(0, 0, 400, 100) },
+		{ 1920, 1080, core::rect<s32>(1520, 0, 1920, 100) },
+	};
+	for (const Case& c : cases)
+		EXPECT_EQ(CDebugConsole::getRectangle(c.Width, c.Height), c.Expected) << c.Width << "x" << c.Height;
+}
+
+TEST(DebugConsoleTest, HiddenUntilTheFirstLineThenKeepsTheLatest31)
+{
+	IrrlichtDevice* device = test::createNullDevice();
+	ASSERT_TRUE(device);
+	CDebugConsole console;
+	console.createListBox(device->getGUIEnvironment(), 640, 480);
+	gui::IGUIListBox* box = console.getListBox();
+	ASSERT_TRUE(box);
+	EXPECT_FALSE(box->isVisible());
+	ASSERT_EQ(box->getItemCount(), 1u);
+	EXPECT_STREQ(box->getListItem(0), L"Prismora Debug Console");
+
+	console.print(L"line 1");
+	EXPECT_TRUE(box->isVisible());
+	for (int i = 2; i <= 30; ++i)
+		console.print((core::stringw(L"line ") + core::stringw(i)).c_str());
+	// 30 lines and the title make 31: the title is still there.
+	EXPECT_EQ(box->getItemCount(), 31u);
+	EXPECT_STREQ(box->getListItem(0), L"Prismora Debug Console");
+	console.print(L"line 31");
+	EXPECT_EQ(box->getItemCount(), 31u);
+	EXPECT_STREQ(box->getListItem(0), L"line 1");
+	for (int i = 32; i <= 40; ++i)
+		console.print((core::stringw(L"line ") + core::stringw(i)).c_str());
+	EXPECT_EQ(box->getItemCount(), 31u);
+	EXPECT_STREQ(box->getListItem(0), L"line 10");
+	EXPECT_STREQ(box->getListItem(30), L"line 40");
+	EXPECT_EQ(box->getSelected(), 30);
+	device->drop();
+}
+
+TEST(DebugConsoleTest, LogFileGetsEveryLineWithOrWithoutTheListBox)
+{
+	char path[] = "/tmp/prismora-console-XXXXXX";
+	const int fd = mkstemp(path);
+	ASSERT_GE(fd, 0);
+	close(fd);
+	{
+		CDebugConsole console;
+		ASSERT_TRUE(console.openLogFile(path));
+		console.print(L"caf\u00e9");
+		console.print("engine line");
+	}
+	std::ifstream in(path);
+	std::string first, second;
+	std::getline(in, first);
+	std::getline(in, second);
+	EXPECT_EQ(first, "caf\xc3\xa9");
+	EXPECT_EQ(second, "engine line");
+	unlink(path);
+	CDebugConsole broken;
+	EXPECT_FALSE(broken.openLogFile("/nonexistent-folder/x.log"));
+}
+
+} // namespace
