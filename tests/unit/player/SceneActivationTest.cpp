@@ -1,0 +1,183 @@
+#include "TestSupport.h"
+
+#include "document/CVexel3DScene.h"
+#include "document/CVexelDocument.h"
+#include "engine/CSceneManagerExtension.h"
+#include "engine/CWorldTriangleSelector.h"
+#include "nodes/CVexelCameraSceneNode.h"
+#include "nodes/CVexelMeshSceneNode.h"
+#include "player/CPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+using namespace irr;
+using namespace prismora;
+
+namespace
+{
+
+//! Scene 0: a start camera, a collidable cube, a cube without collision, a big collidable grid.
+//! Scene 1: no camera; default camera placement (1, 2, 3) → (4, 5, 6).
+std::vector<u8> twoSceneDocument(IrrlichtDevice* device)
+{
+	CVexelDocument* document = new CVexelDocument(device, 0);
+	for (int index = 0; index < 2; ++index)
+	{
+		scene::ISceneManager* manager = device->getSceneManager()->createNewSceneManager(false);
+		CVexel3DScene* scene = new CVexel3DScene(manager);
+		scene->setName(index == 0 ? "first" : "second");
+		if (index == 0)
+		{
+			CVexelCameraSceneNode* camera =
+				new CVexelCameraSceneNode(manager->getRootSceneNode(), manager, 5, core::vector3df(0, 0, -30));
+			camera->setActive(true);
+			camera->drop();
+			scene::IMesh* cube = manager->getGeometryCreator()->createCubeMesh();
+			for (int n = 0; n < 2; ++n)
+			{
+				CVexelMeshSceneNode* node = new CVexelMeshSceneNode(0, manager->getRootSceneNode(), manager, 10 + n);
+				node->setOwnMesh(cube);
+				node->setCollisionEnabled(n == 0);
+				node->drop();
+			}
+			cube->drop();
+			scene::IMesh* grid = manager->getGeometryCreator()->createPlaneMesh(core::dimension2df(1, 1),
+				core::dimension2du(8, 8));
+			CVexelMeshSceneNode* big = new CVexelMeshSceneNode(0, manager->getRootSceneNode(), manager, 20);
+			big->setOwnMesh(grid);
+			big->setCollisionEnabled(true);
+			big->drop();
+			grid->drop();
+		}
+		else
+		{
+			scene->DefaultCameraPosition = core::vector3df(1, 2, 3);
+			scene->DefaultCameraTarget = core::vector3df(4, 5, 6);
+		}
+		manager->drop();
+		document->addScene(scene);
+		scene->drop();
+	}
+	document->setStartSceneIndex(0);
+	const std::vector<u8> bytes = test::writeBytes([&](CVexelSerializer& w) {
+		w.writeHeader();
+		document->writeDocument(&w);
+	});
+	document->drop();
+	return bytes;
+}
+
+class SceneActivationTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		IrrlichtDevice* writerDevice = test::createNullDevice();
+		ASSERT_TRUE(writerDevice);
+		const std::vector<u8> bytes = twoSceneDocument(writerDevice);
+		writerDevice->drop();
+		ASSERT_GE(mkstemps(Path, 4), 0);
+		FILE* f = fopen(Path, "wb");
+		ASSERT_TRUE(f);
+		fwrite(bytes.data(), 1, bytes.size(), f);
+		fclose(f);
+		SPlayerOptions options;
+		options.PlayFile = Path;
+		options.HasDriver = true;
+		options.Driver = video::EDT_NULL;
+		options.Frames = 1;
+		Player = new CPlayer(options);
+		ASSERT_TRUE(Player->getDevice());
+		ASSERT_EQ(Player->getDocument()->getSceneCount(), 2u);
+	}
+	void TearDown() override
+	{
+		delete Player;
+		unlink(Path);
+	}
+	u32 cameraCount(scene::ISceneManager* manager) const
+	{
+		core::array<scene::ISceneNode*> cameras;
+		manager->getSceneNodesFromType(scene::ESNT_CAMERA, cameras);
+		const u32 stock = cameras.size();
+		cameras.clear();
+		manager->getSceneNodesFromType(static_cast<scene::ESCENE_NODE_TYPE>(MAKE_IRR_ID('f', 'c', 'a', 'm')), cameras);
+		return stock + cameras.size();
+	}
+
+	char Path[64] = "/tmp/prismora-activation-XXXXXX.vxl";
+	CPlayer* Player = 0;
+};
+
+TEST_F(SceneActivationTest, StartSceneUsesItsActiveCameraAndCollidableMeshes)
+{
+	scene::ISceneManager* manager = Player->getCurrentSceneManager();
+	ASSERT_EQ(manager, Player->getDocument()->getScene(0)->getSceneManager());
+	scene::ICameraSceneNode* camera = manager->getActiveCamera();
+	ASSERT_TRUE(camera);
+	EXPECT_EQ(camera->getID(), 5);
+	EXPECT_TRUE(camera->isInputReceiverEnabled());
+
+	CWorldTriangleSelector* world = static_cast<CWorldTriangleSelector*>(Player->getCurrentWorldSelector());
+	ASSERT_TRUE(world);
+	EXPECT_EQ(CSceneManagerExtension::get(manager)->getWorldSelector(), world);
+	ASSERT_EQ(world->getSelectorCount(), 2u);
+	EXPECT_EQ(world->getSelectorNode(0)->getID(), 10);
+	EXPECT_EQ(world->getSelectorNode(1)->getID(), 20);
+	EXPECT_EQ(world->getTriangleCount(), 12 + 128);
+	EXPECT_TRUE(manager->getSceneNodeFromId(10)->getTriangleSelector());
+	EXPECT_FALSE(manager->getSceneNodeFromId(11)->getTriangleSelector());
+}
+
+TEST_F(SceneActivationTest, DefaultCameraIsMadeOnceAndTheSceneKeepsItsState)
+{
+	CVexelDocument* document = Player->getDocument();
+	scene::ISceneManager* second = document->getScene(1)->getSceneManager();
+	Player->activateScene(document->getScene(1));
+	ASSERT_EQ(Player->getCurrentSceneManager(), second);
+	scene::ICameraSceneNode* camera = second->getActiveCamera();
+	ASSERT_TRUE(camera);
+	EXPECT_EQ(camera->getPosition(), core::vector3df(1, 2, 3));
+	EXPECT_EQ(camera->getTarget(), core::vector3df(4, 5, 6));
+	EXPECT_EQ(cameraCount(second), 1u);
+	EXPECT_EQ(Player->getCurrentWorldSelector()->getTriangleCount(), 0);
+
+	camera->setPosition(core::vector3df(7, 7, 7));
+	Player->activateScene(document->getScene(0));
+	Player->activateScene(document->getScene(1));
+	EXPECT_EQ(cameraCount(second), 1u);
+	EXPECT_EQ(second->getActiveCamera(), camera);
+	EXPECT_EQ(camera->getPosition(), core::vector3df(7, 7, 7));
+	Player->activateScene(0);
+	EXPECT_EQ(Player->getCurrentSceneManager(), second);
+}
+
+TEST_F(SceneActivationTest, PendingCameraOfTheCurrentSceneIsAppliedAfterTheFrame)
+{
+	scene::ISceneManager* first = Player->getCurrentSceneManager();
+	scene::ICameraSceneNode* other = first->addCameraSceneNode(0, core::vector3df(0, 50, 0));
+	first->setActiveCamera(static_cast<scene::ICameraSceneNode*>(first->getSceneNodeFromId(5)));
+	Player->setPendingCamera(other);
+	Player->setPendingCamera(first->getSceneNodeFromId(10)); // a mesh node is no camera: refused
+	EXPECT_NE(first->getActiveCamera(), other);
+	Player->run(); // one frame
+	EXPECT_EQ(Player->getFrameCount(), 1u);
+	EXPECT_EQ(first->getActiveCamera(), other);
+}
+
+TEST_F(SceneActivationTest, PendingCameraOfAnotherSceneStaysPending)
+{
+	CVexelDocument* document = Player->getDocument();
+	scene::ISceneManager* first = document->getScene(0)->getSceneManager();
+	scene::ICameraSceneNode* start = first->getActiveCamera();
+	scene::ICameraSceneNode* stranger =
+		document->getScene(1)->getSceneManager()->addCameraSceneNode(0, core::vector3df(0, 50, 0));
+	Player->setPendingCamera(stranger);
+	Player->run();
+	EXPECT_EQ(first->getActiveCamera(), start);
+}
+
+} // namespace
