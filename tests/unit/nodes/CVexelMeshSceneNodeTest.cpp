@@ -257,7 +257,7 @@ TEST_F(MeshNodeTest, RegistersForThePassesItsMaterialsNeedAndDrawsEachBufferOnce
 {
 	// Each buffer is a quad: two primitives when drawn.
 	const video::E_MATERIAL_TYPE solid = video::EMT_SOLID;
-	const video::E_MATERIAL_TYPE transparent = video::EMT_TRANSPARENT_ADD_COLOR;
+	const video::E_MATERIAL_TYPE transparent = addTransparentMaterial();
 	struct SCase
 	{
 		const char* Name;
@@ -301,6 +301,7 @@ TEST_F(MeshNodeTest, PlayerPropertiesRoundTripAndFullModeReadsOnlyIrrlichtsSet)
 	Manager->getMeshCache()->addMesh("rock.obj", new scene::SAnimatedMesh(mesh));
 	Manager->getMeshCache()->getMeshByIndex(0)->drop();
 	CVexelMeshSceneNode* node = new CVexelMeshSceneNode(mesh, getRoot(), Manager, 12, core::vector3df(1, 2, 3));
+	node->drop();
 	mesh->drop();
 	node->setName("rock");
 

@@ -33,6 +33,13 @@ public:
 	std::vector<std::string> Lines;
 };
 
+//! A material renderer that reports transparency (the null driver's built-in ones never do).
+class CTransparentRenderer : public irr::video::IMaterialRenderer
+{
+public:
+	bool isTransparent() const override { return true; }
+};
+
 //! A null device, its scene manager, and node records written and read through the document code.
 class GeometryNodeFixture : public ::testing::Test
 {
@@ -107,6 +114,15 @@ protected:
 		if (getRoot()->getChildren().getSize() == before)
 			return 0;
 		return *getRoot()->getChildren().getLast();
+	}
+
+	//! A material type the driver draws in the transparent pass.
+	irr::video::E_MATERIAL_TYPE addTransparentMaterial()
+	{
+		CTransparentRenderer* renderer = new CTransparentRenderer();
+		const irr::s32 type = Device->getVideoDriver()->addMaterialRenderer(renderer, "test transparent");
+		renderer->drop();
+		return static_cast<irr::video::E_MATERIAL_TYPE>(type);
 	}
 
 	//! Draws one frame with the null driver; returns the primitives drawn.
