@@ -312,12 +312,19 @@ core::stringc CVexelDeserializer::readFileName()
 
 video::ITexture* CVexelDeserializer::readTextureReference()
 {
-	const core::stringc name = readFileName();
+	const core::stringc stored = readString();
+	const core::stringc name =
+		resolveFileName(stored, File ? core::stringc(File->getFileName()) : core::stringc());
 	if (name.size() == 0 || !Device || !Device->getVideoDriver())
 		return 0;
 	video::IVideoDriver* driver = Device->getVideoDriver();
 	if (video::ITexture* found = driver->findTexture(name))
 		return found;
+	// Embedded textures are registered under their stored names; a document read from a file of its
+	// own (not the appended archive) resolves names against its folder, which they do not carry.
+	if (stored != name)
+		if (video::ITexture* embedded = driver->findTexture(stored))
+			return embedded;
 	if (video::ITexture* loaded = driver->getTexture(name))
 		return loaded;
 	// A stored name that began with '/' and was prefixed with the document's folder.

@@ -4,8 +4,10 @@
 #include "behaviors/CVexelBehaviorFactory.h"
 #include "document/VexelTags.h"
 #include "nodes/CVexelNodeAttributes.h"
+#include "nodes/CVexelMeshSceneNode.h"
 #include "nodes/CVexelNodeFactory.h"
 #include "nodes/IVexelSerializationSupport.h"
+#include "nodes/VexelNodeTypes.h"
 
 using namespace irr;
 
@@ -51,6 +53,8 @@ void CVexelDeserializer::readNodeRecord(scene::ISceneNode* parent, scene::IScene
 	}
 
 	scene::ISceneNode* created = 0;
+	// Only the first metadata chunk of a mesh node's record is read.
+	IVexelMetaDataContainer* metadata = 0;
 	u32 materialIndex = 0;
 	while (loop.next())
 	{
@@ -80,6 +84,8 @@ void CVexelDeserializer::readNodeRecord(scene::ISceneNode* parent, scene::IScene
 			parent->addChild(node.Node);
 			node.Node->drop();
 			created = node.Node;
+			if (header.Type == VEXEL_NODE_MESH)
+				metadata = static_cast<CVexelMeshSceneNode*>(created);
 			break;
 		}
 		case VEXEL_TAG_MATERIAL:
@@ -99,8 +105,12 @@ void CVexelDeserializer::readNodeRecord(scene::ISceneNode* parent, scene::IScene
 			readBehavior(target, sceneManager);
 			break;
 		}
+		case VEXEL_TAG_METADATA:
+			if (metadata)
+				metadata->readMetaData(this);
+			metadata = 0;
+			break;
 		default:
-			// Metadata (chunk 31) is read by the mesh node's container once it exists.
 			break;
 		}
 	}

@@ -3,6 +3,7 @@
 
 #include "document/VexelTags.h"
 #include "nodes/CVexelNodeAttributes.h"
+#include "nodes/IVexelMetaDataContainer.h"
 #include "nodes/IVexelSerializationSupport.h"
 #include "nodes/SVexelNodeHeader.h"
 #include "nodes/VexelNodeTypes.h"
@@ -85,6 +86,13 @@ void CVexelSerializer::writeNodeRecord(scene::ISceneNode* node)
 			writeMaterial(node->getMaterial(i));
 			endChunk();
 		}
+	const IVexelMetaDataContainer* metadata = dynamic_cast<const IVexelMetaDataContainer*>(node);
+	if (metadata && metadata->getEntryCount() > 0)
+	{
+		beginChunk(VEXEL_TAG_METADATA);
+		metadata->writeMetaData(this);
+		endChunk();
+	}
 	const core::list<scene::ISceneNodeAnimator*>& animators = node->getAnimators();
 	for (core::list<scene::ISceneNodeAnimator*>::ConstIterator it = animators.begin(); it != animators.end(); ++it)
 	{

@@ -223,6 +223,8 @@ void CVexelMeshSceneNode::copyFieldsTo(CVexelMeshSceneNode* target) const
 	target->ReservedFlag = ReservedFlag;
 	target->Tag27Text = Tag27Text;
 	target->Box = Box;
+	// Metadata entries are shared with the copy, not duplicated.
+	target->copyFrom(this);
 	// An owned mesh is duplicated, a shared one stays shared; the target may hold a mesh of its own
 	// from its constructor (the sky box's cube), which goes in either case.
 	if (OwnMesh && SceneManager)

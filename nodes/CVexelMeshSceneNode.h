@@ -1,6 +1,7 @@
 #ifndef PRISMORA_C_VEXEL_MESH_SCENE_NODE_H
 #define PRISMORA_C_VEXEL_MESH_SCENE_NODE_H
 
+#include "nodes/CVexelMetaDataContainer.h"
 #include "nodes/IVexelSerializationSupport.h"
 
 #include <irrlicht.h>
@@ -16,8 +17,9 @@ struct SVexelNodeHeader;
 /** A shared mesh is drawn with the node's own copies of its materials (or with the mesh's materials
 when they are read-only); an owned mesh (read from the document, or filled by the panorama scene) is
 always drawn with its buffers' own materials. */
-class CVexelMeshSceneNode : public irr::scene::IMeshSceneNode, public IVexelSerializationSupport
-	// The metadata container base (chunk 31 of the node record) joins the bases here once it exists.
+class CVexelMeshSceneNode : public irr::scene::IMeshSceneNode,
+							public IVexelSerializationSupport,
+							public CVexelMetaDataContainer
 {
 public:
 	//! mesh may be 0; it is shared (grabbed), not owned.

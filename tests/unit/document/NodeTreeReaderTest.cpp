@@ -3,7 +3,10 @@
 #include "document/CVexelDeserializer.h"
 #include "document/VexelTags.h"
 #include "engine/CSceneManagerExtension.h"
+#include "nodes/CVexelMeshSceneNode.h"
+#include "nodes/CVexelMetaDataEntryRoomMesh.h"
 #include "nodes/CVexelNodeAttributes.h"
+#include "nodes/VexelNodeTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +160,109 @@ TEST_F(NodeTreeReaderTest, DeepNestingIsBounded)
 			w.endChunk();
 	});
 	EXPECT_STREQ(Manager->getRootSceneNode()->getName(), "n");
+}
+
+//! The payload of a mesh node without a mesh, as the class itself writes it.
+void writeEmptyMeshPayload(scene::ISceneManager* manager, CVexelSerializer& w)
+{
+	CVexelMeshSceneNode* node = new CVexelMeshSceneNode(0, 0, manager, -1);
+	node->writeData(&w);
+	node->drop();
+}
+
+void writeRoomMeshMetadata(CVexelSerializer& w, s32 gridWidth)
+{
+	w.beginChunk(VEXEL_TAG_METADATA);
+	CVexelMetaDataEntryRoomMesh* entry = new CVexelMetaDataEntryRoomMesh();
+	entry->setGridSize(gridWidth, 1);
+	w.beginChunk(VEXEL_TAG_METADATA_ENTRY);
+	w.writeInt(entry->getType());
+	entry->writeEntry(&w);
+	w.endChunk();
+	entry->drop();
+	w.endChunk();
+}
+
+TEST_F(NodeTreeReaderTest, ChildrenBeforeTheCreationChunkGoToTheRecordsParent)
+{
+	readTree([&](CVexelSerializer& w) {
+		w.beginChunk(VEXEL_TAG_NODE);
+		writeHeader(w, UNKNOWN_TYPE, "root");
+		w.beginChunk(VEXEL_TAG_NODE);
+		writeHeader(w, VEXEL_NODE_MESH, "parent");
+		w.beginChunk(VEXEL_TAG_NODE); // before chunk 10: no node exists yet
+		writeHeader(w, VEXEL_NODE_MESH, "early");
+		w.beginChunk(VEXEL_TAG_NODE_CREATION);
+		writeEmptyMeshPayload(Manager, w);
+		w.endChunk();
+		w.endChunk();
+		w.beginChunk(VEXEL_TAG_NODE_CREATION);
+		writeEmptyMeshPayload(Manager, w);
+		w.endChunk();
+		w.beginChunk(VEXEL_TAG_NODE); // after chunk 10: a child of the new node
+		writeHeader(w, VEXEL_NODE_MESH, "late");
+		w.beginChunk(VEXEL_TAG_NODE_CREATION);
+		writeEmptyMeshPayload(Manager, w);
+		w.endChunk();
+		w.endChunk();
+		w.endChunk();
+		w.endChunk();
+	});
+	scene::ISceneNode* root = Manager->getRootSceneNode();
+	scene::ISceneNode* parent = Manager->getSceneNodeFromName("parent");
+	ASSERT_TRUE(parent);
+	EXPECT_EQ(Manager->getSceneNodeFromName("early")->getParent(), root);
+	EXPECT_EQ(Manager->getSceneNodeFromName("late")->getParent(), parent);
+	// The record's own node is attached after its early sibling: it is the parent's last child.
+	EXPECT_EQ(*root->getChildren().getLast(), parent);
+	// Header fields reach the node.
+	EXPECT_EQ(parent->getID(), 7);
+	EXPECT_EQ(parent->getPosition(), core::vector3df(1, 2, 3));
+	EXPECT_EQ(parent->getScale(), core::vector3df(2, 2, 2));
+}
+
+TEST_F(NodeTreeReaderTest, OnlyTheFirstMetadataChunkOfAMeshNodeIsRead)
+{
+	readTree([&](CVexelSerializer& w) {
+		w.beginChunk(VEXEL_TAG_NODE);
+		writeHeader(w, UNKNOWN_TYPE, "root");
+		writeRoomMeshMetadata(w, 9); // no node at the root: skipped
+		w.beginChunk(VEXEL_TAG_NODE);
+		writeHeader(w, VEXEL_NODE_MESH, "mesh");
+		writeRoomMeshMetadata(w, 8); // before the node exists: skipped
+		w.beginChunk(VEXEL_TAG_NODE_CREATION);
+		writeEmptyMeshPayload(Manager, w);
+		w.endChunk();
+		writeRoomMeshMetadata(w, 3);
+		writeRoomMeshMetadata(w, 4);
+		w.endChunk();
+		w.endChunk();
+	});
+	CVexelMeshSceneNode* mesh = static_cast<CVexelMeshSceneNode*>(Manager->getSceneNodeFromName("mesh"));
+	ASSERT_TRUE(mesh);
+	ASSERT_EQ(mesh->getEntryCount(), 1);
+	EXPECT_EQ(static_cast<CVexelMetaDataEntryRoomMesh*>(mesh->getEntry(0))->getGridWidth(), 3);
+
+	// Written back, the metadata travels with the node; a clone shares the entry.
+	IVexelMetaDataEntry* entry = mesh->getEntry(0);
+	const s32 before = entry->getReferenceCount();
+	scene::ISceneNode* copy = mesh->clone();
+	EXPECT_EQ(static_cast<CVexelMeshSceneNode*>(copy)->getEntry(0), entry);
+	EXPECT_EQ(entry->getReferenceCount(), before + 1);
+	const std::vector<u8> bytes = test::writeBytes([&](CVexelSerializer& w) { w.writeNodeTree(Manager); });
+	scene::ISceneManager* again = Device->getSceneManager()->createNewSceneManager(false);
+	io::IReadFile* file = test::createReadFile(Device, bytes);
+	CVexelDeserializer* reader = new CVexelDeserializer(file, Device, 0);
+	file->drop();
+	reader->readChunkHeader();
+	reader->readNodeTree(again->getRootSceneNode(), again);
+	reader->drop();
+	core::array<scene::ISceneNode*> meshes;
+	again->getSceneNodesFromType(static_cast<scene::ESCENE_NODE_TYPE>(VEXEL_NODE_MESH), meshes);
+	ASSERT_EQ(meshes.size(), 2u);
+	for (u32 i = 0; i < meshes.size(); ++i)
+		EXPECT_EQ(static_cast<CVexelMeshSceneNode*>(meshes[i])->getEntryCount(), 1);
+	again->drop();
 }
 
 TEST_F(NodeTreeReaderTest, CullingValues)
