@@ -28,20 +28,23 @@ e2e_fail() {
 }
 
 # Starts Xvfb on a free display (and openbox with --wm, so windows become active when mapped).
+# Xvfb picks the display itself (-displayfd), so tests running in parallel never collide.
 e2e_start_display() {
-	local n
-	for n in $(seq $((100 + RANDOM % 300)) 999); do
-		[ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
-	done
-	Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+	local n="" i
+	Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
 	E2E_PIDS+=($!)
+	for i in $(seq 100); do
+		n=$(cat "$WORK/display" 2>/dev/null)
+		[ -n "$n" ] && break
+		sleep 0.05
+	done
+	[ -n "$n" ] || e2e_fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
 	export DISPLAY=":$n"
-	local i
 	for i in $(seq 100); do
 		xdotool getmouselocation >/dev/null 2>&1 && break
 		sleep 0.05
 	done
-	xdotool getmouselocation >/dev/null 2>&1 || e2e_fail "Xvfb :$n did not start"
+	xdotool getmouselocation >/dev/null 2>&1 || e2e_fail "Xvfb $DISPLAY does not answer"
 	if [ "${1:-}" = "--wm" ]; then
 		openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
 		E2E_PIDS+=($!)
