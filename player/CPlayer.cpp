@@ -59,11 +59,16 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 	: Device(0), ExecutableFile(0), Document(0), SoundEngine(0), Services(0), CloseOnEscape(false),
 	  DebugMode(options.Debug), InsideFrameHandler(false), CaptionSet(false), CurrentSceneManager(0),
 	  CurrentWorldSelector(0), PendingCamera(0), Clock(0),
-	  Options(options), Succeeded(true), FramesDrawn(0), CapturedFrame(0)
+	  Options(options), Succeeded(true), FramesDrawn(0), CapturedFrame(0), TraceFile(0)
 {
 	playerInstance = this;
 	if (Options.LogFile.size() && !Console.openLogFile(Options.LogFile.c_str()))
 		Succeeded = false;
+	if (Options.TraceFile.size() && !(TraceFile = fopen(Options.TraceFile.c_str(), "w")))
+	{
+		fprintf(stderr, "prismora-player: cannot write %s\n", Options.TraceFile.c_str());
+		Succeeded = false;
+	}
 
 	readPlayerSettings();
 	if (!Succeeded || !createDevice())
@@ -101,6 +106,8 @@ CPlayer::~CPlayer()
 		PendingCamera->drop();
 	if (CapturedFrame)
 		CapturedFrame->drop();
+	if (TraceFile)
+		fclose(TraceFile);
 	if (SoundEngine)
 		SoundEngine->drop();
 	if (CurrentSceneManager)
@@ -533,6 +540,8 @@ void CPlayer::drawFrame(video::IVideoDriver* driver)
 
 	updateListener();
 	applyPendingCamera();
+	if (TraceFile)
+		writeTraceLine();
 	if (Document && Document->getSettings().showsFrameRate())
 		updateWindowCaption(false);
 	if (sceneManager)
@@ -549,6 +558,20 @@ void CPlayer::updateListener()
 	const core::vector3df position = camera->getAbsolutePosition();
 	SoundEngine->setListenerPosition(position, camera->getTarget() - position, core::vector3df(0, 0, 0),
 		camera->getUpVector());
+}
+
+void CPlayer::writeTraceLine()
+{
+	fprintf(TraceFile, "frame %u time %u", FramesDrawn, Clock->getTime());
+	scene::ICameraSceneNode* camera = CurrentSceneManager ? CurrentSceneManager->getActiveCamera() : 0;
+	if (camera)
+	{
+		const core::vector3df p = camera->getAbsolutePosition();
+		const core::vector3df t = camera->getTarget();
+		fprintf(TraceFile, " position %.4f %.4f %.4f target %.4f %.4f %.4f", p.X, p.Y, p.Z, t.X, t.Y, t.Z);
+	}
+	fputc('\n', TraceFile);
+	fflush(TraceFile);
 }
 
 bool CPlayer::writeScreenshot(video::IVideoDriver* driver)

@@ -7,6 +7,8 @@
 
 #include <irrlicht.h>
 
+#include <cstdio>
+
 namespace prismora
 {
 
@@ -86,6 +88,7 @@ private:
 	void drawFrame(irr::video::IVideoDriver* driver);
 	void updateListener();
 	bool writeScreenshot(irr::video::IVideoDriver* driver);
+	void writeTraceLine();
 
 	irr::IrrlichtDevice* Device;
 	SPlayerSettings Settings;
@@ -111,6 +114,8 @@ private:
 	irr::u32 FramesDrawn;
 	//! The frame read back before it was shown (OpenGL screenshots), or 0.
 	irr::video::IImage* CapturedFrame;
+	//! --trace output, or 0.
+	FILE* TraceFile;
 };
 
 } // namespace prismora

@@ -53,6 +53,7 @@ const char* SPlayerOptions::getUsage()
 		   "  --fixed-step=MS    every frame advances time by exactly MS milliseconds\n"
 		   "  --driver=NAME      null, software, burnings or opengl, overriding the game's choice\n"
 		   "  --log=FILE         append every console line to FILE (with or without -debug)\n"
+		   "  --trace=FILE       write a line per drawn frame: frame, time, camera position and target\n"
 		   "  --help             show this text\n";
 }
 
@@ -102,6 +103,15 @@ bool SPlayerOptions::parse(const std::vector<std::string>& arguments)
 				return false;
 			}
 			LogFile = value.c_str();
+		}
+		else if (startsWith(argument, "--trace=", value))
+		{
+			if (value.empty())
+			{
+				Error = "--trace needs a file name";
+				return false;
+			}
+			TraceFile = value.c_str();
 		}
 		else if (startsWith(argument, "--driver=", value))
 		{

@@ -40,6 +40,8 @@ struct SPlayerOptions
 	irr::video::E_DRIVER_TYPE Driver;
 	//! File every console line is appended to.
 	irr::core::stringc LogFile;
+	//! File that gets one line per drawn frame: frame, virtual time, active camera position and target.
+	irr::core::stringc TraceFile;
 	bool Help;
 	std::string Error;
 };
