@@ -1,4 +1,5 @@
 #include "behaviors/CVexelBehaviorFactory.h"
+#include "behaviors/CVexelAnimatorCameraFPS.h"
 
 using namespace irr;
 
@@ -9,6 +10,7 @@ namespace
 {
 // One row per behavior class; ids without a row are skipped by the reader. The last row ends the table.
 const CVexelBehaviorFactory::SEntry entries[] = {
+	{ VEXEL_BEHAVIOR_CAMERA_FPS, "CVexelAnimatorCameraFPS", &CVexelAnimatorCameraFPS::createBehavior },
 	{ 0, 0, 0 },
 };
 const u32 entryCount = sizeof(entries) / sizeof(entries[0]) - 1;
