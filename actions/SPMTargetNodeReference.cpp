@@ -1,0 +1,86 @@
+#include "actions/SPMTargetNodeReference.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+using namespace irr;
+
+namespace prismora
+{
+
+namespace
+{
+// atoi without its undefined overflow: out-of-range text saturates.
+s32 parseLeadingInt(const c8* text)
+{
+	const long value = strtol(text, 0, 10);
+	if (value > INT_MAX)
+		return INT_MAX;
+	if (value < INT_MIN)
+		return INT_MIN;
+	return static_cast<s32>(value);
+}
+} // namespace
+
+scene::ISceneNode* SPMTargetNodeReference::resolve(scene::ISceneNode* currentNode, scene::ISceneManager* sceneManager) const
+{
+	if (!currentNode || !sceneManager)
+		return 0;
+	return resolveUnguarded(currentNode, sceneManager);
+}
+
+scene::ISceneNode* SPMTargetNodeReference::resolveUnguarded(scene::ISceneNode* currentNode,
+	scene::ISceneManager* sceneManager) const
+{
+	if (UseCurrentNode)
+		return currentNode;
+	return getReferencedNode(sceneManager);
+}
+
+scene::ISceneNode* SPMTargetNodeReference::getReferencedNode(scene::ISceneManager* sceneManager) const
+{
+	if (UseCurrentNode || NodeId == -1 || !sceneManager)
+		return 0;
+	return sceneManager->getSceneNodeFromId(NodeId, sceneManager->getRootSceneNode());
+}
+
+void SPMTargetNodeReference::serializeAttribute(io::IAttributes* out, const c8* label, scene::ISceneManager* sceneManager,
+	const c8* currentLiteral) const
+{
+	if (!out || !label)
+		return;
+	const scene::ISceneNode* referenced = getReferencedNode(sceneManager);
+	const c8* literals[5] = { "", "<select>", currentLiteral ? currentLiteral : PM_CURRENT_NODE_LITERAL, 0, 0 };
+	u32 selected = 0;
+	if (referenced)
+	{
+		literals[3] = referenced->getName();
+		selected = 3;
+	}
+	if (UseCurrentNode)
+		selected = 2;
+	out->addEnum(label, literals[selected], literals);
+}
+
+void SPMTargetNodeReference::deserializeAttribute(io::IAttributes* in, const c8* label, scene::ISceneManager* sceneManager,
+	const c8* currentLiteral)
+{
+	if (!in || !label || !in->existsAttribute(label))
+		return;
+	const core::stringc text = in->getAttributeAsString(label);
+	const s32 number = parseLeadingInt(text.c_str());
+	if (number >= 10)
+	{
+		NodeId = number;
+		UseCurrentNode = false;
+		return;
+	}
+	const scene::ISceneNode* referenced = getReferencedNode(sceneManager);
+	if (referenced && text == referenced->getName())
+		return;
+	NodeId = -1;
+	UseCurrentNode = text == (currentLiteral ? currentLiteral : PM_CURRENT_NODE_LITERAL);
+}
+
+} // namespace prismora
