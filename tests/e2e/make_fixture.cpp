@@ -3,6 +3,9 @@
 //   prismora-e2e-fixture character OUTPUT B3D    a skinned model imported through Irrlicht's loader, embedded
 //                                                with its texture and two named ranges, walking
 //   prismora-e2e-fixture check-animation DOC     loads DOC headless and checks its animated node's frame advances
+//   prismora-e2e-fixture fps OUTPUT              a first-person start camera (move speed 0.05, drag-look)
+//                                                before the red cube
+#include "behaviors/CVexelAnimatorCameraFPS.h"
 #include "document/CMemoryWriteFile.h"
 #include "document/CVexelSerializer.h"
 #include "document/CVexelSkinnedMesh.h"
@@ -62,13 +65,15 @@ bool writeScene(IrrlichtDevice* device, const std::string& target, const char* t
 	return good;
 }
 
-void addCamera(scene::ISceneManager* manager, const core::vector3df& position, const core::vector3df& target)
+CVexelCameraSceneNode* addCamera(scene::ISceneManager* manager, const core::vector3df& position,
+	const core::vector3df& target)
 {
 	CVexelCameraSceneNode* camera = new CVexelCameraSceneNode(manager->getRootSceneNode(), manager, -1, position,
 		target);
 	camera->setName("Start camera");
 	camera->setActive(true);
 	camera->drop();
+	return camera;
 }
 
 void fillCube(scene::ISceneManager* manager)
@@ -89,6 +94,17 @@ void fillCube(scene::ISceneManager* manager)
 	cube->setCollisionEnabled(true);
 	mesh->drop();
 	cube->drop();
+}
+
+void fillFirstPerson(scene::ISceneManager* manager)
+{
+	fillCube(manager);
+	scene::ISceneNode* camera = manager->getSceneNodeFromName("Start camera");
+	camera->setPosition(core::vector3df(0, 0, -50));
+	CVexelAnimatorCameraFPS* fps = new CVexelAnimatorCameraFPS(manager, 0, 300.0f, 0.05f);
+	fps->setLookOnlyWhenMouseDown(true);
+	camera->addAnimator(fps);
+	fps->drop();
 }
 
 std::vector<u8> readFile(const std::string& path)
@@ -224,6 +240,8 @@ int main(int argc, char** argv)
 	bool good = false;
 	if (kind == "cube")
 		good = writeScene(device, argv[2], "Cube Fixture", 0xFF336699, fillCube);
+	else if (kind == "fps")
+		good = writeScene(device, argv[2], "First Person Fixture", 0xFF336699, fillFirstPerson);
 	else if (kind == "character" && argc == 4)
 		good = writeCharacter(device, argv[2], argv[3]);
 	else if (kind == "check-animation")
