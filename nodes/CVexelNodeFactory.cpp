@@ -3,8 +3,11 @@
 #include "nodes/CVexelCameraSceneNode.h"
 #include "nodes/CVexelLightSceneNode.h"
 #include "nodes/CVexelAnimatedMeshSceneNode.h"
+#include "nodes/CVexelBillboardSceneNode.h"
 #include "nodes/CVexelDummyTransformationSceneNode.h"
 #include "nodes/CVexelMeshSceneNode.h"
+#include "nodes/CVexelParticleSystemSceneNode.h"
+#include "nodes/CVexelPathSceneNode.h"
 #include "nodes/CVexelSkyBoxSceneNode.h"
 #include "nodes/VexelNodeTypes.h"
 
@@ -26,6 +29,10 @@ const CVexelNodeFactory::SEntry entries[] = {
 	{ VEXEL_NODE_SKY_BOX, "CVexelSkyBoxSceneNode", VEXEL_POSITION_NOT_APPLIED, &CVexelSkyBoxSceneNode::createFromRecord },
 	{ VEXEL_NODE_DUMMY_TRANSFORMATION, "CVexelDummyTransformationSceneNode", VEXEL_POSITION_NOT_APPLIED,
 		&CVexelDummyTransformationSceneNode::createFromRecord },
+	{ VEXEL_NODE_BILLBOARD, "CVexelBillboardSceneNode", VEXEL_POSITION_PASSED, &CVexelBillboardSceneNode::createFromRecord },
+	{ VEXEL_NODE_PATH, "CVexelPathSceneNode", VEXEL_POSITION_PASSED, &CVexelPathSceneNode::createFromRecord },
+	{ VEXEL_NODE_PARTICLE_SYSTEM, "CVexelParticleSystemSceneNode", VEXEL_POSITION_PASSED,
+		&CVexelParticleSystemSceneNode::createFromRecord },
 	{ 0, 0, VEXEL_POSITION_NOT_APPLIED, 0 },
 };
 const u32 entryCount = sizeof(entries) / sizeof(entries[0]) - 1;
