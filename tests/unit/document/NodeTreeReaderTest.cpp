@@ -3,6 +3,8 @@
 #include "document/CVexelDeserializer.h"
 #include "document/VexelTags.h"
 #include "engine/CSceneManagerExtension.h"
+#include "behaviors/CVexelAnimatorCameraFPS.h"
+#include "behaviors/CVexelBehaviorFactory.h"
 #include "nodes/CVexelMeshSceneNode.h"
 #include "nodes/CVexelMetaDataEntryRoomMesh.h"
 #include "nodes/CVexelNodeAttributes.h"
@@ -263,6 +265,41 @@ TEST_F(NodeTreeReaderTest, OnlyTheFirstMetadataChunkOfAMeshNodeIsRead)
 	for (u32 i = 0; i < meshes.size(); ++i)
 		EXPECT_EQ(static_cast<CVexelMeshSceneNode*>(meshes[i])->getEntryCount(), 1);
 	again->drop();
+}
+
+TEST_F(NodeTreeReaderTest, UnknownBehaviorIdsAreSkippedAndTheNextBehaviorIsRead)
+{
+	readTree([&](CVexelSerializer& w) {
+		w.beginChunk(VEXEL_TAG_NODE);
+		writeHeader(w, UNKNOWN_TYPE, "root");
+		w.beginChunk(VEXEL_TAG_NODE);
+		writeHeader(w, VEXEL_NODE_MESH, "walker");
+		w.beginChunk(VEXEL_TAG_NODE_CREATION);
+		writeEmptyMeshPayload(Manager, w);
+		w.endChunk();
+		for (s32 id : { 99, 104, 117 })
+		{
+			w.beginChunk(VEXEL_TAG_BEHAVIOR);
+			w.writeInt(id);
+			if (id == 104)
+			{
+				CVexelAnimatorCameraFPS* fps = new CVexelAnimatorCameraFPS(Manager, 0, 300.0f, 0.25f);
+				fps->writeData(&w);
+				fps->drop();
+			}
+			else
+				w.writeFloat(123.0f); // a payload nobody reads
+			w.endChunk();
+		}
+		w.endChunk();
+		w.endChunk();
+	});
+	scene::ISceneNode* walker = Manager->getSceneNodeFromName("walker");
+	ASSERT_TRUE(walker);
+	ASSERT_EQ(walker->getAnimators().size(), 1u);
+	scene::ISceneNodeAnimator* behavior = *walker->getAnimators().begin();
+	EXPECT_EQ(static_cast<s32>(behavior->getType()), VEXEL_BEHAVIOR_CAMERA_FPS);
+	EXPECT_FLOAT_EQ(static_cast<CVexelAnimatorCameraFPS*>(behavior)->getMoveSpeed(), 0.25f);
 }
 
 TEST_F(NodeTreeReaderTest, CullingValues)
