@@ -1,5 +1,10 @@
 #include "behaviors/CVexelBehaviorFactory.h"
 #include "behaviors/CVexelAnimatorCameraFPS.h"
+#include "behaviors/CVexelAnimatorRotation.h"
+#include "behaviors/CVexelAnimatorFlyStraight.h"
+#include "behaviors/CVexelAnimatorFlyCircle.h"
+#include "behaviors/CVexelAnimatorFollowPath.h"
+#include "behaviors/CVexelAnimatorAnimateTextures.h"
 
 using namespace irr;
 
@@ -11,6 +16,11 @@ namespace
 // One row per behavior class; ids without a row are skipped by the reader. The last row ends the table.
 const CVexelBehaviorFactory::SEntry entries[] = {
 	{ VEXEL_BEHAVIOR_CAMERA_FPS, "CVexelAnimatorCameraFPS", &CVexelAnimatorCameraFPS::createBehavior },
+	{ VEXEL_BEHAVIOR_ROTATION, "CVexelAnimatorRotation", &CVexelAnimatorRotation::createBehavior },
+	{ VEXEL_BEHAVIOR_FLY_STRAIGHT, "CVexelAnimatorFlyStraight", &CVexelAnimatorFlyStraight::createBehavior },
+	{ VEXEL_BEHAVIOR_FLY_CIRCLE, "CVexelAnimatorFlyCircle", &CVexelAnimatorFlyCircle::createBehavior },
+	{ VEXEL_BEHAVIOR_FOLLOW_PATH, "CVexelAnimatorFollowPath", &CVexelAnimatorFollowPath::createBehavior },
+	{ VEXEL_BEHAVIOR_ANIMATE_TEXTURES, "CVexelAnimatorAnimateTextures", &CVexelAnimatorAnimateTextures::createBehavior },
 	{ 0, 0, 0 },
 };
 const u32 entryCount = sizeof(entries) / sizeof(entries[0]) - 1;

@@ -5,7 +5,9 @@
 //   prismora-e2e-fixture check-animation DOC     loads DOC headless and checks its animated node's frame advances
 //   prismora-e2e-fixture fps OUTPUT              a first-person start camera (move speed 0.05, drag-look)
 //                                                before the red cube
+//   prismora-e2e-fixture particles OUTPUT        a yellow particle fountain left, the red cube turning right
 #include "behaviors/CVexelAnimatorCameraFPS.h"
+#include "behaviors/CVexelAnimatorRotation.h"
 #include "document/CMemoryWriteFile.h"
 #include "document/CVexelSerializer.h"
 #include "document/CVexelSkinnedMesh.h"
@@ -17,6 +19,7 @@
 #include "engine/CSceneManagerExtension.h"
 #include "nodes/CVexelCameraSceneNode.h"
 #include "nodes/CVexelMeshSceneNode.h"
+#include "nodes/CVexelParticleSystemSceneNode.h"
 
 #include <cstdio>
 #include <string>
@@ -94,6 +97,37 @@ void fillCube(scene::ISceneManager* manager)
 	cube->setCollisionEnabled(true);
 	mesh->drop();
 	cube->drop();
+}
+
+void fillParticles(scene::ISceneManager* manager)
+{
+	fillCube(manager);
+	scene::ISceneNode* cube = manager->getSceneNodeFromName("Red cube");
+	cube->setPosition(core::vector3df(8, 0, 0));
+	// A tenth of a degree per millisecond about Y: the cube's outline changes frame by frame.
+	CVexelAnimatorRotation* rotation = new CVexelAnimatorRotation(0, core::vector3df(0, 1, 0));
+	cube->addAnimator(rotation);
+	rotation->drop();
+
+	CVexelParticleSystemSceneNode* particles =
+		new CVexelParticleSystemSceneNode(manager->getRootSceneNode(), manager, -1, core::vector3df(-8, -6, 0));
+	particles->setName("Fountain");
+	CVexelParticleSystemSceneNode::SSettings settings = particles->getSettings();
+	settings.Direction = core::vector3df(0, 0.01f, 0);
+	settings.MaxAngleDegrees = 15;
+	settings.MinParticlesPerSecond = 200;
+	settings.MaxParticlesPerSecond = 300;
+	settings.MinLifeTime = 1500;
+	settings.MaxLifeTime = 2000;
+	settings.MaxParticles = 2000;
+	settings.MinStartColor = video::SColor(0xFFFFFF00);
+	settings.MaxStartColor = video::SColor(0xFFFFFF00);
+	settings.MinStartSize = core::dimension2df(1, 1);
+	settings.MaxStartSize = core::dimension2df(1, 1);
+	particles->setSettings(settings);
+	particles->getMaterial(0).Lighting = false;
+	particles->getMaterial(0).MaterialType = video::EMT_SOLID;
+	particles->drop();
 }
 
 void fillFirstPerson(scene::ISceneManager* manager)
@@ -240,6 +274,8 @@ int main(int argc, char** argv)
 	bool good = false;
 	if (kind == "cube")
 		good = writeScene(device, argv[2], "Cube Fixture", 0xFF336699, fillCube);
+	else if (kind == "particles")
+		good = writeScene(device, argv[2], "Particle Fixture", 0xFF000000, fillParticles);
 	else if (kind == "fps")
 		good = writeScene(device, argv[2], "First Person Fixture", 0xFF336699, fillFirstPerson);
 	else if (kind == "character" && argc == 4)
