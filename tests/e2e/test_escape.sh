@@ -3,7 +3,7 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
 e2e_start_display --wm
-"$MAKE_DOC" "$WORK/doc.vxl" --title "Escape Test" || e2e_fail "make document"
+"$MAKE_DOC" "$WORK/doc.vxl" --empty --title "Escape Test" || e2e_fail "make document"
 
 e2e_spawn "$PLAYER" "$WORK/doc.vxl"
 plain=$LAST_PID

@@ -5,7 +5,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
 e2e_start_display --wm
 
-"$MAKE_DOC" "$WORK/doc.vxl" --title "Published Game" --background 0xFF204060 || e2e_fail "make document"
+"$MAKE_DOC" "$WORK/doc.vxl" --empty --title "Published Game" --background 0xFF204060 || e2e_fail "make document"
 "$PUBLISH" "$WORK/doc.vxl" -o "$WORK/game" --width 320 --height 200 --driver opengl \
 	--loading-text 'Loading $PROGRESS$...' || e2e_fail "publish"
 [ -x "$WORK/game" ] || e2e_fail "published game is not executable"

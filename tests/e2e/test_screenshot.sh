@@ -4,8 +4,8 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
 e2e_start_display --wm
-"$MAKE_DOC" "$WORK/doc.vxl" --title "Shot" --background 0xFF336699 || e2e_fail "make document"
-"$MAKE_DOC" "$WORK/nostart.vxl" --title "No Start" --background 0xFF336699 --no-start-scene || e2e_fail "make"
+"$MAKE_DOC" "$WORK/doc.vxl" --empty --title "Shot" --background 0xFF336699 || e2e_fail "make document"
+"$MAKE_DOC" "$WORK/nostart.vxl" --empty --title "No Start" --background 0xFF336699 --no-start-scene || e2e_fail "make"
 
 for driver in opengl burnings; do
 	"$PLAYER" "$WORK/doc.vxl" --driver=$driver --frames=5 --screenshot="$WORK/$driver.png" --log="$WORK/$driver.log" \
