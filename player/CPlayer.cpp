@@ -85,6 +85,7 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 		Document->load(archive);
 		archive->drop();
 	}
+	Services->setControlInterface(this);
 	Services->setDocument(Document);
 
 	if (DebugMode)
@@ -588,6 +589,95 @@ bool CPlayer::writeScreenshot(video::IVideoDriver* driver)
 		return false;
 	}
 	return true;
+}
+
+CVexelScene* CPlayer::findSceneOrReport(const c8* name)
+{
+	if (!name || !Document)
+		return 0;
+	if (CVexelScene* scene = Document->getSceneByName(name))
+		return scene;
+	const core::stringc line = core::stringc("The scene does not exist: ") + name;
+	Console.print(line.c_str());
+	return 0;
+}
+
+void CPlayer::switchToScene(const c8* name)
+{
+	if (CVexelScene* scene = findSceneOrReport(name))
+		activateScene(scene);
+}
+
+void CPlayer::reloadScene(const c8* name)
+{
+	CVexelScene* scene = findSceneOrReport(name);
+	if (!scene)
+		return;
+	io::IReadFile* archive = openAppendedArchive();
+	if (!archive)
+		return;
+	const bool wasCurrent = scene->getSceneManager() && scene->getSceneManager() == CurrentSceneManager;
+	const E_VEXEL_LOAD_RESULT result = Document->reloadSceneFromFile(archive, scene);
+	archive->drop();
+	if (result != VEXEL_LOAD_OK)
+		return;
+	// The next activation prepares the scene afresh.
+	for (u32 i = 0; i < InitializedScenes.size(); ++i)
+		if (InitializedScenes[i].Scene == scene)
+		{
+			if (CurrentWorldSelector == InitializedScenes[i].WorldSelector)
+				CurrentWorldSelector = 0;
+			InitializedScenes[i].WorldSelector->drop();
+			InitializedScenes.erase(i);
+			break;
+		}
+	scene->getSceneManager()->getParameters()->setAttribute("IRR_Reloaded", true);
+	if (wasCurrent)
+		activateScene(scene);
+}
+
+void CPlayer::setActiveCamera(scene::ISceneNode* camera)
+{
+	if (camera)
+		setPendingCamera(camera);
+}
+
+IPMVariable* CPlayer::getVariable(const c8* name, bool createIfMissing)
+{
+	// Variables arrive with the variables subsystem; until then none exist.
+	return 0;
+}
+
+void CPlayer::setVariable(IPMVariable* variable)
+{
+}
+
+void CPlayer::storeOrLoadVariable(IPMVariable* variable, bool load)
+{
+}
+
+void CPlayer::setScriptHandler(E_SCRIPT_HANDLER handler, const core::stringc& functionName)
+{
+	if (handler >= 0 && handler < SCRIPT_HANDLER_COUNT)
+		ScriptHandlers[handler] = functionName;
+}
+
+void CPlayer::setCloseOnEscape(bool close)
+{
+	CloseOnEscape = close;
+	updateWindowCaption(false);
+}
+
+void CPlayer::setCursorVisible(bool visible)
+{
+	if (Device && Device->getCursorControl())
+		Device->getCursorControl()->setVisible(visible);
+}
+
+void CPlayer::endProgram()
+{
+	if (Device)
+		Device->closeDevice();
 }
 
 bool CPlayer::OnEvent(const SEvent& event)

@@ -2,6 +2,7 @@
 #define PRISMORA_C_PLAYER_H
 
 #include "player/CDebugConsole.h"
+#include "player/IPMControlInterface.h"
 #include "player/SPlayerOptions.h"
 #include "player/SPlayerSettings.h"
 
@@ -20,7 +21,7 @@ class CWrenfoldServices;
 class ISoundEngine;
 
 //! The application: reads the settings record, makes the device, loads the document and plays it.
-class CPlayer : public irr::IEventReceiver
+class CPlayer : public irr::IEventReceiver, public IPMControlInterface
 {
 public:
 	//! Runs the whole start-up. Without a device every later operation does nothing.
@@ -57,6 +58,35 @@ public:
 
 	bool OnEvent(const irr::SEvent& event) override;
 
+	// Control interface
+	void switchToScene(const irr::c8* name) override;
+	void reloadScene(const irr::c8* name) override;
+	void setActiveCamera(irr::scene::ISceneNode* camera) override;
+	IPMVariable* getVariable(const irr::c8* name, bool createIfMissing) override;
+	void setVariable(IPMVariable* variable) override;
+	IScriptEngine* getScriptEngine() override { return 0; }
+	void storeOrLoadVariable(IPMVariable* variable, bool load) override;
+
+	//! Script handlers the player calls with one integer (Irrlicht key code, or button 0/1/2).
+	enum E_SCRIPT_HANDLER
+	{
+		SCRIPT_KEY_DOWN,
+		SCRIPT_KEY_UP,
+		SCRIPT_MOUSE_DOWN,
+		SCRIPT_MOUSE_UP,
+		SCRIPT_FRAME,
+		SCRIPT_HANDLER_COUNT
+	};
+	//! Names the script function of a handler; an empty name unregisters it.
+	void setScriptHandler(E_SCRIPT_HANDLER handler, const irr::core::stringc& functionName);
+	const irr::core::stringc& getScriptHandler(E_SCRIPT_HANDLER handler) const { return ScriptHandlers[handler]; }
+	//! Stores the flag and refreshes the caption at once.
+	void setCloseOnEscape(bool close);
+	bool getCloseOnEscape() const { return CloseOnEscape; }
+	void setCursorVisible(bool visible);
+	//! Closes the device; the frame loop ends after the current iteration.
+	void endProgram();
+
 	irr::IrrlichtDevice* getDevice() const { return Device; }
 	CVexelDocument* getDocument() const { return Document; }
 	ISoundEngine* getSoundEngine() const { return SoundEngine; }
@@ -80,6 +110,8 @@ private:
 
 	void readPlayerSettings();
 	void applyPendingCamera();
+	//! The first scene of that name, or 0 after printing that it does not exist.
+	CVexelScene* findSceneOrReport(const irr::c8* name);
 	void setCursorFor(irr::scene::ICameraSceneNode* camera, bool includeIrrlichtFPS);
 	bool createDevice();
 	void drawLoadingScreen();
@@ -108,6 +140,7 @@ private:
 	//! One reference while pending.
 	irr::scene::ICameraSceneNode* PendingCamera;
 	CPlayerClock* Clock;
+	irr::core::stringc ScriptHandlers[SCRIPT_HANDLER_COUNT];
 
 	SPlayerOptions Options;
 	bool Succeeded;

@@ -15,7 +15,7 @@ s32 instanceCount = 0;
 } // namespace
 
 CWrenfoldServices::CWrenfoldServices(IrrlichtDevice* device, ISoundEngine* soundEngine)
-	: Device(device), SoundEngine(soundEngine), Document(0)
+	: Device(device), SoundEngine(soundEngine), ControlInterface(0), Document(0)
 {
 	if (Device)
 		Device->grab();

@@ -7,6 +7,7 @@ namespace prismora
 {
 
 class CVexelDocument;
+class IPMControlInterface;
 class ISoundEngine;
 
 //! How actions and scripts find the document and the device without holding the player.
@@ -21,6 +22,9 @@ public:
 	//! The process's services object; 0 before start-up or after the end.
 	static CWrenfoldServices* getInstance();
 
+	//! The player's control interface (not grabbed: the player owns the services object).
+	IPMControlInterface* getControlInterface() const { return ControlInterface; }
+	void setControlInterface(IPMControlInterface* controlInterface) { ControlInterface = controlInterface; }
 	//! The document (not grabbed: the player owns it).
 	CVexelDocument* getDocument() const { return Document; }
 	void setDocument(CVexelDocument* document) { Document = document; }
@@ -30,6 +34,7 @@ public:
 private:
 	irr::IrrlichtDevice* Device;
 	ISoundEngine* SoundEngine;
+	IPMControlInterface* ControlInterface;
 	CVexelDocument* Document;
 };
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 #include <unistd.h>
 
 using namespace irr;
@@ -80,6 +81,7 @@ protected:
 		const std::vector<u8> bytes = twoSceneDocument(writerDevice);
 		writerDevice->drop();
 		ASSERT_GE(mkstemps(Path, 4), 0);
+		LogPath = std::string(Path) + ".log";
 		FILE* f = fopen(Path, "wb");
 		ASSERT_TRUE(f);
 		fwrite(bytes.data(), 1, bytes.size(), f);
@@ -89,6 +91,7 @@ protected:
 		options.HasDriver = true;
 		options.Driver = video::EDT_NULL;
 		options.Frames = 1;
+		options.LogFile = LogPath.c_str();
 		Player = new CPlayer(options);
 		ASSERT_TRUE(Player->getDevice());
 		ASSERT_EQ(Player->getDocument()->getSceneCount(), 2u);
@@ -97,6 +100,19 @@ protected:
 	{
 		delete Player;
 		unlink(Path);
+		unlink(LogPath.c_str());
+	}
+	std::string readLog() const
+	{
+		std::string text;
+		FILE* f = fopen(LogPath.c_str(), "r");
+		if (!f)
+			return text;
+		char buffer[4096];
+		for (size_t n; (n = fread(buffer, 1, sizeof(buffer), f)) > 0;)
+			text.append(buffer, n);
+		fclose(f);
+		return text;
 	}
 	u32 cameraCount(scene::ISceneManager* manager) const
 	{
@@ -109,6 +125,7 @@ protected:
 	}
 
 	char Path[64] = "/tmp/prismora-activation-XXXXXX.vxl";
+	std::string LogPath = std::string(Path) + ".log";
 	CPlayer* Player = 0;
 };
 
@@ -178,6 +195,70 @@ TEST_F(SceneActivationTest, PendingCameraOfAnotherSceneStaysPending)
 	Player->setPendingCamera(stranger);
 	Player->run();
 	EXPECT_EQ(first->getActiveCamera(), start);
+}
+
+TEST_F(SceneActivationTest, SwitchToSceneByName)
+{
+	CVexelDocument* document = Player->getDocument();
+	Player->switchToScene("second");
+	EXPECT_EQ(Player->getCurrentSceneManager(), document->getScene(1)->getSceneManager());
+	Player->switchToScene("nowhere");
+	Player->switchToScene(0);
+	EXPECT_EQ(Player->getCurrentSceneManager(), document->getScene(1)->getSceneManager());
+	EXPECT_NE(readLog().find("The scene does not exist: nowhere"), std::string::npos);
+	// The current scene again: nothing is prepared twice.
+	Player->switchToScene("second");
+	EXPECT_EQ(cameraCount(document->getScene(1)->getSceneManager()), 1u);
+}
+
+TEST_F(SceneActivationTest, ReloadOfTheCurrentSceneStartsItAfresh)
+{
+	CVexelDocument* document = Player->getDocument();
+	scene::ISceneManager* before = Player->getCurrentSceneManager();
+	before->getSceneNodeFromId(10)->setPosition(core::vector3df(99, 99, 99));
+	Player->reloadScene("first");
+	scene::ISceneManager* after = Player->getCurrentSceneManager();
+	ASSERT_NE(after, before);
+	EXPECT_EQ(after, document->getScene(0)->getSceneManager());
+	EXPECT_TRUE(after->getParameters()->getAttributeAsBool("IRR_Reloaded"));
+	EXPECT_EQ(after->getSceneNodeFromId(10)->getPosition(), core::vector3df(0, 0, 0));
+	ASSERT_TRUE(after->getActiveCamera());
+	EXPECT_EQ(after->getActiveCamera()->getID(), 5);
+	EXPECT_EQ(Player->getCurrentWorldSelector()->getTriangleCount(), 12 + 128);
+	Player->reloadScene("nowhere");
+	EXPECT_NE(readLog().find("The scene does not exist: nowhere"), std::string::npos);
+}
+
+TEST_F(SceneActivationTest, ReloadOfAnotherSceneWaitsForItsActivation)
+{
+	CVexelDocument* document = Player->getDocument();
+	Player->switchToScene("second");
+	scene::ISceneManager* second = document->getScene(1)->getSceneManager();
+	second->getActiveCamera()->setPosition(core::vector3df(7, 7, 7));
+	Player->switchToScene("first");
+	Player->reloadScene("second");
+	EXPECT_EQ(Player->getCurrentSceneManager(), document->getScene(0)->getSceneManager());
+	scene::ISceneManager* fresh = document->getScene(1)->getSceneManager();
+	EXPECT_NE(fresh, second);
+	EXPECT_TRUE(fresh->getParameters()->getAttributeAsBool("IRR_Reloaded"));
+	Player->switchToScene("second");
+	// Prepared afresh: a new default camera at the scene's default placement.
+	ASSERT_TRUE(fresh->getActiveCamera());
+	EXPECT_EQ(fresh->getActiveCamera()->getPosition(), core::vector3df(1, 2, 3));
+}
+
+TEST_F(SceneActivationTest, ScriptFacingPlayerState)
+{
+	Player->setCloseOnEscape(true);
+	EXPECT_TRUE(Player->getCloseOnEscape());
+	Player->setScriptHandler(CPlayer::SCRIPT_FRAME, "onFrame");
+	EXPECT_STREQ(Player->getScriptHandler(CPlayer::SCRIPT_FRAME).c_str(), "onFrame");
+	Player->setScriptHandler(CPlayer::SCRIPT_FRAME, "");
+	EXPECT_STREQ(Player->getScriptHandler(CPlayer::SCRIPT_FRAME).c_str(), "");
+	Player->setActiveCamera(0);
+	Player->endProgram();
+	Player->run();
+	EXPECT_EQ(Player->getFrameCount(), 0u);
 }
 
 } // namespace
