@@ -1,10 +1,17 @@
 #include "behaviors/CVexelBehaviorFactory.h"
 #include "behaviors/CVexelAnimatorCameraFPS.h"
+#include "behaviors/CVexelAnimatorCollisionResponse.h"
 #include "behaviors/CVexelAnimatorRotation.h"
 #include "behaviors/CVexelAnimatorFlyStraight.h"
 #include "behaviors/CVexelAnimatorFlyCircle.h"
 #include "behaviors/CVexelAnimatorFollowPath.h"
 #include "behaviors/CVexelAnimatorAnimateTextures.h"
+#include "behaviors/CVexelAnimatorOnClick.h"
+#include "behaviors/CVexelAnimatorOnCollide.h"
+#include "behaviors/CVexelAnimatorOnMouseMove.h"
+#include "behaviors/CVexelAnimatorTimer.h"
+#include "behaviors/CVexelAnimatorOnKeyPress.h"
+#include "behaviors/CVexelAnimatorOnFirstFrame.h"
 
 using namespace irr;
 
@@ -21,6 +28,13 @@ const CVexelBehaviorFactory::SEntry entries[] = {
 	{ VEXEL_BEHAVIOR_FLY_CIRCLE, "CVexelAnimatorFlyCircle", &CVexelAnimatorFlyCircle::createBehavior },
 	{ VEXEL_BEHAVIOR_FOLLOW_PATH, "CVexelAnimatorFollowPath", &CVexelAnimatorFollowPath::createBehavior },
 	{ VEXEL_BEHAVIOR_ANIMATE_TEXTURES, "CVexelAnimatorAnimateTextures", &CVexelAnimatorAnimateTextures::createBehavior },
+	{ VEXEL_BEHAVIOR_COLLISION_RESPONSE, "CVexelAnimatorCollisionResponse", &CVexelAnimatorCollisionResponse::createBehavior },
+	{ VEXEL_BEHAVIOR_ON_CLICK, "CVexelAnimatorOnClick", &CVexelAnimatorOnClick::createBehavior },
+	{ VEXEL_BEHAVIOR_ON_COLLIDE, "CVexelAnimatorOnCollide", &CVexelAnimatorOnCollide::createBehavior },
+	{ VEXEL_BEHAVIOR_ON_MOUSE_MOVE, "CVexelAnimatorOnMouseMove", &CVexelAnimatorOnMouseMove::createBehavior },
+	{ VEXEL_BEHAVIOR_TIMER, "CVexelAnimatorTimer", &CVexelAnimatorTimer::createBehavior },
+	{ VEXEL_BEHAVIOR_ON_KEY_PRESS, "CVexelAnimatorOnKeyPress", &CVexelAnimatorOnKeyPress::createBehavior },
+	{ VEXEL_BEHAVIOR_ON_FIRST_FRAME, "CVexelAnimatorOnFirstFrame", &CVexelAnimatorOnFirstFrame::createBehavior },
 	{ 0, 0, 0 },
 };
 const u32 entryCount = sizeof(entries) / sizeof(entries[0]) - 1;
