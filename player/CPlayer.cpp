@@ -6,6 +6,7 @@
 #include "document/CVexelDocument.h"
 #include "document/CVexelScene.h"
 #include "document/VexelTags.h"
+#include "actions/CPMVariablePersistence.h"
 #include "engine/CPlayerClock.h"
 #include "engine/CSceneManagerExtension.h"
 #include "engine/CSceneNodeLookup.h"
@@ -103,6 +104,7 @@ CPlayer::~CPlayer()
 	for (u32 i = 0; i < InitializedScenes.size(); ++i)
 		InitializedScenes[i].WorldSelector->drop();
 	InitializedScenes.clear();
+	Variables.clear();
 	if (PendingCamera)
 		PendingCamera->drop();
 	if (CapturedFrame)
@@ -644,16 +646,17 @@ void CPlayer::setActiveCamera(scene::ISceneNode* camera)
 
 IPMVariable* CPlayer::getVariable(const c8* name, bool createIfMissing)
 {
-	// Variables arrive with the variables subsystem; until then none exist.
-	return 0;
+	return Variables.getVariable(name, createIfMissing, CurrentSceneManager);
 }
 
 void CPlayer::setVariable(IPMVariable* variable)
 {
+	Variables.setVariable(variable, CurrentSceneManager);
 }
 
 void CPlayer::storeOrLoadVariable(IPMVariable* variable, bool load)
 {
+	CPMVariablePersistence::storeOrLoadVariable(UserStore, variable, load);
 }
 
 void CPlayer::setScriptHandler(E_SCRIPT_HANDLER handler, const core::stringc& functionName)

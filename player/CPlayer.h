@@ -1,6 +1,8 @@
 #ifndef PRISMORA_C_PLAYER_H
 #define PRISMORA_C_PLAYER_H
 
+#include "actions/CPMVariableList.h"
+#include "platform/CUserStore.h"
 #include "player/CDebugConsole.h"
 #include "player/IPMControlInterface.h"
 #include "player/SPlayerOptions.h"
@@ -141,6 +143,9 @@ private:
 	irr::scene::ICameraSceneNode* PendingCamera;
 	CPlayerClock* Clock;
 	irr::core::stringc ScriptHandlers[SCRIPT_HANDLER_COUNT];
+	CPMVariableList Variables;
+	//! Where stored variables persist (the per-user store).
+	CUserStore UserStore;
 
 	SPlayerOptions Options;
 	bool Succeeded;

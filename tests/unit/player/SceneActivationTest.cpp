@@ -6,12 +6,16 @@
 #include "engine/CWorldTriangleSelector.h"
 #include "nodes/CVexelCameraSceneNode.h"
 #include "nodes/CVexelMeshSceneNode.h"
+#include "actions/IPMVariable.h"
 #include "player/CPlayer.h"
+#include "player/CWrenfoldServices.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace irr;
@@ -92,6 +96,14 @@ protected:
 		options.Driver = video::EDT_NULL;
 		options.Frames = 1;
 		options.LogFile = LogPath.c_str();
+		// Stored variables go to a data folder of this test, never the user's own.
+		char folder[] = "/tmp/prismora-store-XXXXXX";
+		ASSERT_TRUE(mkdtemp(folder));
+		StoreFolder = folder;
+		const char* old = getenv("XDG_DATA_HOME");
+		HadDataHome = old != 0;
+		SavedDataHome = old ? old : "";
+		setenv("XDG_DATA_HOME", folder, 1);
 		Player = new CPlayer(options);
 		ASSERT_TRUE(Player->getDevice());
 		ASSERT_EQ(Player->getDocument()->getSceneCount(), 2u);
@@ -101,6 +113,13 @@ protected:
 		delete Player;
 		unlink(Path);
 		unlink(LogPath.c_str());
+		if (HadDataHome)
+			setenv("XDG_DATA_HOME", SavedDataHome.c_str(), 1);
+		else
+			unsetenv("XDG_DATA_HOME");
+		const std::string remove = "rm -rf '" + StoreFolder + "'";
+		if (!StoreFolder.empty() && system(remove.c_str()) != 0)
+			ADD_FAILURE() << "could not remove " << StoreFolder;
 	}
 	std::string readLog() const
 	{
@@ -126,6 +145,9 @@ protected:
 
 	char Path[64] = "/tmp/prismora-activation-XXXXXX.vxl";
 	std::string LogPath = std::string(Path) + ".log";
+	std::string StoreFolder;
+	std::string SavedDataHome;
+	bool HadDataHome = false;
 	CPlayer* Player = 0;
 };
 
@@ -245,6 +267,31 @@ TEST_F(SceneActivationTest, ReloadOfAnotherSceneWaitsForItsActivation)
 	// Prepared afresh: a new default camera at the scene's default placement.
 	ASSERT_TRUE(fresh->getActiveCamera());
 	EXPECT_EQ(fresh->getActiveCamera()->getPosition(), core::vector3df(1, 2, 3));
+}
+
+TEST_F(SceneActivationTest, VariablesThroughTheControlInterface)
+{
+	IPMControlInterface* control = CWrenfoldServices::getInstance()->getControlInterface();
+	ASSERT_EQ(control, static_cast<IPMControlInterface*>(Player));
+	EXPECT_EQ(control->getVariable("score", false), nullptr);
+	IPMVariable* score = control->getVariable("score", true);
+	ASSERT_TRUE(score);
+	score->setValueAsInt(12);
+	IPMVariable* again = control->getVariable("SCORE", false);
+	EXPECT_EQ(again, score);
+	EXPECT_EQ(again->getValueAsInt(), 12);
+	again->drop();
+	// A special name of a node that is not in the current scene: nothing, and nothing is created.
+	EXPECT_EQ(control->getVariable("#nobody.health", false), nullptr);
+
+	control->storeOrLoadVariable(score, false);
+	score->setValueAsInt(0);
+	control->storeOrLoadVariable(score, true);
+	EXPECT_EQ(score->getValueAsInt(), 12);
+	score->drop();
+	// The store is the per-user one of this test's data folder.
+	struct stat info;
+	EXPECT_EQ(stat((StoreFolder + "/prismora").c_str(), &info), 0);
 }
 
 TEST_F(SceneActivationTest, ScriptFacingPlayerState)
