@@ -10,10 +10,9 @@ namespace prismora
 
 //! Real time in milliseconds as the event triggers see it (click and key expiry, mouse-over polling,
 //! timer intervals); compare values only as unsigned differences.
-/** The one place the triggers read real time: the scene's timer (the device's, set on the scene
-manager's extension by the player). Without one, the time of the last frame drawn. With a fixed step the
-device timer's real time still follows the wall clock; switching this function to the player's clock
-makes such runs repeat exactly. */
+/** The one place the triggers read real time: the scene's timer, which the player sets on the scene
+manager's extension to its own clock (with a fixed step it advances by the step each frame, so runs
+repeat exactly). Without one, the time of the last frame drawn. */
 inline irr::u32 getTriggerRealTime(irr::scene::ISceneManager* sceneManager)
 {
 	const CSceneManagerExtension* extension = CSceneManagerExtension::find(sceneManager);

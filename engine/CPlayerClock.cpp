@@ -31,6 +31,13 @@ u32 CPlayerClock::getRealTime() const
 	return Timer->getRealTime();
 }
 
+ITimer::RealTimeDate CPlayerClock::getRealTimeAndDate() const
+{
+	if (Timer)
+		return Timer->getRealTimeAndDate();
+	return RealTimeDate();
+}
+
 void CPlayerClock::beginFrame()
 {
 	if (!FixedStep)
@@ -44,6 +51,48 @@ void CPlayerClock::beginFrame()
 	Started = true;
 	if (Timer)
 		Timer->setTime(VirtualTime);
+}
+
+void CPlayerClock::setTime(u32 time)
+{
+	VirtualTime = time;
+	if (Timer)
+		Timer->setTime(time);
+}
+
+void CPlayerClock::stop()
+{
+	// With a fixed step the device timer is already stopped and stays so.
+	if (Timer && !FixedStep)
+		Timer->stop();
+}
+
+void CPlayerClock::start()
+{
+	if (Timer && !FixedStep)
+		Timer->start();
+}
+
+void CPlayerClock::setSpeed(f32 speed)
+{
+	if (Timer && !FixedStep)
+		Timer->setSpeed(speed);
+}
+
+f32 CPlayerClock::getSpeed() const
+{
+	return Timer && !FixedStep ? Timer->getSpeed() : 1.0f;
+}
+
+bool CPlayerClock::isStopped() const
+{
+	return FixedStep ? false : (Timer ? Timer->isStopped() : true);
+}
+
+void CPlayerClock::tick()
+{
+	if (Timer && !FixedStep)
+		Timer->tick();
 }
 
 } // namespace prismora

@@ -305,7 +305,7 @@ void CPlayer::activateScene(CVexelScene* scene)
 	if (!CurrentSceneManager)
 		return;
 	CurrentSceneManager->grab();
-	CSceneManagerExtension::get(CurrentSceneManager)->setTimer(Device ? Device->getTimer() : 0);
+	CSceneManagerExtension::get(CurrentSceneManager)->setTimer(Clock);
 
 	for (u32 i = 0; i < InitializedScenes.size(); ++i)
 		if (InitializedScenes[i].Scene == scene)
