@@ -1,5 +1,6 @@
 #include "behaviors/CVexelBehaviorFactory.h"
 #include "behaviors/CVexelAnimatorCameraFPS.h"
+#include "behaviors/CVexelAnimatorCameraModelViewer.h"
 #include "behaviors/CVexelAnimatorCollisionResponse.h"
 #include "behaviors/CVexelAnimatorRotation.h"
 #include "behaviors/CVexelAnimatorFlyStraight.h"
@@ -23,6 +24,7 @@ namespace
 // One row per behavior class; ids without a row are skipped by the reader. The last row ends the table.
 const CVexelBehaviorFactory::SEntry entries[] = {
 	{ VEXEL_BEHAVIOR_CAMERA_FPS, "CVexelAnimatorCameraFPS", &CVexelAnimatorCameraFPS::createBehavior },
+	{ VEXEL_BEHAVIOR_CAMERA_MODEL_VIEWER, "CVexelAnimatorCameraModelViewer", &CVexelAnimatorCameraModelViewer::createBehavior },
 	{ VEXEL_BEHAVIOR_ROTATION, "CVexelAnimatorRotation", &CVexelAnimatorRotation::createBehavior },
 	{ VEXEL_BEHAVIOR_FLY_STRAIGHT, "CVexelAnimatorFlyStraight", &CVexelAnimatorFlyStraight::createBehavior },
 	{ VEXEL_BEHAVIOR_FLY_CIRCLE, "CVexelAnimatorFlyCircle", &CVexelAnimatorFlyCircle::createBehavior },
