@@ -1,5 +1,6 @@
 #include "nodes/CVexelNodeFactory.h"
 
+#include "nodes/CVexel2DOverlayNode.h"
 #include "nodes/CVexelCameraSceneNode.h"
 #include "nodes/CVexelLightSceneNode.h"
 #include "nodes/CVexelAnimatedMeshSceneNode.h"
@@ -33,6 +34,7 @@ const CVexelNodeFactory::SEntry entries[] = {
 	{ VEXEL_NODE_PATH, "CVexelPathSceneNode", VEXEL_POSITION_PASSED, &CVexelPathSceneNode::createFromRecord },
 	{ VEXEL_NODE_PARTICLE_SYSTEM, "CVexelParticleSystemSceneNode", VEXEL_POSITION_PASSED,
 		&CVexelParticleSystemSceneNode::createFromRecord },
+	{ VEXEL_NODE_2D_OVERLAY, "CVexel2DOverlayNode", VEXEL_POSITION_PASSED, &CVexel2DOverlayNode::createFromRecord },
 	{ 0, 0, VEXEL_POSITION_NOT_APPLIED, 0 },
 };
 const u32 entryCount = sizeof(entries) / sizeof(entries[0]) - 1;

@@ -6,6 +6,7 @@
 //   prismora-e2e-fixture fps OUTPUT              a first-person start camera (move speed 0.05, drag-look)
 //                                                before the red cube
 //   prismora-e2e-fixture particles OUTPUT        a yellow particle fountain left, the red cube turning right
+//   prismora-e2e-fixture overlay OUTPUT          a green overlay rectangle (40,40)-(340,140) with white text
 #include "behaviors/CVexelAnimatorCameraFPS.h"
 #include "behaviors/CVexelAnimatorRotation.h"
 #include "document/CMemoryWriteFile.h"
@@ -20,6 +21,7 @@
 #include "nodes/CVexelCameraSceneNode.h"
 #include "nodes/CVexelMeshSceneNode.h"
 #include "nodes/CVexelParticleSystemSceneNode.h"
+#include "nodes/CVexel2DOverlayNode.h"
 
 #include <cstdio>
 #include <string>
@@ -139,6 +141,21 @@ void fillFirstPerson(scene::ISceneManager* manager)
 	fps->setLookOnlyWhenMouseDown(true);
 	camera->addAnimator(fps);
 	fps->drop();
+}
+
+void fillOverlay(scene::ISceneManager* manager)
+{
+	addCamera(manager, core::vector3df(0, 0, -30), core::vector3df(0, 0, 0));
+	CVexel2DOverlayNode* overlay = new CVexel2DOverlayNode(manager->getRootSceneNode(), manager, -1,
+		core::vector3df(0, 0, 0), 0, 0);
+	overlay->setName("Overlay");
+	overlay->setPixelRect(40, 40, 300, 100);
+	overlay->setBackgroundColor(video::SColor(0xFF00C000));
+	overlay->setDrawText(true);
+	overlay->setText("OVERLAY \xC3\x9C");
+	overlay->setTextColor(video::SColor(0xFFFFFFFF));
+	overlay->setFontDescription("#fnt_24;Default;Arial;Normal;Bold;False");
+	overlay->drop();
 }
 
 std::vector<u8> readFile(const std::string& path)
@@ -276,6 +293,8 @@ int main(int argc, char** argv)
 		good = writeScene(device, argv[2], "Cube Fixture", 0xFF336699, fillCube);
 	else if (kind == "particles")
 		good = writeScene(device, argv[2], "Particle Fixture", 0xFF000000, fillParticles);
+	else if (kind == "overlay")
+		good = writeScene(device, argv[2], "Overlay Fixture", 0xFF336699, fillOverlay);
 	else if (kind == "fps")
 		good = writeScene(device, argv[2], "First Person Fixture", 0xFF336699, fillFirstPerson);
 	else if (kind == "character" && argc == 4)

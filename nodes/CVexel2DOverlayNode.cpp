@@ -1,0 +1,720 @@
+#include "nodes/CVexel2DOverlayNode.h"
+
+#include "document/CVexelDeserializer.h"
+#include "document/CVexelSerializer.h"
+#include "engine/CSceneManagerExtension.h"
+#include "engine/CTextConversion.h"
+#include "nodes/CVexelFontManager.h"
+#include "nodes/CVexelNodeAttributes.h"
+#include "nodes/VexelNodeTypes.h"
+
+using namespace irr;
+
+namespace prismora
+{
+
+namespace
+{
+const c8* const POSITION_MODE_NAMES[] = { "absolute (pixels)", "relative (percent)", 0 };
+const c8* const ALIGNMENT_NAMES[] = { "top left", "center", "multiline", 0 };
+const c8* const DEFAULT_FONT = "#fnt_10;Default;Arial;Normal;Normal;False";
+const c8* const FONT_PREFIX = "#fnt_";
+
+bool isTrailingSpace(c8 c)
+{
+	return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+s32 scaleTruncated(s32 value, u32 screen, s32 viewport)
+{
+	return static_cast<s32>(static_cast<f64>(value) * screen / viewport);
+}
+
+s32 fractionToPixels(f32 fraction, s32 size)
+{
+	const f64 value = static_cast<f64>(fraction) * size;
+	// Fractions from documents or scripts may be anything; keep the result an s32.
+	if (!(value > -2147483647.0))
+		return value != value ? 0 : -2147483647;
+	if (value > 2147483647.0)
+		return 2147483647;
+	return static_cast<s32>(value);
+}
+} // namespace
+
+CVexel2DOverlayNode::CVexel2DOverlayNode(scene::ISceneNode* parent, scene::ISceneManager* manager, s32 id,
+	const core::vector3df& position, gui::IGUIEnvironment* environment, gui::ICursorControl* cursorControl)
+	: ISceneNode(parent, manager, id, position), GUIEnvironment(environment), CursorControl(cursorControl),
+	  Box(0, 0, 0, 0, 0, 0), PixelMode(false), PosXPixels(100), PosYPixels(100), WidthPixels(128),
+	  HeightPixels(64), PosX(0.5f), PosY(0.5f), Width(0.16666667f), Height(0.16666667f), DrawBackground(true),
+	  BackgroundColor(0x80808080), Image(0), HoverImage(0), KeepAspectRatio(false), DrawText(false),
+	  Alignment(VEXEL_OVERLAY_CENTER), Font(DEFAULT_FONT), TextColor(0xFFFFFFFF), FontObject(0),
+	  HoverAnimate(false), HoverSetTextColor(true), HoverTextColor(0xFF808080), HoverSetBackgroundColor(true),
+	  HoverBackgroundColor(0x80C8C8C8), HoverShowImage(false), WrapWidth(-1), WrapFont(0)
+{
+	setAutomaticCulling(scene::EAC_OFF);
+	if (CursorControl)
+		CursorControl->grab();
+	if (GUIEnvironment)
+		setFontObject(GUIEnvironment->getBuiltInFont());
+}
+
+CVexel2DOverlayNode::~CVexel2DOverlayNode()
+{
+	setFontObject(0);
+	setHeldTexture(Image, 0);
+	setHeldTexture(HoverImage, 0);
+	if (CursorControl)
+		CursorControl->drop();
+}
+
+SVexelCreatedNode CVexel2DOverlayNode::createFromRecord(scene::ISceneNode* parent, scene::ISceneManager* manager,
+	const SVexelNodeHeader& header, CVexelDeserializer* reader)
+{
+	gui::IGUIEnvironment* environment = manager ? manager->getGUIEnvironment() : 0;
+	gui::ICursorControl* cursor = reader && reader->getDevice() ? reader->getDevice()->getCursorControl() : 0;
+	CVexel2DOverlayNode* node =
+		new CVexel2DOverlayNode(parent, manager, header.Id, header.Position, environment, cursor);
+	SVexelCreatedNode created = { node, node };
+	return created;
+}
+
+void CVexel2DOverlayNode::setHeldTexture(video::ITexture*& slot, video::ITexture* texture)
+{
+	if (texture)
+		texture->grab();
+	if (slot)
+		slot->drop();
+	slot = texture;
+}
+
+void CVexel2DOverlayNode::setFontObject(gui::IGUIFont* font)
+{
+	if (font)
+		font->grab();
+	if (FontObject)
+		FontObject->drop();
+	FontObject = font;
+}
+
+void CVexel2DOverlayNode::setText(const c8* text)
+{
+	if (text)
+		Text = text;
+}
+
+void CVexel2DOverlayNode::setImage(video::ITexture* image)
+{
+	setHeldTexture(Image, image);
+}
+
+void CVexel2DOverlayNode::setHoverImage(video::ITexture* image)
+{
+	setHeldTexture(HoverImage, image);
+}
+
+void CVexel2DOverlayNode::setPixelRect(s32 x, s32 y, s32 width, s32 height)
+{
+	PixelMode = true;
+	PosXPixels = x;
+	PosYPixels = y;
+	WidthPixels = width;
+	HeightPixels = height;
+}
+
+void CVexel2DOverlayNode::setFractionRect(f32 x, f32 y, f32 width, f32 height)
+{
+	PixelMode = false;
+	PosX = x;
+	PosY = y;
+	Width = width;
+	Height = height;
+}
+
+void CVexel2DOverlayNode::setFontDescription(const c8* description)
+{
+	if (!description)
+		return;
+	Font = description;
+	loadFont();
+}
+
+bool CVexel2DOverlayNode::getScreenGeometry(core::rect<s32>& viewport, core::dimension2d<u32>& screen) const
+{
+	video::IVideoDriver* driver = SceneManager ? SceneManager->getVideoDriver() : 0;
+	if (!driver)
+		return false;
+	viewport = driver->getViewPort();
+	screen = driver->getScreenSize();
+	return true;
+}
+
+core::rect<s32> CVexel2DOverlayNode::toScreenRect(const core::rect<s32>& viewportRect) const
+{
+	core::rect<s32> viewport;
+	core::dimension2d<u32> screen;
+	if (!getScreenGeometry(viewport, screen))
+		return viewportRect;
+	const s32 vw = viewport.getWidth();
+	const s32 vh = viewport.getHeight();
+	if (vw == 0 || vh == 0)
+		return viewportRect;
+	const s32 x = scaleTruncated(viewportRect.UpperLeftCorner.X, screen.Width, vw);
+	const s32 y = scaleTruncated(viewportRect.UpperLeftCorner.Y, screen.Height, vh);
+	const s32 w = scaleTruncated(viewportRect.getWidth(), screen.Width, vw);
+	const s32 h = scaleTruncated(viewportRect.getHeight(), screen.Height, vh);
+	return core::rect<s32>(x, y, x + w, y + h);
+}
+
+core::rect<s32> CVexel2DOverlayNode::computeRect(bool toScreen) const
+{
+	core::rect<s32> viewport(0, 0, 0, 0);
+	core::dimension2d<u32> screen(0, 0);
+	getScreenGeometry(viewport, screen);
+	const s32 vw = viewport.getWidth();
+	const s32 vh = viewport.getHeight();
+	s32 x, y, w, h;
+	if (PixelMode)
+	{
+		x = PosXPixels;
+		y = PosYPixels;
+		w = WidthPixels;
+		h = HeightPixels;
+	}
+	else
+	{
+		x = fractionToPixels(PosX, vw);
+		y = fractionToPixels(PosY, vh);
+		w = fractionToPixels(Width, vw);
+		h = fractionToPixels(Height, vh);
+	}
+	if (toScreen && vw != 0 && vh != 0)
+	{
+		x = scaleTruncated(x, screen.Width, vw);
+		w = scaleTruncated(w, screen.Width, vw);
+		y = scaleTruncated(y, screen.Height, vh);
+		h = scaleTruncated(h, screen.Height, vh);
+	}
+	// In 64 bits: a rectangle near the s32 limits must not wrap round.
+	const s64 right = core::clamp<s64>(static_cast<s64>(x) + w, -2147483647LL, 2147483647LL);
+	const s64 bottom = core::clamp<s64>(static_cast<s64>(y) + h, -2147483647LL, 2147483647LL);
+	return core::rect<s32>(x, y, static_cast<s32>(right), static_cast<s32>(bottom));
+}
+
+void CVexel2DOverlayNode::OnRegisterSceneNode()
+{
+	if (IsVisible)
+		if (CSceneManagerExtension* extension = CSceneManagerExtension::get(SceneManager))
+			extension->registerOverlay(this);
+	ISceneNode::OnRegisterSceneNode();
+}
+
+bool CVexel2DOverlayNode::isHovered(const core::rect<s32>& screenRect) const
+{
+	if (!CursorControl || !HoverAnimate)
+		return false;
+	core::rect<s32> viewport;
+	core::dimension2d<u32> screen;
+	if (!getScreenGeometry(viewport, screen))
+		return false;
+	const core::position2df relative = CursorControl->getRelativePosition();
+	const s32 x = static_cast<s32>(relative.X * screen.Width);
+	const s32 y = static_cast<s32>(relative.Y * screen.Height);
+	return x >= screenRect.UpperLeftCorner.X && x <= screenRect.LowerRightCorner.X &&
+		y >= screenRect.UpperLeftCorner.Y && y <= screenRect.LowerRightCorner.Y;
+}
+
+void CVexel2DOverlayNode::drawBackgroundRect(const core::rect<s32>& screenRect, bool hovered) const
+{
+	video::IVideoDriver* driver = SceneManager ? SceneManager->getVideoDriver() : 0;
+	if (!driver)
+		return;
+	if (hovered && HoverSetBackgroundColor)
+		driver->draw2DRectangle(HoverBackgroundColor, screenRect);
+	else if (DrawBackground)
+		driver->draw2DRectangle(BackgroundColor, screenRect);
+}
+
+void CVexel2DOverlayNode::drawImageRect(const core::rect<s32>& screenRect, core::rect<s32>& layoutRect,
+	bool hovered) const
+{
+	video::IVideoDriver* driver = SceneManager ? SceneManager->getVideoDriver() : 0;
+	video::ITexture* texture = hovered && HoverShowImage && HoverImage ? HoverImage : Image;
+	if (!driver || !texture)
+		return;
+	const core::dimension2d<u32> size = texture->getOriginalSize();
+	const core::rect<s32> source(0, 0, static_cast<s32>(size.Width), static_cast<s32>(size.Height));
+	if (!KeepAspectRatio)
+	{
+		driver->draw2DImage(texture, screenRect, source, 0, 0, true);
+		return;
+	}
+	const s32 tw = layoutRect.getWidth();
+	const s32 th = layoutRect.getHeight();
+	if (size.Width == 0 || size.Height == 0 || tw == 0 || th == 0)
+		return;
+	f64 width = tw;
+	f64 height = width * size.Height / size.Width;
+	if (height > th)
+	{
+		const f64 shrink = th / height;
+		width *= shrink;
+		height *= shrink;
+	}
+	const core::position2d<s32> corner = layoutRect.UpperLeftCorner;
+	layoutRect = core::rect<s32>(corner.X, corner.Y, corner.X + static_cast<s32>(width),
+		corner.Y + static_cast<s32>(height));
+	driver->draw2DImage(texture, toScreenRect(layoutRect), source, 0, 0, true);
+}
+
+bool CVexel2DOverlayNode::convertText()
+{
+	if (Text == DrawnText && (WideText.size() || Text.size() == 0))
+		return false;
+	WideText = CTextConversion::utf8ToWide(Text);
+	DrawnText = Text;
+	return true;
+}
+
+void CVexel2DOverlayNode::wrapText(s32 width)
+{
+	convertText();
+	Lines.clear();
+	LineStarts.clear();
+	WrapWidth = width;
+	WrapFont = FontObject;
+	if (!FontObject)
+		return;
+	const s32 limit = width - 6;
+	core::stringw line;
+	core::stringw word;
+	core::stringw space;
+	s32 lineWidth = 0;
+	s32 lineStart = 0;
+	s32 wordStart = 0;
+	for (u32 i = 0; i < WideText.size(); ++i)
+	{
+		wchar_t c = WideText[i];
+		bool lineBreak = false;
+		if (c == L'\r' || c == L'\n')
+		{
+			if (c == L'\r' && i + 1 < WideText.size() && WideText[i + 1] == L'\n')
+				WideText.erase(i + 1);
+			c = L' ';
+			lineBreak = true;
+		}
+		const bool last = i + 1 == WideText.size();
+		const bool wordCharacter = !lineBreak && c != L' ' && c != 0;
+		if (wordCharacter)
+		{
+			if (word.size() == 0)
+				wordStart = static_cast<s32>(i);
+			// The last character still belongs to its word, so it is measured with it.
+			word.append(c);
+			if (!last)
+				continue;
+		}
+		if (word.size())
+		{
+			const s32 spaceWidth = static_cast<s32>(FontObject->getDimension(space.c_str()).Width);
+			const s32 wordWidth = static_cast<s32>(FontObject->getDimension(word.c_str()).Width);
+			if (limit < lineWidth + spaceWidth + wordWidth)
+			{
+				Lines.push_back(line);
+				LineStarts.push_back(lineStart);
+				line = word;
+				lineWidth = wordWidth;
+				lineStart = wordStart;
+			}
+			else
+			{
+				line += space;
+				line += word;
+				lineWidth += spaceWidth + wordWidth;
+			}
+			word = L"";
+			space = L"";
+		}
+		if (!wordCharacter)
+			space.append(c);
+		if (lineBreak)
+		{
+			// The break's own space is not part of the line.
+			space.erase(space.size() - 1);
+			line += space;
+			Lines.push_back(line);
+			LineStarts.push_back(lineStart);
+			line = L"";
+			space = L"";
+			lineWidth = 0;
+			lineStart = static_cast<s32>(i) + 1;
+		}
+	}
+	line += space;
+	line += word;
+	Lines.push_back(line);
+	LineStarts.push_back(lineStart);
+}
+
+void CVexel2DOverlayNode::drawTextRect(const core::rect<s32>& layoutRect, bool hovered)
+{
+	if (!DrawText || !FontObject || Text.size() == 0)
+		return;
+	const bool converted = convertText();
+	const video::SColor color = hovered && HoverSetTextColor ? HoverTextColor : TextColor;
+	// Irrlicht has no viewport-scaled 2D mode: the text is laid out in viewport pixels and placed on
+	// the screen rectangle; glyphs keep their own size.
+	const core::rect<s32> screenRect = toScreenRect(layoutRect);
+	if (Alignment == VEXEL_OVERLAY_MULTILINE)
+	{
+		if (converted || layoutRect.getWidth() != WrapWidth || FontObject != WrapFont)
+			wrapText(layoutRect.getWidth());
+		s32 top = screenRect.UpperLeftCorner.Y;
+		for (u32 i = 0; i < Lines.size() && top < screenRect.LowerRightCorner.Y; ++i)
+		{
+			const s32 lineHeight = static_cast<s32>(FontObject->getDimension(Lines[i].c_str()).Height);
+			const core::rect<s32> lineRect(screenRect.UpperLeftCorner.X, top, screenRect.LowerRightCorner.X,
+				top + lineHeight);
+			FontObject->draw(Lines[i], lineRect, color, false, false, &screenRect);
+			top += core::max_(lineHeight, 1);
+		}
+		return;
+	}
+	const bool centred = Alignment == VEXEL_OVERLAY_CENTER;
+	FontObject->draw(WideText, screenRect, color, centred, centred, &screenRect);
+}
+
+void CVexel2DOverlayNode::render()
+{
+	video::IVideoDriver* driver = SceneManager ? SceneManager->getVideoDriver() : 0;
+	if (!driver || !IsVisible)
+		return;
+	const core::rect<s32> screenRect = computeRect(true);
+	core::rect<s32> layoutRect = computeRect(false);
+	const bool hovered = isHovered(screenRect);
+	drawBackgroundRect(screenRect, hovered);
+	drawImageRect(screenRect, layoutRect, hovered);
+	drawTextRect(layoutRect, hovered);
+}
+
+void CVexel2DOverlayNode::loadFont()
+{
+	if (!GUIEnvironment || !DrawText)
+		return;
+	CVexelFontManager* manager = new CVexelFontManager(SceneManager ? SceneManager->getVideoDriver() : 0,
+		GUIEnvironment);
+	gui::IGUIFont* font = manager->getFont(Font.c_str());
+	manager->drop();
+	if (font && font != FontObject)
+		setFontObject(font);
+}
+
+scene::ESCENE_NODE_TYPE CVexel2DOverlayNode::getType() const
+{
+	return static_cast<scene::ESCENE_NODE_TYPE>(VEXEL_NODE_2D_OVERLAY);
+}
+
+void CVexel2DOverlayNode::copyOverlayFields(CVexel2DOverlayNode* copy) const
+{
+	copy->setHeldTexture(copy->Image, Image);
+	copy->setHeldTexture(copy->HoverImage, HoverImage);
+	copy->Box = Box;
+	copy->PixelMode = PixelMode;
+	copy->PosXPixels = PosXPixels;
+	copy->PosYPixels = PosYPixels;
+	copy->WidthPixels = WidthPixels;
+	copy->HeightPixels = HeightPixels;
+	copy->PosX = PosX;
+	copy->PosY = PosY;
+	copy->Width = Width;
+	copy->Height = Height;
+	copy->DrawBackground = DrawBackground;
+	copy->BackgroundColor = BackgroundColor;
+	copy->KeepAspectRatio = KeepAspectRatio;
+	copy->DrawText = DrawText;
+	copy->Alignment = Alignment;
+	copy->Text = Text;
+	copy->Font = Font;
+	copy->TextColor = TextColor;
+	copy->setFontObject(FontObject);
+	copy->HoverAnimate = HoverAnimate;
+	copy->HoverSetTextColor = HoverSetTextColor;
+	copy->HoverTextColor = HoverTextColor;
+	copy->HoverSetBackgroundColor = HoverSetBackgroundColor;
+	copy->HoverBackgroundColor = HoverBackgroundColor;
+	copy->HoverShowImage = HoverShowImage;
+}
+
+scene::ISceneNode* CVexel2DOverlayNode::clone(scene::ISceneNode* newParent, scene::ISceneManager* newManager)
+{
+	if (!newParent)
+		newParent = Parent;
+	if (!newManager)
+		newManager = SceneManager;
+	CVexel2DOverlayNode* copy =
+		new CVexel2DOverlayNode(newParent, newManager, ID, RelativeTranslation, GUIEnvironment, CursorControl);
+	copy->cloneMembers(this, newManager);
+	copyOverlayFields(copy);
+	if (newParent)
+		copy->drop();
+	return copy;
+}
+
+void CVexel2DOverlayNode::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const
+{
+	// The authoring tool's full set has nothing for overlays.
+	if (!out || CVexelNodeAttributes::isFullMode(options))
+		return;
+	CVexelNodeAttributes::writeNameAndVisibility(this, out);
+	out->addEnum("Position Mode", PixelMode ? 0 : 1, POSITION_MODE_NAMES);
+	if (PixelMode)
+	{
+		out->addInt("Pos X (pixels)", PosXPixels);
+		out->addInt("Pos Y (pixels)", PosYPixels);
+		out->addInt("Width (pixels)", WidthPixels);
+		out->addInt("Height (pixels)", HeightPixels);
+	}
+	else
+	{
+		out->addFloat("Pos X (percent)", PosX * 100.0f);
+		out->addFloat("Pos Y (percent)", PosY * 100.0f);
+		out->addFloat("Width (percent)", Width * 100.0f);
+		out->addFloat("Height (percent)", Height * 100.0f);
+	}
+	out->addBool("Draw Background", DrawBackground);
+	if (DrawBackground)
+	{
+		out->addColor("Background Color", BackgroundColor);
+		out->addInt("Alpha", static_cast<s32>(BackgroundColor.getAlpha()));
+	}
+	out->addTexture("Image", Image);
+	if (Image)
+		out->addBool("Keep Aspect Ratio", KeepAspectRatio);
+	out->addBool("Draw Text", DrawText);
+	if (DrawText)
+	{
+		out->addString("Text", Text.c_str());
+		out->addEnum("Alignment", Alignment, ALIGNMENT_NAMES);
+		out->addColor("TextColor", TextColor);
+		core::stringc font = Font;
+		font.trim();
+		if (font.size() >= 5 && font.subString(0, 5) == FONT_PREFIX)
+			font = font.subString(5, font.size() - 5);
+		out->addString("Font", font.c_str());
+	}
+	out->addBool("OnHover Animate", HoverAnimate);
+	if (HoverAnimate)
+	{
+		out->addBool("OnHover Set TextColor", HoverSetTextColor);
+		if (HoverSetTextColor)
+			out->addColor("OnHover TextColor", HoverTextColor);
+		out->addBool("OnHover Set BackgroundColor", HoverSetBackgroundColor);
+		if (HoverSetBackgroundColor)
+			out->addColor("OnHover BackgroundColor", HoverBackgroundColor);
+		out->addBool("OnHover Show Image", HoverShowImage);
+		if (HoverShowImage)
+			out->addTexture("OnHover Image", HoverImage);
+	}
+}
+
+void CVexel2DOverlayNode::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
+{
+	if (!in || CVexelNodeAttributes::isFullMode(options))
+		return;
+	CVexelNodeAttributes::readNameAndVisibility(this, in);
+
+	// An absent or unknown mode keeps the current one.
+	const s32 mode = in->getAttributeAsEnumeration("Position Mode", POSITION_MODE_NAMES);
+	const bool pixels = mode < 0 ? PixelMode : mode == 0;
+	if (pixels == PixelMode)
+	{
+		if (PixelMode)
+		{
+			PosXPixels = in->getAttributeAsInt("Pos X (pixels)");
+			PosYPixels = in->getAttributeAsInt("Pos Y (pixels)");
+			WidthPixels = in->getAttributeAsInt("Width (pixels)");
+			HeightPixels = in->getAttributeAsInt("Height (pixels)");
+		}
+		else
+		{
+			PosX = in->getAttributeAsFloat("Pos X (percent)") * 0.01f;
+			PosY = in->getAttributeAsFloat("Pos Y (percent)") * 0.01f;
+			Width = in->getAttributeAsFloat("Width (percent)") * 0.01f;
+			Height = in->getAttributeAsFloat("Height (percent)") * 0.01f;
+		}
+	}
+	else
+	{
+		// The rectangle stays where it is on the screen, expressed in the new mode.
+		const core::rect<s32> current = computeRect(false);
+		if (pixels)
+		{
+			PosXPixels = current.UpperLeftCorner.X;
+			PosYPixels = current.UpperLeftCorner.Y;
+			WidthPixels = current.getWidth();
+			HeightPixels = current.getHeight();
+		}
+		else
+		{
+			core::rect<s32> viewport(0, 0, 0, 0);
+			core::dimension2d<u32> screen;
+			getScreenGeometry(viewport, screen);
+			const f32 vw = static_cast<f32>(viewport.getWidth());
+			const f32 vh = static_cast<f32>(viewport.getHeight());
+			if (vw != 0 && vh != 0)
+			{
+				PosX = current.UpperLeftCorner.X / vw;
+				PosY = current.UpperLeftCorner.Y / vh;
+				Width = current.getWidth() / vw;
+				Height = current.getHeight() / vh;
+			}
+		}
+		PixelMode = pixels;
+	}
+
+	DrawBackground = in->getAttributeAsBool("Draw Background");
+	if (DrawBackground && in->existsAttribute("Background Color"))
+	{
+		BackgroundColor = in->getAttributeAsColor("Background Color");
+		// Without "Alpha" the colour's own alpha stays.
+		if (in->existsAttribute("Alpha"))
+			BackgroundColor.setAlpha(static_cast<u32>(core::clamp(in->getAttributeAsInt("Alpha"), 0, 255)));
+	}
+	if (in->existsAttribute("Image"))
+		setImage(in->getAttributeAsTexture("Image"));
+	if (in->existsAttribute("Keep Aspect Ratio"))
+		KeepAspectRatio = in->getAttributeAsBool("Keep Aspect Ratio");
+
+	const bool hadText = DrawText && Text.size() != 0;
+	const core::stringc oldFont = Font;
+	DrawText = in->getAttributeAsBool("Draw Text");
+	if (DrawText)
+	{
+		bool newLineFeed = false;
+		if (in->existsAttribute("Text"))
+		{
+			Text = in->getAttributeAsString("Text");
+			newLineFeed = Text.findFirst('\n') >= 0;
+		}
+		if (in->existsAttribute("Alignment"))
+		{
+			const s32 alignment = in->getAttributeAsEnumeration("Alignment", ALIGNMENT_NAMES);
+			if (alignment >= 0)
+				Alignment = alignment;
+		}
+		if (newLineFeed)
+			Alignment = VEXEL_OVERLAY_MULTILINE;
+		if (in->existsAttribute("TextColor"))
+		{
+			TextColor = in->getAttributeAsColor("TextColor");
+			TextColor.setAlpha(255);
+		}
+		if (in->existsAttribute("Font"))
+		{
+			core::stringc font = core::stringc(FONT_PREFIX) + in->getAttributeAsString("Font");
+			u32 end = font.size();
+			while (end > 0 && isTrailingSpace(font[end - 1]))
+				--end;
+			Font = font.subString(0, end);
+		}
+	}
+
+	HoverAnimate = in->getAttributeAsBool("OnHover Animate");
+	if (HoverAnimate)
+	{
+		HoverSetTextColor = in->getAttributeAsBool("OnHover Set TextColor");
+		if (HoverSetTextColor && in->existsAttribute("OnHover TextColor"))
+		{
+			HoverTextColor = in->getAttributeAsColor("OnHover TextColor");
+			HoverTextColor.setAlpha(255);
+		}
+		HoverSetBackgroundColor = in->getAttributeAsBool("OnHover Set BackgroundColor");
+		if (HoverSetBackgroundColor && in->existsAttribute("OnHover BackgroundColor"))
+		{
+			HoverBackgroundColor = in->getAttributeAsColor("OnHover BackgroundColor");
+			HoverBackgroundColor.setAlpha(BackgroundColor.getAlpha());
+		}
+		HoverShowImage = in->getAttributeAsBool("OnHover Show Image");
+		setHoverImage(in->existsAttribute("OnHover Image") ? in->getAttributeAsTexture("OnHover Image") : 0);
+	}
+
+	const bool hasText = DrawText && Text.size() != 0;
+	if (hasText != hadText || Font != oldFont)
+		loadFont();
+}
+
+void CVexel2DOverlayNode::writeData(CVexelSerializer* writer) const
+{
+	writer->writeInt(0);
+	writer->writeBool(PixelMode);
+	if (PixelMode)
+	{
+		writer->writeInt(PosXPixels);
+		writer->writeInt(PosYPixels);
+		writer->writeInt(WidthPixels);
+		writer->writeInt(HeightPixels);
+	}
+	else
+	{
+		writer->writeFloat(PosX);
+		writer->writeFloat(PosY);
+		writer->writeFloat(Width);
+		writer->writeFloat(Height);
+	}
+	writer->writeBool(DrawBackground);
+	writer->writeColor(BackgroundColor);
+	writer->writeString(Image ? core::stringc(Image->getName().getPath()) : core::stringc());
+	writer->writeString(HoverImage ? core::stringc(HoverImage->getName().getPath()) : core::stringc());
+	writer->writeBool(KeepAspectRatio);
+	writer->writeBool(DrawText);
+	writer->writeByte(static_cast<u8>(static_cast<s8>(Alignment)));
+	writer->writeString(Text);
+	writer->writeString(Font);
+	writer->writeColor(TextColor);
+	writer->writeBool(HoverAnimate);
+	writer->writeBool(HoverSetTextColor);
+	writer->writeColor(HoverTextColor);
+	writer->writeBool(HoverSetBackgroundColor);
+	writer->writeColor(HoverBackgroundColor);
+	writer->writeBool(HoverShowImage);
+}
+
+void CVexel2DOverlayNode::readData(CVexelDeserializer* reader)
+{
+	reader->readInt(); // reserved
+	PixelMode = reader->readBool();
+	if (PixelMode)
+	{
+		PosXPixels = reader->readInt();
+		PosYPixels = reader->readInt();
+		WidthPixels = reader->readInt();
+		HeightPixels = reader->readInt();
+	}
+	else
+	{
+		PosX = reader->readFloat();
+		PosY = reader->readFloat();
+		Width = reader->readFloat();
+		Height = reader->readFloat();
+	}
+	DrawBackground = reader->readBool();
+	BackgroundColor = reader->readColor();
+	setImage(reader->readTextureReference());
+	setHoverImage(reader->readTextureReference());
+	KeepAspectRatio = reader->readBool();
+	DrawText = reader->readBool();
+	Alignment = static_cast<s8>(reader->readByte());
+	reader->readString(Text);
+	reader->readString(Font);
+	TextColor = reader->readColor();
+	HoverAnimate = reader->readBool();
+	HoverSetTextColor = reader->readBool();
+	HoverTextColor = reader->readColor();
+	HoverSetBackgroundColor = reader->readBool();
+	HoverBackgroundColor = reader->readColor();
+	HoverShowImage = reader->readBool();
+	if (DrawText && Text.size() != 0)
+		loadFont();
+}
+
+} // namespace prismora
