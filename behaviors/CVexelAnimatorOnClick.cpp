@@ -6,6 +6,7 @@
 #include "document/CVexelSerializer.h"
 #include "engine/CSceneManagerExtension.h"
 #include "engine/CWorldTriangleSelector.h"
+#include "nodes/CVexel2DOverlayNode.h"
 #include "nodes/VexelNodeTypes.h"
 
 using namespace irr;
@@ -125,9 +126,16 @@ bool CVexelAnimatorOnClick::isHitAt(scene::ISceneNode* node, const core::positio
 	if (!node || !SceneManager)
 		return false;
 	const u32 type = static_cast<u32>(node->getType());
-	// Hotspots and 2D overlays are hit by their screen rectangles; those node classes are not in this
-	// build yet, and their 3D boxes mean nothing on screen, so they are never hit.
-	if (type == VEXEL_NODE_HOTSPOT || type == VEXEL_NODE_2D_OVERLAY || type == VEXEL_NODE_2D_MOBILE_INPUT)
+	// Overlays are hit by their rectangle in the viewport, edges included.
+	if (type == VEXEL_NODE_2D_OVERLAY || type == VEXEL_NODE_2D_MOBILE_INPUT)
+	{
+		const core::rect<s32> area = static_cast<CVexel2DOverlayNode*>(node)->computeRect(false);
+		return point.X >= area.UpperLeftCorner.X && point.X <= area.LowerRightCorner.X &&
+			point.Y >= area.UpperLeftCorner.Y && point.Y <= area.LowerRightCorner.Y;
+	}
+	// Hotspots are hit by their screen rectangles; that node class is not in this build yet, and its 3D box
+	// means nothing on screen, so it is never hit.
+	if (type == VEXEL_NODE_HOTSPOT)
 		return false;
 	scene::ICameraSceneNode* camera = SceneManager->getActiveCamera();
 	scene::ISceneCollisionManager* collision = SceneManager->getSceneCollisionManager();

@@ -4,6 +4,7 @@
 
 #include "behaviors/CVexelAnimatorOnClick.h"
 #include "engine/CWorldTriangleSelector.h"
+#include "nodes/CVexel2DOverlayNode.h"
 
 using namespace irr;
 using namespace prismora;
@@ -119,6 +120,33 @@ TEST_F(TriggerClickTest, FiresOnlyWhenTheRayHitsAndNothingHidesTheNode)
 		Manager->getRootSceneNode()->removeAll();
 		Camera = Manager->addCameraSceneNode(0, core::vector3df(0, 0, -50), core::vector3df(0, 0, 0));
 		Extension->drawScene();
+	}
+}
+
+TEST_F(TriggerClickTest, OverlaysAreHitByTheirRectangleEdgesIncluded)
+{
+	CVexel2DOverlayNode* overlay = new CVexel2DOverlayNode(Manager->getRootSceneNode(), Manager, -1,
+		core::vector3df(0, 0, 0), 0, 0);
+	overlay->setPixelRect(100, 50, 200, 100); // (100, 50) to (300, 150) in the viewport
+	overlay->drop();
+	addClickTrigger(overlay, 3);
+	struct SCase
+	{
+		s32 X, Y;
+		bool Fires;
+	};
+	const SCase cases[] = {
+		{ 150, 100, true }, { 100, 50, true }, { 300, 150, true }, { 99, 100, false }, { 301, 100, false },
+		{ 150, 151, false }, { 400, 300, false },
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(std::to_string(c.X) + "," + std::to_string(c.Y));
+		Log.clear();
+		frame(Timer->Real + 10);
+		click(c.X, c.Y);
+		frame(Timer->Real + 10);
+		EXPECT_EQ(Log.size(), c.Fires ? 1u : 0u);
 	}
 }
 
