@@ -1,0 +1,38 @@
+#ifndef PRISMORA_C_PM_ACTION_CHANGE_SCENE_NODE_SCALE_H
+#define PRISMORA_C_PM_ACTION_CHANGE_SCENE_NODE_SCALE_H
+
+#include "actions/IPMAction.h"
+#include "actions/SPMTargetNodeReference.h"
+
+namespace prismora
+{
+
+class ISoundEngine;
+
+//! Sets or multiplies a node's scale (action 3).
+class CPMActionChangeSceneNodeScale : public IPMAction
+{
+public:
+	CPMActionChangeSceneNodeScale() : ScaleType(0) {}
+
+	//! Creation row of the action table.
+	static IPMAction* create(ISoundEngine* soundEngine, irr::IrrlichtDevice* device);
+
+	irr::s32 getType() const override;
+	IPMAction* clone() const override { return new CPMActionChangeSceneNodeScale(*this); }
+	void execute(irr::scene::ISceneNode* currentNode, irr::scene::ISceneManager* sceneManager) override;
+	void serializeAttributes(irr::io::IAttributes* out, irr::scene::ISceneManager* sceneManager,
+		irr::io::SAttributeReadWriteOptions* options = 0) const override;
+	void deserializeAttributes(irr::io::IAttributes* in, irr::scene::ISceneManager* sceneManager,
+		irr::io::SAttributeReadWriteOptions* options = 0) override;
+	void writeData(CVexelSerializer* writer) const override;
+	void readData(CVexelDeserializer* reader) override;
+
+	irr::s32 ScaleType;
+	SPMTargetNodeReference Target;
+	irr::core::vector3df Vector;
+};
+
+} // namespace prismora
+
+#endif

@@ -1,0 +1,122 @@
+#include "actions/CPMActionSetCameraTarget.h"
+
+#include "actions/CPMActionLiterals.h"
+#include "actions/PMActionTypes.h"
+#include "behaviors/CVexelAnimatorFlyStraight.h"
+#include "document/CVexelDeserializer.h"
+#include "document/CVexelSerializer.h"
+#include "engine/CSceneManagerExtension.h"
+#include "nodes/VexelNodeTypes.h"
+
+using namespace irr;
+
+namespace prismora
+{
+
+namespace
+{
+const c8* const typeLiterals[] = { "Set fixed 3D Position", "Move by a vector", "Set relative to a scene node", 0 };
+}
+
+IPMAction* CPMActionSetCameraTarget::create(ISoundEngine*, IrrlichtDevice*)
+{
+	return new CPMActionSetCameraTarget();
+}
+
+s32 CPMActionSetCameraTarget::getType() const
+{
+	return PM_ACTION_SET_CAMERA_TARGET;
+}
+
+void CPMActionSetCameraTarget::execute(scene::ISceneNode* currentNode, scene::ISceneManager* sceneManager)
+{
+	scene::ISceneNode* node = Camera.resolve(currentNode, sceneManager);
+	if (!node || (node->getType() != scene::ESNT_CAMERA &&
+		node->getType() != static_cast<scene::ESCENE_NODE_TYPE>(VEXEL_NODE_CAMERA)))
+		return;
+	scene::ICameraSceneNode* camera = static_cast<scene::ICameraSceneNode*>(node);
+	const core::vector3df current = camera->getTarget();
+	core::vector3df t = current;
+	if (TargetType == 0)
+		t = Vector;
+	else if (TargetType == 1)
+		t = camera->getPosition() + Vector;
+	else if (TargetType == 2)
+	{
+		if (scene::ISceneNode* relative = RelativeNode.resolveUnguarded(currentNode, sceneManager))
+			t = relative->getPosition() + Vector;
+	}
+
+	if (Animated && MoveTime >= 1)
+	{
+		const u32 now = CSceneManagerExtension::get(sceneManager)->getTime();
+		CVexelAnimatorFlyStraight* fly = new CVexelAnimatorFlyStraight(
+			current, t, static_cast<u32>(MoveTime), false, now, true, true, true, 0);
+		camera->addAnimator(fly);
+		fly->drop();
+	}
+	else
+		camera->setTarget(t);
+}
+
+void CPMActionSetCameraTarget::serializeAttributes(io::IAttributes* out, scene::ISceneManager* sceneManager,
+	io::SAttributeReadWriteOptions*) const
+{
+	if (!out)
+		return;
+	out->addEnum("Set position type", CPMActionLiterals::get(typeLiterals, TargetType), typeLiterals);
+	Camera.serializeAttribute(out, "Change which Camera", sceneManager);
+	out->addVector3d(TargetType == 1 ? "Vector" : "Position", Vector);
+	if (TargetType == 2)
+		RelativeNode.serializeAttribute(out, "Relative to which SceneNode", sceneManager);
+	out->addBool("Move Animated", Animated);
+	if (Animated)
+		out->addInt("Time to move (ms)", MoveTime);
+}
+
+void CPMActionSetCameraTarget::deserializeAttributes(io::IAttributes* in, scene::ISceneManager* sceneManager,
+	io::SAttributeReadWriteOptions*)
+{
+	if (!in)
+		return;
+	if (in->existsAttribute("Set position type"))
+		TargetType = CPMActionLiterals::find(in->getAttributeAsString("Set position type").c_str(), typeLiterals, TargetType);
+	Camera.deserializeAttribute(in, "Change which Camera", sceneManager);
+	if (in->existsAttribute("Vector"))
+		Vector = in->getAttributeAsVector3d("Vector");
+	else if (in->existsAttribute("Position"))
+		Vector = in->getAttributeAsVector3d("Position");
+	RelativeNode.deserializeAttribute(in, "Relative to which SceneNode", sceneManager);
+	if (in->existsAttribute("Move Animated"))
+		Animated = in->getAttributeAsBool("Move Animated");
+	if (in->existsAttribute("Time to move (ms)"))
+		MoveTime = core::max_(0, in->getAttributeAsInt("Time to move (ms)"));
+}
+
+void CPMActionSetCameraTarget::writeData(CVexelSerializer* writer) const
+{
+	writer->writeInt(TargetType);
+	writer->writeInt(Camera.NodeId);
+	writer->writeBool(Camera.UseCurrentNode);
+	writer->writeVector3(Vector);
+	writer->writeBool(RelativeNode.UseCurrentNode);
+	writer->writeInt(RelativeNode.NodeId);
+	writer->writeInt(Animated ? 1 : 0);
+	if (Animated)
+		writer->writeInt(MoveTime);
+}
+
+void CPMActionSetCameraTarget::readData(CVexelDeserializer* reader)
+{
+	TargetType = reader->readInt();
+	Camera.NodeId = reader->readInt();
+	Camera.UseCurrentNode = reader->readBool();
+	Vector = reader->readVector3();
+	RelativeNode.UseCurrentNode = reader->readBool();
+	RelativeNode.NodeId = reader->readInt();
+	Animated = (reader->readInt() & 1) != 0;
+	if (Animated)
+		MoveTime = reader->readInt();
+}
+
+} // namespace prismora
