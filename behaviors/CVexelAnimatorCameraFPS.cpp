@@ -15,7 +15,6 @@ namespace
 {
 //! A release after the cursor travelled more than this (in window widths and heights, both ways) ends a
 //! drag-look and is consumed, so triggers behind the camera do not take it for a click.
-const f32 DRAG_CLICK_THRESHOLD = 2.0f / 600.0f;
 
 const u32 PAYLOAD_FLAG_LOOK_ONLY_WHEN_MOUSE_DOWN = 1;
 
@@ -79,7 +78,7 @@ CVexelAnimatorCameraFPS::CVexelAnimatorCameraFPS(scene::ISceneManager* manager, 
 	: SceneManager(manager), CursorControl(cursorControl), MaxVerticalAngle(88.0f), MoveSpeed(moveSpeed),
 	  RotateSpeed(rotateSpeed), JumpSpeed(jumpSpeed), NoVerticalMovement(noVerticalMovement),
 	  LookOnlyWhenMouseDown(false), InvertMouse(false), LastAnimationTime(0), FirstUpdate(true),
-	  RecentrePending(false), MouseDown(false)
+	  RecentrePending(false)
 {
 	if (CursorControl)
 		CursorControl->grab();
@@ -153,15 +152,15 @@ void CVexelAnimatorCameraFPS::animateNode(scene::ISceneNode* node, u32 timeMs)
 
 	if (CursorControl)
 	{
-		CursorPos = CursorControl->getRelativePosition();
+		Drag.CursorPos = CursorControl->getRelativePosition();
 		const f32 pitchSign = InvertMouse ? -1.0f : 1.0f;
 		if (LookOnlyWhenMouseDown)
 		{
-			if (MouseDown)
+			if (Drag.MouseDown)
 			{
-				yaw -= (DragReference.X - CursorPos.X) * RotateSpeed;
-				pitch = limitPitch(pitch - pitchSign * (DragReference.Y - CursorPos.Y) * RotateSpeed);
-				DragReference = CursorPos;
+				yaw -= (Drag.DragReference.X - Drag.CursorPos.X) * RotateSpeed;
+				pitch = limitPitch(pitch - pitchSign * (Drag.DragReference.Y - Drag.CursorPos.Y) * RotateSpeed);
+				Drag.DragReference = Drag.CursorPos;
 			}
 		}
 		else if (RecentrePending)
@@ -170,10 +169,10 @@ void CVexelAnimatorCameraFPS::animateNode(scene::ISceneNode* node, u32 timeMs)
 			centreCursor();
 			RecentrePending = false;
 		}
-		else if (CursorPos != CenterCursor)
+		else if (Drag.CursorPos != CenterCursor)
 		{
-			yaw -= (CenterCursor.X - CursorPos.X) * RotateSpeed;
-			pitch = limitPitch(pitch - pitchSign * (CenterCursor.Y - CursorPos.Y) * RotateSpeed);
+			yaw -= (CenterCursor.X - Drag.CursorPos.X) * RotateSpeed;
+			pitch = limitPitch(pitch - pitchSign * (CenterCursor.Y - Drag.CursorPos.Y) * RotateSpeed);
 			centreCursor();
 		}
 	}
@@ -241,39 +240,8 @@ bool CVexelAnimatorCameraFPS::OnEvent(const SEvent& event)
 	}
 	if (event.EventType != EET_MOUSE_INPUT_EVENT)
 		return false;
-
-	switch (event.MouseInput.Event)
-	{
-	case EMIE_MOUSE_MOVED:
-		if (CursorControl)
-			CursorPos = CursorControl->getRelativePosition();
-		return true;
-	case EMIE_LMOUSE_PRESSED_DOWN:
-	{
-		const bool wasDown = MouseDown;
-		if (CursorControl)
-		{
-			DragReference = CursorControl->getRelativePosition();
-			PressPosition = DragReference;
-		}
-		MouseDown = true;
-		return LookOnlyWhenMouseDown && !wasDown;
-	}
-	case EMIE_LMOUSE_LEFT_UP:
-	{
-		const bool wasDown = MouseDown;
-		MouseDown = false;
-		// Without a cursor control nothing can have turned, so the release is a click.
-		if (!wasDown || !LookOnlyWhenMouseDown || !CursorControl)
-			return false;
-		// Measured from the press, not from the drag reference, which every frame moves along.
-		const core::position2df now = CursorControl->getRelativePosition();
-		return fabsf(now.X - PressPosition.X) > DRAG_CLICK_THRESHOLD
-			&& fabsf(now.Y - PressPosition.Y) > DRAG_CLICK_THRESHOLD;
-	}
-	default:
-		return false;
-	}
+	bool handled = false;
+	return Drag.onMouseEvent(event.MouseInput, CursorControl, LookOnlyWhenMouseDown, handled);
 }
 
 void CVexelAnimatorCameraFPS::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const
@@ -404,14 +372,14 @@ void CVexelAnimatorCameraFPS::releaseHeldInput()
 {
 	for (u32 i = 0; i < ACTION_COUNT; ++i)
 		Pressed[i] = false;
-	MouseDown = false;
+	Drag.MouseDown = false;
 }
 
 void CVexelAnimatorCameraFPS::centreCursor()
 {
 	CursorControl->setPosition(0.5f, 0.5f);
 	CenterCursor = CursorControl->getRelativePosition();
-	CursorPos = CenterCursor;
+	Drag.CursorPos = CenterCursor;
 }
 
 f32 CVexelAnimatorCameraFPS::limitPitch(f32 pitch) const

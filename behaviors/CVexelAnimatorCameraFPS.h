@@ -4,6 +4,8 @@
 #include "behaviors/CVexelBehaviorFactory.h"
 #include "behaviors/IVexelBehavior.h"
 
+#include "behaviors/SVexelMouseDrag.h"
+
 #include <irrlicht.h>
 
 namespace prismora
@@ -126,10 +128,7 @@ private:
 	bool FirstUpdate;
 	bool RecentrePending;
 	irr::core::position2df CenterCursor;
-	irr::core::position2df CursorPos;
-	irr::core::position2df DragReference;
-	irr::core::position2df PressPosition;
-	bool MouseDown;
+	SVexelMouseDrag Drag;
 	bool Pressed[ACTION_COUNT];
 	irr::core::vector3df LastTarget;
 };

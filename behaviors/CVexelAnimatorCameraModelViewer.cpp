@@ -15,7 +15,6 @@ namespace
 {
 //! A release after the cursor travelled more than this (in window widths and heights, both ways) ends a
 //! drag and is consumed, so triggers behind the camera do not take it for a click.
-const f32 DRAG_CLICK_THRESHOLD = 2.0f / 600.0f;
 //! Swings and glides smaller than this count as none.
 const f32 NO_MOTION = 0.000001f;
 //! A drag is measured in pixels of a 640 x 480 reference window, scaled by RotateSpeed / 50000.
@@ -64,7 +63,7 @@ CVexelAnimatorCameraModelViewer::CVexelAnimatorCameraModelViewer(scene::ISceneMa
 	: SceneManager(manager), CursorControl(cursorControl), RotateSpeed(300.0f), Radius(100.0f),
 	  NoVerticalMovement(false), LookOnlyWhenMouseDown(true), SlideAfterMovementEnd(true), SlidingSpeed(500.0f),
 	  AllowZooming(false), MinZoom(20.0f), MaxZoom(100.0f), ZoomSpeed(1.6f), FirstUpdate(true),
-	  LastAnimationTime(0), WasInactive(true), MouseDown(false), WantedFieldOfView(90.0f), GlideHorizontal(0.0f),
+	  LastAnimationTime(0), WasInactive(true), WantedFieldOfView(90.0f), GlideHorizontal(0.0f),
 	  GlideVertical(0.0f)
 {
 	if (CursorControl)
@@ -105,7 +104,7 @@ void CVexelAnimatorCameraModelViewer::animateNode(scene::ISceneNode* node, u32 t
 	{
 		WasInactive = true;
 		// Events reach the active camera only, so a release made meanwhile would never clear the button.
-		MouseDown = false;
+		Drag.MouseDown = false;
 	}
 	else
 	{
@@ -127,21 +126,21 @@ void CVexelAnimatorCameraModelViewer::animateNode(scene::ISceneNode* node, u32 t
 	f32 vertical = 0.0f;
 	if (!inactive && CursorControl)
 	{
-		CursorPos = CursorControl->getRelativePosition();
+		Drag.CursorPos = CursorControl->getRelativePosition();
 		if (!LookOnlyWhenMouseDown)
 		{
-			if (CursorPos != CenterCursor)
+			if (Drag.CursorPos != CenterCursor)
 			{
-				vertical = (0.5f - CursorPos.Y) * RotateSpeed;
-				horizontal = (0.5f - CursorPos.X) * RotateSpeed;
+				vertical = (0.5f - Drag.CursorPos.Y) * RotateSpeed;
+				horizontal = (0.5f - Drag.CursorPos.X) * RotateSpeed;
 				centreCursor();
 			}
 		}
-		else if (MouseDown)
+		else if (Drag.MouseDown)
 		{
-			vertical = (DragReference.Y - CursorPos.Y) * (-DRAG_HEIGHT) * RotateSpeed / DRAG_SCALE;
-			horizontal = RotateSpeed * ((DragReference.X - CursorPos.X) * (-DRAG_WIDTH)) / DRAG_SCALE;
-			DragReference = CursorPos;
+			vertical = (Drag.DragReference.Y - Drag.CursorPos.Y) * (-DRAG_HEIGHT) * RotateSpeed / DRAG_SCALE;
+			horizontal = RotateSpeed * ((Drag.DragReference.X - Drag.CursorPos.X) * (-DRAG_WIDTH)) / DRAG_SCALE;
+			Drag.DragReference = Drag.CursorPos;
 		}
 	}
 
@@ -213,37 +212,14 @@ bool CVexelAnimatorCameraModelViewer::OnEvent(const SEvent& event)
 {
 	if (event.EventType != EET_MOUSE_INPUT_EVENT)
 		return false;
+	bool handled = false;
+	const bool consumed = Drag.onMouseEvent(event.MouseInput, CursorControl, LookOnlyWhenMouseDown, handled);
+	if (handled)
+		return consumed;
 
 	// Only the fields of the event's own kind are read: Wheel is garbage outside wheel events.
 	switch (event.MouseInput.Event)
 	{
-	case EMIE_MOUSE_MOVED:
-		if (CursorControl)
-			CursorPos = CursorControl->getRelativePosition();
-		return true;
-	case EMIE_LMOUSE_PRESSED_DOWN:
-	{
-		const bool wasDown = MouseDown;
-		if (CursorControl)
-		{
-			DragReference = CursorControl->getRelativePosition();
-			PressPosition = DragReference;
-		}
-		MouseDown = true;
-		return LookOnlyWhenMouseDown && !wasDown;
-	}
-	case EMIE_LMOUSE_LEFT_UP:
-	{
-		const bool wasDown = MouseDown;
-		MouseDown = false;
-		// Without a cursor control nothing can have swung, so the release is a click.
-		if (!wasDown || !LookOnlyWhenMouseDown || !CursorControl)
-			return false;
-		// Measured from the press, not from the drag reference, which every frame moves along.
-		const core::position2df now = CursorControl->getRelativePosition();
-		return fabsf(now.X - PressPosition.X) > DRAG_CLICK_THRESHOLD
-			&& fabsf(now.Y - PressPosition.Y) > DRAG_CLICK_THRESHOLD;
-	}
 	case EMIE_MOUSE_WHEEL:
 	{
 		if (!AllowZooming)
@@ -356,7 +332,7 @@ void CVexelAnimatorCameraModelViewer::centreCursor()
 {
 	CursorControl->setPosition(0.5f, 0.5f);
 	CenterCursor = CursorControl->getRelativePosition();
-	CursorPos = CenterCursor;
+	Drag.CursorPos = CenterCursor;
 }
 
 void CVexelAnimatorCameraModelViewer::glide(f32& input, f32& velocity, f32 timeDiff) const

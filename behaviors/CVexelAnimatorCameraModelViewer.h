@@ -4,6 +4,8 @@
 #include "behaviors/CVexelBehaviorFactory.h"
 #include "behaviors/IVexelBehavior.h"
 
+#include "behaviors/SVexelMouseDrag.h"
+
 #include <irrlicht.h>
 
 namespace prismora
@@ -83,7 +85,7 @@ public:
 	//! Glide velocities (horizontal, vertical) left from the last input.
 	irr::f32 getHorizontalGlide() const { return GlideHorizontal; }
 	irr::f32 getVerticalGlide() const { return GlideVertical; }
-	bool isMouseDown() const { return MouseDown; }
+	bool isMouseDown() const { return Drag.MouseDown; }
 
 private:
 	//! Puts the cursor at the window centre and takes where it lands as centre and current position.
@@ -115,10 +117,7 @@ private:
 	irr::u32 LastAnimationTime;
 	bool WasInactive;
 	irr::core::position2df CenterCursor;
-	irr::core::position2df CursorPos;
-	irr::core::position2df DragReference;
-	irr::core::position2df PressPosition;
-	bool MouseDown;
+	SVexelMouseDrag Drag;
 	irr::f32 WantedFieldOfView;
 	irr::f32 GlideHorizontal;
 	irr::f32 GlideVertical;
