@@ -4,7 +4,7 @@ set -eu
 packages=(
   cmake ninja-build pkg-config g++ git ca-certificates
   libirrlicht-dev libmozjs-102-dev libopenal-dev libsndfile1-dev libopenmpt-dev
-  libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
+  libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core fonts-dejavu-extra
   libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool openbox x11-utils imagemagick sox libsox-fmt-all
   libgl-dev libgl1-mesa-dri
