@@ -1,6 +1,6 @@
 #include "actions/CPMVariableList.h"
 
-#include "actions/CPMSpecialVariables.h"
+#include "actions/CPMNodeVariables.h"
 #include "actions/CVexelVariable.h"
 
 using namespace irr;
@@ -17,7 +17,7 @@ IPMVariable* CPMVariableList::getVariable(const c8* name, bool createIfMissing, 
 {
 	if (!name)
 		return 0;
-	IPMVariable* transient = CPMSpecialVariables::createTransientVariable(name, currentScene);
+	IPMVariable* transient = CPMNodeVariables::createTransientVariable(name, currentScene);
 	if (transient)
 		return transient;
 	IPMVariable* listed = findVariable(name);
@@ -36,7 +36,7 @@ IPMVariable* CPMVariableList::getVariable(const c8* name, bool createIfMissing, 
 
 void CPMVariableList::setVariable(const IPMVariable* variable, scene::ISceneManager* currentScene) const
 {
-	CPMSpecialVariables::writeBack(variable, currentScene);
+	CPMNodeVariables::writeBack(variable, currentScene);
 }
 
 IPMVariable* CPMVariableList::findVariable(const c8* name) const

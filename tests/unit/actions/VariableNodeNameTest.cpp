@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "actions/CPMSpecialVariables.h"
+#include "actions/CPMNodeVariables.h"
 #include "actions/CPMVariableList.h"
 #include "actions/CVexelVariable.h"
 #include "actions/IPMAction.h"
@@ -146,14 +146,14 @@ protected:
 	}
 	IPMVariable* read(const char* name)
 	{
-		return CPMSpecialVariables::createTransientVariable(name, Manager);
+		return CPMNodeVariables::createTransientVariable(name, Manager);
 	}
 	//! Writes an integer or float through a transient variable of that name.
 	bool writeInt(const char* name, s32 value)
 	{
 		CVexelVariable* variable = new CVexelVariable(name);
 		variable->setValueAsInt(value);
-		const bool resolved = CPMSpecialVariables::writeBack(variable, Manager);
+		const bool resolved = CPMNodeVariables::writeBack(variable, Manager);
 		variable->drop();
 		return resolved;
 	}
@@ -161,7 +161,7 @@ protected:
 	{
 		CVexelVariable* variable = new CVexelVariable(name);
 		variable->setValueAsFloat(value);
-		const bool resolved = CPMSpecialVariables::writeBack(variable, Manager);
+		const bool resolved = CPMNodeVariables::writeBack(variable, Manager);
 		variable->drop();
 		return resolved;
 	}
@@ -197,7 +197,7 @@ TEST(VariableSpecialName, Parsing)
 		SCOPED_TRACE(c.Name);
 		core::stringc node;
 		core::stringc property;
-		ASSERT_EQ(c.Valid, CPMSpecialVariables::parseName(c.Name, node, property));
+		ASSERT_EQ(c.Valid, CPMNodeVariables::parseName(c.Name, node, property));
 		if (c.Valid)
 		{
 			EXPECT_STREQ(c.Node, node.c_str());
@@ -206,7 +206,7 @@ TEST(VariableSpecialName, Parsing)
 	}
 	core::stringc node;
 	core::stringc property;
-	EXPECT_FALSE(CPMSpecialVariables::parseName(0, node, property));
+	EXPECT_FALSE(CPMNodeVariables::parseName(0, node, property));
 }
 
 TEST_F(VariableSpecialTest, HealthReadsAsTransientCopies)
@@ -354,9 +354,9 @@ TEST_F(VariableSpecialTest, MissingNodeOrSceneYieldsNothing)
 	addNode("hero");
 	EXPECT_EQ(nullptr, read("#door.health"));
 	EXPECT_EQ(nullptr, read("#Hero.health")); // node names are case-sensitive
-	EXPECT_EQ(nullptr, CPMSpecialVariables::createTransientVariable("#hero.health", 0));
+	EXPECT_EQ(nullptr, CPMNodeVariables::createTransientVariable("#hero.health", 0));
 	EXPECT_FALSE(writeInt("#door.health", 5));
-	EXPECT_FALSE(CPMSpecialVariables::writeBack(0, Manager));
+	EXPECT_FALSE(CPMNodeVariables::writeBack(0, Manager));
 
 	CPMVariableList list;
 	EXPECT_EQ(nullptr, list.getVariable("#door.health", false, Manager));

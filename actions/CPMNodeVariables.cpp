@@ -1,4 +1,4 @@
-#include "actions/CPMSpecialVariables.h"
+#include "actions/CPMNodeVariables.h"
 
 #include "actions/CVexelVariable.h"
 #include "actions/IPMAction.h"
@@ -69,7 +69,7 @@ core::array<IPMShootDamageSupport*> findShootActions(scene::ISceneNode* node)
 
 } // namespace
 
-bool CPMSpecialVariables::parseName(const c8* name, core::stringc& nodeName, core::stringc& property)
+bool CPMNodeVariables::parseName(const c8* name, core::stringc& nodeName, core::stringc& property)
 {
 	if (!name || name[0] != '#')
 		return false;
@@ -83,7 +83,7 @@ bool CPMSpecialVariables::parseName(const c8* name, core::stringc& nodeName, cor
 	return true;
 }
 
-scene::ISceneNode* CPMSpecialVariables::resolve(const c8* name, scene::ISceneManager* sceneManager,
+scene::ISceneNode* CPMNodeVariables::resolve(const c8* name, scene::ISceneManager* sceneManager,
 	core::stringc* property)
 {
 	if (!sceneManager)
@@ -98,7 +98,7 @@ scene::ISceneNode* CPMSpecialVariables::resolve(const c8* name, scene::ISceneMan
 	return node;
 }
 
-IPMVariable* CPMSpecialVariables::createTransientVariable(const c8* name, scene::ISceneManager* sceneManager)
+IPMVariable* CPMNodeVariables::createTransientVariable(const c8* name, scene::ISceneManager* sceneManager)
 {
 	core::stringc property;
 	scene::ISceneNode* node = resolve(name, sceneManager, &property);
@@ -109,7 +109,7 @@ IPMVariable* CPMSpecialVariables::createTransientVariable(const c8* name, scene:
 	return variable;
 }
 
-bool CPMSpecialVariables::writeBack(const IPMVariable* variable, scene::ISceneManager* sceneManager)
+bool CPMNodeVariables::writeBack(const IPMVariable* variable, scene::ISceneManager* sceneManager)
 {
 	if (!variable)
 		return false;
@@ -121,7 +121,7 @@ bool CPMSpecialVariables::writeBack(const IPMVariable* variable, scene::ISceneMa
 	return true;
 }
 
-void CPMSpecialVariables::readProperty(scene::ISceneNode* node, const core::stringc& property, IPMVariable* out)
+void CPMNodeVariables::readProperty(scene::ISceneNode* node, const core::stringc& property, IPMVariable* out)
 {
 	if (!out)
 		return;
@@ -152,7 +152,7 @@ void CPMSpecialVariables::readProperty(scene::ISceneNode* node, const core::stri
 	}
 }
 
-void CPMSpecialVariables::writeProperty(scene::ISceneNode* node, const core::stringc& property,
+void CPMNodeVariables::writeProperty(scene::ISceneNode* node, const core::stringc& property,
 	const IPMVariable* value)
 {
 	if (!node || !value)

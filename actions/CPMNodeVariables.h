@@ -1,5 +1,5 @@
-#ifndef PRISMORA_C_PM_SPECIAL_VARIABLES_H
-#define PRISMORA_C_PM_SPECIAL_VARIABLES_H
+#ifndef PRISMORA_C_PM_NODE_VARIABLES_H
+#define PRISMORA_C_PM_NODE_VARIABLES_H
 
 #include <irrlicht.h>
 
@@ -13,7 +13,7 @@ class IPMVariable;
 "health" (game actor 113), "movementspeed" (first-person camera 104, else keyboard movement 115, else
 game actor 113) or "damage" (the Shoot action of each behavior). A name that resolves with any other
 property reads as the integer 0 and writes nothing. */
-class CPMSpecialVariables
+class CPMNodeVariables
 {
 public:
 	//! Splits "#node.property" at the first "."; false unless the name starts with "#", has a "." and
