@@ -7,6 +7,7 @@
 #include "engine/CSceneManagerExtension.h"
 #include "engine/CWorldTriangleSelector.h"
 #include "nodes/CVexel2DOverlayNode.h"
+#include "nodes/CVexelHotspotNode.h"
 #include "nodes/VexelNodeTypes.h"
 
 using namespace irr;
@@ -133,10 +134,17 @@ bool CVexelAnimatorOnClick::isHitAt(scene::ISceneNode* node, const core::positio
 		return point.X >= area.UpperLeftCorner.X && point.X <= area.LowerRightCorner.X &&
 			point.Y >= area.UpperLeftCorner.Y && point.Y <= area.LowerRightCorner.Y;
 	}
-	// Hotspots are hit by their screen rectangles; that node class is not in this build yet, and its 3D box
-	// means nothing on screen, so it is never hit.
+	// Hotspots are hit by their stored pixel size from the projected point (not the centred drawn image).
 	if (type == VEXEL_NODE_HOTSPOT)
-		return false;
+	{
+		CVexelHotspotNode* hotspot = static_cast<CVexelHotspotNode*>(node);
+		const core::position2di corner = hotspot->projectToScreen(hotspot->getAbsolutePosition());
+		if (corner == core::position2di(-10000, -10000))
+			return false;
+		const core::dimension2di size = hotspot->getSize();
+		return point.X >= corner.X && point.X <= corner.X + size.Width && point.Y >= corner.Y &&
+			point.Y <= corner.Y + size.Height;
+	}
 	scene::ICameraSceneNode* camera = SceneManager->getActiveCamera();
 	scene::ISceneCollisionManager* collision = SceneManager->getSceneCollisionManager();
 	if (!camera || !collision)

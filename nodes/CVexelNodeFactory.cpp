@@ -1,11 +1,13 @@
 #include "nodes/CVexelNodeFactory.h"
 
 #include "nodes/CVexel2DOverlayNode.h"
+#include "nodes/CVexel3DSoundSceneNode.h"
 #include "nodes/CVexelCameraSceneNode.h"
 #include "nodes/CVexelLightSceneNode.h"
 #include "nodes/CVexelAnimatedMeshSceneNode.h"
 #include "nodes/CVexelBillboardSceneNode.h"
 #include "nodes/CVexelDummyTransformationSceneNode.h"
+#include "nodes/CVexelHotspotNode.h"
 #include "nodes/CVexelMeshSceneNode.h"
 #include "nodes/CVexelParticleSystemSceneNode.h"
 #include "nodes/CVexelPathSceneNode.h"
@@ -35,6 +37,9 @@ const CVexelNodeFactory::SEntry entries[] = {
 	{ VEXEL_NODE_PARTICLE_SYSTEM, "CVexelParticleSystemSceneNode", VEXEL_POSITION_PASSED,
 		&CVexelParticleSystemSceneNode::createFromRecord },
 	{ VEXEL_NODE_2D_OVERLAY, "CVexel2DOverlayNode", VEXEL_POSITION_PASSED, &CVexel2DOverlayNode::createFromRecord },
+	{ VEXEL_NODE_HOTSPOT, "CVexelHotspotNode", VEXEL_POSITION_PASSED, &CVexelHotspotNode::createFromRecord },
+	{ VEXEL_NODE_3D_SOUND, "CVexel3DSoundSceneNode", VEXEL_POSITION_SET_AFTERWARDS,
+		&CVexel3DSoundSceneNode::createFromRecord },
 	{ 0, 0, VEXEL_POSITION_NOT_APPLIED, 0 },
 };
 const u32 entryCount = sizeof(entries) / sizeof(entries[0]) - 1;

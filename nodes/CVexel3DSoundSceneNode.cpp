@@ -1,0 +1,388 @@
+#include "nodes/CVexel3DSoundSceneNode.h"
+
+#include "document/CVexelDeserializer.h"
+#include "document/CVexelSerializer.h"
+#include "engine/CParkMillerRandom.h"
+#include "nodes/CVexelNodeAttributes.h"
+#include "nodes/VexelNodeTypes.h"
+#include "sound/ISoundEngine.h"
+
+#include <cmath>
+
+using namespace irr;
+
+namespace prismora
+{
+
+namespace
+{
+const c8* const EDITOR_PARAMETER = "IRR_Editor";
+const c8* const EDITOR_TEXTURES_PARAMETER = "IRR_Editor_Defaulttextures";
+const c8* const PLAY_MODE_NAMES[] = { "nothing", "random", "looping", "play_once", 0 };
+const s32 PLAY_MODE_COUNT = 4;
+//! Maximum distance that "3DRadius" implies: far enough to mean "no further attenuation".
+const f32 RADIUS_MAX_DISTANCE = 10000000.0f;
+const f32 ICON_SIZE = 10.0f;
+} // namespace
+
+CVexel3DSoundSceneNode::CVexel3DSoundSceneNode(scene::ISceneNode* parent, scene::ISceneManager* manager, s32 id,
+	ISoundEngine* soundEngine)
+	: scene::ISceneNode(parent, manager, id), SoundEngine(soundEngine), Sound(0), MinDistance(100.0f),
+	  MaxDistance(-1.0f), PlayMode(EVSPM_LOOPING), NextPlayTime(0), ReservedFlag(false), MaxTimeMsInterval(5000),
+	  MinTimeMsInterval(1000), PlayCount(0), Volume(1.0f), PlayAs2D(false), Box(-2.5f, -2.5f, -2.5f, 2.5f, 2.5f, 2.5f),
+	  IconTexture(0), IconLoadTried(false)
+{
+	if (SoundEngine)
+		SoundEngine->grab();
+	setAutomaticCulling(scene::EAC_OFF);
+	IconMaterial.MaterialType = video::EMT_TRANSPARENT_ALPHA_CHANNEL;
+	IconMaterial.Lighting = false;
+}
+
+CVexel3DSoundSceneNode::~CVexel3DSoundSceneNode()
+{
+	releaseSound();
+	if (SoundEngine)
+		SoundEngine->drop();
+	if (IconTexture)
+		IconTexture->drop();
+}
+
+SVexelCreatedNode CVexel3DSoundSceneNode::createFromRecord(scene::ISceneNode* parent, scene::ISceneManager* manager,
+	const SVexelNodeHeader& header, CVexelDeserializer* reader)
+{
+	SVexelCreatedNode created = { 0, 0 };
+	if (!manager)
+		return created;
+	CVexel3DSoundSceneNode* node =
+		new CVexel3DSoundSceneNode(parent, manager, header.Id, reader ? reader->getSoundEngine() : 0);
+	created.Node = node;
+	created.Payload = node;
+	return created;
+}
+
+void CVexel3DSoundSceneNode::releaseSound()
+{
+	if (!Sound)
+		return;
+	Sound->stop();
+	Sound->drop();
+	Sound = 0;
+}
+
+void CVexel3DSoundSceneNode::stop()
+{
+	PlayMode = EVSPM_NOTHING;
+	PlayCount = 0;
+	releaseSound();
+}
+
+void CVexel3DSoundSceneNode::setRadius(f32 minDistance, f32 maxDistance)
+{
+	MinDistance = minDistance;
+	MaxDistance = maxDistance;
+	if (!Sound)
+		return;
+	if (MinDistance > 0.0f)
+		Sound->setMinDistance(MinDistance);
+	if (MaxDistance > 0.0f)
+		Sound->setMaxDistance(MaxDistance);
+}
+
+void CVexel3DSoundSceneNode::remove()
+{
+	releaseSound();
+	ISceneNode::remove();
+}
+
+ISound* CVexel3DSoundSceneNode::startSound(bool looped)
+{
+	if (!SoundEngine)
+		return 0;
+	// Started paused so that volume and distances are in place before the first sample is heard.
+	ISound* sound = PlayAs2D ? SoundEngine->play2D(SoundFileName.c_str(), looped, true, true)
+							 : SoundEngine->play3D(SoundFileName.c_str(), getAbsolutePosition(), looped, true, true);
+	if (!sound)
+		return 0;
+	sound->setVolume(Volume);
+	if (!PlayAs2D)
+	{
+		if (MinDistance > 0.0f)
+			sound->setMinDistance(MinDistance);
+		if (MaxDistance > 0.0f)
+			sound->setMaxDistance(MaxDistance);
+	}
+	sound->unpause();
+	return sound;
+}
+
+void CVexel3DSoundSceneNode::OnAnimate(u32 timeMs)
+{
+	ISceneNode::OnAnimate(timeMs);
+	if (Sound && !PlayAs2D)
+		Sound->setPosition(getAbsolutePosition());
+
+	switch (PlayMode)
+	{
+	case EVSPM_LOOPING:
+		if (!Sound && SoundFileName.size() > 0)
+		{
+			Sound = startSound(true);
+			if (!Sound)
+				stop(); // an unplayable file is not retried every frame
+		}
+		break;
+	case EVSPM_PLAY_ONCE:
+		if (PlayCount == 0 && SoundFileName.size() > 0)
+		{
+			Sound = startSound(false);
+			++PlayCount;
+			if (!Sound)
+				stop();
+		}
+		break;
+	case EVSPM_RANDOM:
+	{
+		if (Sound && Sound->isFinished())
+		{
+			releaseSound();
+			// Wide arithmetic: document intervals may be anything, even reversed or negative.
+			s64 range = static_cast<s64>(MaxTimeMsInterval) - MinTimeMsInterval;
+			if (range < 2)
+				range = 2;
+			if (range > 0xFFFFFFFFLL)
+				range = 0xFFFFFFFFLL;
+			CParkMillerRandom* random = CParkMillerRandom::getSceneRandom(SceneManager);
+			const s64 pause = random ? random->nextBelow(static_cast<u32>(range)) : 0;
+			const s64 next = pause + MinTimeMsInterval + timeMs;
+			NextPlayTime = next < 0 ? 0 : (next > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<u32>(next));
+			break;
+		}
+		if (Sound)
+			break;
+		if (NextPlayTime != 0 && NextPlayTime >= timeMs)
+			break;
+		if (SoundFileName.size() > 0)
+			Sound = startSound(false); // no handle: tried again next frame
+		break;
+	}
+	default:
+		break;
+	}
+}
+
+bool CVexel3DSoundSceneNode::isEditorMode() const
+{
+	return SceneManager && SceneManager->getParameters()->getAttributeAsBool(EDITOR_PARAMETER);
+}
+
+void CVexel3DSoundSceneNode::loadIconTexture()
+{
+	if (IconLoadTried || !SceneManager || !SceneManager->getVideoDriver())
+		return;
+	IconLoadTried = true; // a missing icon is reported once, not every frame
+	core::stringc path = SceneManager->getParameters()->getAttributeAsString(EDITOR_TEXTURES_PARAMETER);
+	path += "~default_sound.png";
+	IconTexture = SceneManager->getVideoDriver()->getTexture(path);
+	if (IconTexture)
+		IconTexture->grab();
+}
+
+void CVexel3DSoundSceneNode::OnRegisterSceneNode()
+{
+	if (IsVisible && DebugDataVisible != 0 && SceneManager)
+		SceneManager->registerNodeForRendering(this, scene::ESNRP_TRANSPARENT);
+	if (isEditorMode())
+		loadIconTexture();
+	ISceneNode::OnRegisterSceneNode();
+}
+
+void CVexel3DSoundSceneNode::render()
+{
+	video::IVideoDriver* driver = SceneManager ? SceneManager->getVideoDriver() : 0;
+	if (!driver || DebugDataVisible == 0)
+		return;
+	driver->setTransform(video::ETS_WORLD, AbsoluteTransformation);
+	video::SMaterial lineMaterial;
+	lineMaterial.Lighting = false;
+	driver->setMaterial(lineMaterial);
+	if (!PlayAs2D && MinDistance > 0.0f)
+	{
+		const core::aabbox3df radius(-MinDistance, -MinDistance, -MinDistance, MinDistance, MinDistance, MinDistance);
+		driver->draw3DBox(radius, video::SColor(255, 80, 160, 255));
+	}
+	scene::ICameraSceneNode* viewer = SceneManager->getActiveCamera();
+	if (!IconTexture || !isEditorMode() || !viewer)
+		return;
+	// A camera-facing quad at the node's position.
+	core::vector3df view = viewer->getTarget() - viewer->getAbsolutePosition();
+	view.normalize();
+	core::vector3df horizontal = viewer->getUpVector().crossProduct(view);
+	if (horizontal.getLengthSQ() == 0.0f)
+		horizontal.set(1.0f, 0.0f, 0.0f);
+	horizontal.normalize();
+	core::vector3df vertical = horizontal.crossProduct(view);
+	vertical.normalize();
+	horizontal *= 0.5f * ICON_SIZE;
+	vertical *= 0.5f * ICON_SIZE;
+	const core::vector3df position = getAbsolutePosition();
+	const video::SColor color(0x80FFFFFF);
+	video::S3DVertex vertices[4] = {
+		video::S3DVertex(position + horizontal + vertical, -view, color, core::vector2df(1.0f, 1.0f)),
+		video::S3DVertex(position + horizontal - vertical, -view, color, core::vector2df(1.0f, 0.0f)),
+		video::S3DVertex(position - horizontal - vertical, -view, color, core::vector2df(0.0f, 0.0f)),
+		video::S3DVertex(position - horizontal + vertical, -view, color, core::vector2df(0.0f, 1.0f)),
+	};
+	const u16 indices[6] = { 0, 1, 2, 0, 2, 3 };
+	IconMaterial.setTexture(0, IconTexture);
+	driver->setTransform(video::ETS_WORLD, core::IdentityMatrix);
+	driver->setMaterial(IconMaterial);
+	driver->drawIndexedTriangleList(vertices, 4, indices, 2);
+}
+
+scene::ESCENE_NODE_TYPE CVexel3DSoundSceneNode::getType() const
+{
+	return static_cast<scene::ESCENE_NODE_TYPE>(VEXEL_NODE_3D_SOUND);
+}
+
+scene::ISceneNode* CVexel3DSoundSceneNode::clone(scene::ISceneNode* newParent, scene::ISceneManager* newManager)
+{
+	if (!newParent)
+		newParent = Parent;
+	if (!newManager)
+		newManager = SceneManager;
+	CVexel3DSoundSceneNode* node = new CVexel3DSoundSceneNode(newParent, newManager, ID, SoundEngine);
+	node->cloneMembers(this, newManager);
+	node->SoundFileName = SoundFileName;
+	node->MinDistance = MinDistance;
+	node->Box = Box;
+	node->PlayMode = PlayMode;
+	node->NextPlayTime = NextPlayTime;
+	node->ReservedFlag = ReservedFlag;
+	node->MaxTimeMsInterval = MaxTimeMsInterval;
+	node->MinTimeMsInterval = MinTimeMsInterval;
+	node->PlayAs2D = PlayAs2D;
+	node->Volume = Volume;
+	node->drop();
+	return node;
+}
+
+void CVexel3DSoundSceneNode::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const
+{
+	if (!out || CVexelNodeAttributes::isFullMode(options))
+		return;
+	CVexelNodeAttributes::writeCommon(this, out);
+	if (SoundEngine)
+	{
+		// The engine's sources, an empty choice, the current name when the engine lacks it, "<select>".
+		core::array<core::stringc> names;
+		for (u32 i = 0; i < SoundEngine->getSoundSourceCount(); ++i)
+		{
+			const c8* name = SoundEngine->getSoundSourceName(i);
+			names.push_back(name ? name : "");
+		}
+		names.push_back("");
+		if (SoundFileName.size() > 0 && !SoundEngine->hasSoundSource(SoundFileName.c_str()))
+			names.push_back(SoundFileName);
+		names.push_back("<select>");
+		core::array<const c8*> literals;
+		for (u32 i = 0; i < names.size(); ++i)
+			literals.push_back(names[i].c_str());
+		literals.push_back(0);
+		out->addEnum("SoundFileName", SoundFileName.c_str(), literals.pointer());
+	}
+	else
+		out->addString("SoundFileName", SoundFileName.c_str());
+	out->addInt("Volume", static_cast<s32>(Volume * 100.0f));
+	const s32 mode = PlayMode >= 0 && PlayMode < PLAY_MODE_COUNT ? PlayMode : EVSPM_NOTHING;
+	out->addEnum("PlayMode", PLAY_MODE_NAMES[mode], PLAY_MODE_NAMES);
+	out->addBool("PlayAs2D", PlayAs2D);
+	if (!PlayAs2D)
+		out->addFloat("3DRadius", MinDistance);
+	if (PlayMode == EVSPM_RANDOM)
+	{
+		out->addInt("MinTimeMsInterval", MinTimeMsInterval);
+		out->addInt("MaxTimeMsInterval", MaxTimeMsInterval);
+	}
+}
+
+void CVexel3DSoundSceneNode::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
+{
+	if (!in || CVexelNodeAttributes::isFullMode(options))
+		return;
+	CVexelNodeAttributes::readCommon(this, in);
+
+	core::stringc newFileName = SoundFileName;
+	if (in->existsAttribute("SoundFileName"))
+	{
+		const core::stringc read = in->getAttributeAsString("SoundFileName");
+		// "<select>" is the authoring tool's "choose a file" entry, not a file.
+		if (read != "<select>")
+			newFileName = read;
+	}
+
+	const f32 oldVolume = Volume;
+	if (in->existsAttribute("Volume"))
+		Volume = core::clamp(static_cast<f32>(in->getAttributeAsInt("Volume")) / 100.0f, 0.0f, 1.0f);
+
+	s32 newPlayMode = PlayMode;
+	if (in->existsAttribute("PlayMode"))
+	{
+		const core::stringc literal = in->getAttributeAsString("PlayMode");
+		for (s32 i = 0; i < PLAY_MODE_COUNT; ++i)
+			if (literal == PLAY_MODE_NAMES[i])
+				newPlayMode = i;
+	}
+	const bool newPlayAs2D = in->existsAttribute("PlayAs2D") ? in->getAttributeAsBool("PlayAs2D") : PlayAs2D;
+
+	if (!newPlayAs2D && in->existsAttribute("3DRadius"))
+		setRadius(in->getAttributeAsFloat("3DRadius"), RADIUS_MAX_DISTANCE);
+	if (in->existsAttribute("MinTimeMsInterval"))
+		MinTimeMsInterval = in->getAttributeAsInt("MinTimeMsInterval");
+	if (in->existsAttribute("MaxTimeMsInterval"))
+		MaxTimeMsInterval = in->getAttributeAsInt("MaxTimeMsInterval");
+
+	if (Sound && fabsf(Volume - oldVolume) > 0.000001f)
+		Sound->setVolume(Volume);
+	if (newPlayMode != PlayMode || newFileName != SoundFileName || newPlayAs2D != PlayAs2D)
+	{
+		// Starts afresh on the next animation step.
+		stop();
+		NextPlayTime = 0;
+		PlayMode = newPlayMode;
+		PlayAs2D = newPlayAs2D;
+	}
+	SoundFileName = newFileName;
+}
+
+void CVexel3DSoundSceneNode::writeData(CVexelSerializer* writer) const
+{
+	writer->writeBox(Box);
+	writer->writeString(SoundFileName);
+	writer->writeFloat(MinDistance);
+	writer->writeFloat(MaxDistance);
+	writer->writeInt(PlayMode);
+	writer->writeBool(ReservedFlag);
+	writer->writeInt(MaxTimeMsInterval);
+	writer->writeInt(MinTimeMsInterval);
+	writer->writeFloat(Volume);
+	writer->writeBool(PlayAs2D);
+	writer->writeInt(0);
+}
+
+void CVexel3DSoundSceneNode::readData(CVexelDeserializer* reader)
+{
+	Box = reader->readBox();
+	SoundFileName = reader->readFileName();
+	MinDistance = reader->readFloat();
+	MaxDistance = reader->readFloat();
+	PlayMode = reader->readInt();
+	ReservedFlag = reader->readBool();
+	MaxTimeMsInterval = reader->readInt();
+	MinTimeMsInterval = reader->readInt();
+	Volume = reader->readFloat();
+	PlayAs2D = reader->readBool();
+	reader->readInt(); // reserved
+}
+
+} // namespace prismora
