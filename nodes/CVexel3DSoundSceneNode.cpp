@@ -16,8 +16,6 @@ namespace prismora
 
 namespace
 {
-const c8* const EDITOR_PARAMETER = "IRR_Editor";
-const c8* const EDITOR_TEXTURES_PARAMETER = "IRR_Editor_Defaulttextures";
 const c8* const PLAY_MODE_NAMES[] = { "nothing", "random", "looping", "play_once", 0 };
 const s32 PLAY_MODE_COUNT = 4;
 //! Maximum distance that "3DRadius" implies: far enough to mean "no further attenuation".
@@ -173,19 +171,16 @@ void CVexel3DSoundSceneNode::OnAnimate(u32 timeMs)
 
 bool CVexel3DSoundSceneNode::isEditorMode() const
 {
-	return SceneManager && SceneManager->getParameters()->getAttributeAsBool(EDITOR_PARAMETER);
+	return CVexelNodeAttributes::isEditorMode(SceneManager);
 }
 
 void CVexel3DSoundSceneNode::loadIconTexture()
 {
+	// A missing icon is looked for once, not every frame.
 	if (IconLoadTried || !SceneManager || !SceneManager->getVideoDriver())
 		return;
-	IconLoadTried = true; // a missing icon is reported once, not every frame
-	core::stringc path = SceneManager->getParameters()->getAttributeAsString(EDITOR_TEXTURES_PARAMETER);
-	path += "~default_sound.png";
-	IconTexture = SceneManager->getVideoDriver()->getTexture(path);
-	if (IconTexture)
-		IconTexture->grab();
+	IconLoadTried = true;
+	IconTexture = CVexelNodeAttributes::loadEditorIcon(SceneManager, "~default_sound.png");
 }
 
 void CVexel3DSoundSceneNode::OnRegisterSceneNode()

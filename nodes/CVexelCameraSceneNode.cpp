@@ -27,8 +27,6 @@ const f32 ASPECT_RATIO_VALUES[] = { 0.0f, 4.0f / 3.0f, 16.0f / 9.0f, 1.5f, 2.0f,
 const s32 ASPECT_RATIO_COUNT = 7;
 
 //! Irrlicht's own key for the editor flag in the scene manager's parameters.
-const c8* const EDITOR_PARAMETER = "IRR_Editor";
-const c8* const EDITOR_TEXTURES_PARAMETER = "IRR_Editor_Defaulttextures";
 } // namespace
 
 CVexelCameraSceneNode::CVexelCameraSceneNode(scene::ISceneNode* parent, scene::ISceneManager* manager, s32 id,
@@ -290,19 +288,16 @@ void CVexelCameraSceneNode::updateMatrices()
 
 bool CVexelCameraSceneNode::isEditorMode() const
 {
-	return SceneManager && SceneManager->getParameters()->getAttributeAsBool(EDITOR_PARAMETER);
+	return CVexelNodeAttributes::isEditorMode(SceneManager);
 }
 
 void CVexelCameraSceneNode::loadIconTexture()
 {
+	// A missing icon is looked for once, not every frame.
 	if (IconLoadTried || !SceneManager || !SceneManager->getVideoDriver())
 		return;
-	IconLoadTried = true; // a missing icon is reported once, not every frame
-	core::stringc path = SceneManager->getParameters()->getAttributeAsString(EDITOR_TEXTURES_PARAMETER);
-	path += "~default_cam.png";
-	IconTexture = SceneManager->getVideoDriver()->getTexture(path);
-	if (IconTexture)
-		IconTexture->grab();
+	IconLoadTried = true;
+	IconTexture = CVexelNodeAttributes::loadEditorIcon(SceneManager, "~default_cam.png");
 }
 
 void CVexelCameraSceneNode::OnRegisterSceneNode()

@@ -26,11 +26,6 @@ const u32 BACKGROUND = 0xFF000000;
 const u32 YELLOW = 0xFFFFFF00;
 const u32 RED = 0xFFFF0000;
 
-bool isSpace(c8 c)
-{
-	return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 bool equalsNoCase(const core::stringc& a, const c8* b)
 {
 	return a.equals_ignore_case(core::stringc(b));

@@ -19,8 +19,6 @@ const f32 BOX_EXTENT = 10.0f / 3.0f; // (w + h) / 6 of the 10 × 10 icon
 //! Below this radius the light reaches nothing; 1 / radius would overflow.
 const f32 SMALLEST_RADIUS = 0.000001f;
 
-const c8* const EDITOR_PARAMETER = "IRR_Editor";
-const c8* const EDITOR_TEXTURES_PARAMETER = "IRR_Editor_Defaulttextures";
 
 bool sameColor(const video::SColorf& a, const video::SColorf& b)
 {
@@ -158,19 +156,16 @@ void CVexelLightSceneNode::recalculateLight()
 
 bool CVexelLightSceneNode::isEditorMode() const
 {
-	return SceneManager && SceneManager->getParameters()->getAttributeAsBool(EDITOR_PARAMETER);
+	return CVexelNodeAttributes::isEditorMode(SceneManager);
 }
 
 void CVexelLightSceneNode::loadIconTexture()
 {
+	// A missing icon is looked for once, not every frame.
 	if (IconLoadTried || !SceneManager || !SceneManager->getVideoDriver())
 		return;
-	IconLoadTried = true; // a missing icon is reported once, not every frame
-	core::stringc path = SceneManager->getParameters()->getAttributeAsString(EDITOR_TEXTURES_PARAMETER);
-	path += "~default_light.png";
-	IconTexture = SceneManager->getVideoDriver()->getTexture(path);
-	if (IconTexture)
-		IconTexture->grab();
+	IconLoadTried = true;
+	IconTexture = CVexelNodeAttributes::loadEditorIcon(SceneManager, "~default_light.png");
 }
 
 void CVexelLightSceneNode::OnRegisterSceneNode()

@@ -43,6 +43,23 @@ void CVexelNodeAttributes::readNameAndVisibility(scene::ISceneNode* node, const 
 	node->setVisible(attributes->getAttributeAsBool("Visible"));
 }
 
+bool CVexelNodeAttributes::isEditorMode(scene::ISceneManager* sceneManager)
+{
+	return sceneManager && sceneManager->getParameters()->getAttributeAsBool("IRR_Editor");
+}
+
+video::ITexture* CVexelNodeAttributes::loadEditorIcon(scene::ISceneManager* sceneManager, const c8* fileName)
+{
+	if (!sceneManager || !sceneManager->getVideoDriver())
+		return 0;
+	core::stringc path = sceneManager->getParameters()->getAttributeAsString("IRR_Editor_Defaulttextures");
+	path += fileName;
+	video::ITexture* texture = sceneManager->getVideoDriver()->getTexture(path);
+	if (texture)
+		texture->grab();
+	return texture;
+}
+
 u32 CVexelNodeAttributes::cullingFromFile(s32 stored)
 {
 	switch (stored)

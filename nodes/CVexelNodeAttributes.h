@@ -24,6 +24,12 @@ public:
 	static void writeNameAndVisibility(const irr::scene::ISceneNode* node, irr::io::IAttributes* out);
 	static void readNameAndVisibility(irr::scene::ISceneNode* node, const irr::io::IAttributes* in);
 
+	//! True when the scene manager runs in the editor ("IRR_Editor"); the player never sets it.
+	static bool isEditorMode(irr::scene::ISceneManager* sceneManager);
+	//! The editor's icon texture of that file name in the "IRR_Editor_Defaulttextures" folder, grabbed for
+	//! the caller; 0 when it cannot be loaded.
+	static irr::video::ITexture* loadEditorIcon(irr::scene::ISceneManager* sceneManager, const irr::c8* fileName);
+
 	//! Culling as stored in documents (0 off, 1 box, 2 frustum box, 3 frustum sphere) to Irrlicht's flags.
 	static irr::u32 cullingFromFile(irr::s32 stored);
 	//! Irrlicht's culling flags to the stored value.
