@@ -2,7 +2,7 @@
 
 #include "document/CVexelDocument.h"
 #include "document/CVexelScene.h"
-#include "player/CWrenfoldServices.h"
+#include "engine/CWrenfoldServices.h"
 
 using namespace irr;
 

@@ -4,8 +4,8 @@
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
 #include "nodes/VexelNodeTypes.h"
-#include "player/CWrenfoldServices.h"
-#include "player/IPMControlInterface.h"
+#include "engine/CWrenfoldServices.h"
+#include "engine/IPMControlInterface.h"
 
 #include <cstdlib>
 

@@ -6,8 +6,8 @@
 #include "document/CVexelSerializer.h"
 #include "nodes/CVexel2DOverlayNode.h"
 #include "nodes/VexelNodeTypes.h"
-#include "player/CWrenfoldServices.h"
-#include "player/IPMControlInterface.h"
+#include "engine/CWrenfoldServices.h"
+#include "engine/IPMControlInterface.h"
 
 using namespace irr;
 

@@ -4,8 +4,8 @@
 #include "actions/PMActionTypes.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
-#include "player/CWrenfoldServices.h"
-#include "player/IPMControlInterface.h"
+#include "engine/CWrenfoldServices.h"
+#include "engine/IPMControlInterface.h"
 
 using namespace irr;
 

@@ -17,7 +17,7 @@
 #include "engine/CTextConversion.h"
 #include "platform/CModulePath.h"
 #include "platform/CPosixReadFile.h"
-#include "player/CWrenfoldServices.h"
+#include "engine/CWrenfoldServices.h"
 #include "sound/ISoundEngine.h"
 
 #include <GL/gl.h>

@@ -4,7 +4,7 @@
 #include "actions/CPMVariableList.h"
 #include "platform/CUserStore.h"
 #include "player/CDebugConsole.h"
-#include "player/IPMControlInterface.h"
+#include "engine/IPMControlInterface.h"
 #include "player/SPlayerOptions.h"
 #include "player/SPlayerSettings.h"
 

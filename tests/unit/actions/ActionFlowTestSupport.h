@@ -8,8 +8,8 @@
 #include "actions/IPMAction.h"
 #include "actions/IPMVariable.h"
 #include "document/CVexelDeserializer.h"
-#include "player/CWrenfoldServices.h"
-#include "player/IPMControlInterface.h"
+#include "engine/CWrenfoldServices.h"
+#include "engine/IPMControlInterface.h"
 #include "sound/ISoundEngine.h"
 
 #include <gtest/gtest.h>

@@ -8,8 +8,8 @@
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
 #include "engine/CSceneManagerExtension.h"
-#include "player/CWrenfoldServices.h"
-#include "player/IPMControlInterface.h"
+#include "engine/CWrenfoldServices.h"
+#include "engine/IPMControlInterface.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>

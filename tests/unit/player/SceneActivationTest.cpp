@@ -8,7 +8,7 @@
 #include "nodes/CVexelMeshSceneNode.h"
 #include "actions/IPMVariable.h"
 #include "player/CPlayer.h"
-#include "player/CWrenfoldServices.h"
+#include "engine/CWrenfoldServices.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "player/CWrenfoldServices.h"
+#include "engine/CWrenfoldServices.h"
 
 #include "sound/ISoundEngine.h"
 
