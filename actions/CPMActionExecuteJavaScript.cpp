@@ -3,8 +3,9 @@
 #include "actions/PMActionTypes.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
-#include "player/CWrenfoldServices.h"
-#include "player/IPMControlInterface.h"
+#include "engine/CWrenfoldServices.h"
+#include "engine/IPMControlInterface.h"
+#include "engine/IScriptEngine.h"
 
 using namespace irr;
 
@@ -30,9 +31,7 @@ void CPMActionExecuteJavaScript::execute(scene::ISceneNode*, scene::ISceneManage
 	IScriptEngine* engine = control ? control->getScriptEngine() : 0;
 	if (!engine)
 		return;
-	// The script engine interface is not part of the player yet, so the source cannot be handed over;
-	// until it is, this action does what it does without an engine: nothing.
-	// TODO: engine->executeCode(Text.c_str()) once scripting/IScriptEngine.h exists.
+	engine->executeCode(Text.c_str());
 }
 
 void CPMActionExecuteJavaScript::serializeAttributes(io::IAttributes* out, scene::ISceneManager*, io::SAttributeReadWriteOptions*) const
