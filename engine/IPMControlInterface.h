@@ -29,6 +29,34 @@ public:
 	virtual IScriptEngine* getScriptEngine() = 0;
 	//! Stores a variable in the per-user store, or loads it from there.
 	virtual void storeOrLoadVariable(IPMVariable* variable, bool load) = 0;
+
+	// What the player's script natives reach; a stand-in without a player may ignore all of it.
+
+	//! Script handlers the player calls: key codes for keys, button 0/1/2 for the mouse, none per frame.
+	enum E_SCRIPT_HANDLER
+	{
+		SCRIPT_KEY_DOWN,
+		SCRIPT_KEY_UP,
+		SCRIPT_MOUSE_DOWN,
+		SCRIPT_MOUSE_UP,
+		SCRIPT_FRAME,
+		SCRIPT_HANDLER_COUNT
+	};
+	//! Names the script function of a handler; an empty name turns it off.
+	virtual void setScriptHandler(E_SCRIPT_HANDLER handler, const irr::c8* functionName) {}
+	//! ESCAPE closes the player while set; the caption shows it at once.
+	virtual void setCloseOnEscape(bool close) {}
+	virtual void setCursorVisible(bool visible) {}
+	//! Closes the device; the frame loop ends after the current frame.
+	virtual void endProgram() {}
+	//! True only while the script's per-frame handler runs: 2D drawing from scripts happens then only.
+	virtual bool isInsideFrameHandler() const { return false; }
+	//! Appends a line to the debug console (and the log file).
+	virtual void printToConsole(const wchar_t* text) {}
+	//! The scene being shown (not grabbed), or 0.
+	virtual irr::scene::ISceneManager* getCurrentSceneManager() const { return 0; }
+	//! The collision world of the scene being shown (not grabbed), or 0.
+	virtual irr::scene::ITriangleSelector* getCurrentWorldSelector() const { return 0; }
 };
 
 } // namespace prismora

@@ -659,10 +659,10 @@ void CPlayer::storeOrLoadVariable(IPMVariable* variable, bool load)
 	CPMVariablePersistence::storeOrLoadVariable(UserStore, variable, load);
 }
 
-void CPlayer::setScriptHandler(E_SCRIPT_HANDLER handler, const core::stringc& functionName)
+void CPlayer::setScriptHandler(E_SCRIPT_HANDLER handler, const c8* functionName)
 {
 	if (handler >= 0 && handler < SCRIPT_HANDLER_COUNT)
-		ScriptHandlers[handler] = functionName;
+		ScriptHandlers[handler] = functionName ? functionName : "";
 }
 
 void CPlayer::setCloseOnEscape(bool close)

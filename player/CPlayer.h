@@ -47,7 +47,7 @@ public:
 	static bool hidesCursor(const irr::scene::ICameraSceneNode* camera, bool includeIrrlichtFPS);
 	//! Makes a camera the active one at the end of the next frame in which it is in the current scene.
 	void setPendingCamera(irr::scene::ISceneNode* camera);
-	irr::scene::ITriangleSelector* getCurrentWorldSelector() const;
+	irr::scene::ITriangleSelector* getCurrentWorldSelector() const override;
 	//! Composes the caption and sets it when it changed.
 	void updateWindowCaption(bool loading);
 	//! The caption for a title and the player's state.
@@ -56,7 +56,7 @@ public:
 	//! The loading-screen text of a record: "$PROGRESS$" removed, decoded from UTF-8.
 	static irr::core::stringw composeLoadingText(const irr::core::stringc& recordText);
 	//! Appends a line to the debug console (and the log file).
-	void printToConsole(const wchar_t* text);
+	void printToConsole(const wchar_t* text) override;
 
 	bool OnEvent(const irr::SEvent& event) override;
 
@@ -69,30 +69,18 @@ public:
 	IScriptEngine* getScriptEngine() override { return 0; }
 	void storeOrLoadVariable(IPMVariable* variable, bool load) override;
 
-	//! Script handlers the player calls with one integer (Irrlicht key code, or button 0/1/2).
-	enum E_SCRIPT_HANDLER
-	{
-		SCRIPT_KEY_DOWN,
-		SCRIPT_KEY_UP,
-		SCRIPT_MOUSE_DOWN,
-		SCRIPT_MOUSE_UP,
-		SCRIPT_FRAME,
-		SCRIPT_HANDLER_COUNT
-	};
-	//! Names the script function of a handler; an empty name unregisters it.
-	void setScriptHandler(E_SCRIPT_HANDLER handler, const irr::core::stringc& functionName);
+	void setScriptHandler(E_SCRIPT_HANDLER handler, const irr::c8* functionName) override;
 	const irr::core::stringc& getScriptHandler(E_SCRIPT_HANDLER handler) const { return ScriptHandlers[handler]; }
-	//! Stores the flag and refreshes the caption at once.
-	void setCloseOnEscape(bool close);
+	void setCloseOnEscape(bool close) override;
 	bool getCloseOnEscape() const { return CloseOnEscape; }
-	void setCursorVisible(bool visible);
-	//! Closes the device; the frame loop ends after the current iteration.
-	void endProgram();
+	void setCursorVisible(bool visible) override;
+	bool isInsideFrameHandler() const override { return InsideFrameHandler; }
+	void endProgram() override;
 
 	irr::IrrlichtDevice* getDevice() const { return Device; }
 	CVexelDocument* getDocument() const { return Document; }
 	ISoundEngine* getSoundEngine() const { return SoundEngine; }
-	irr::scene::ISceneManager* getCurrentSceneManager() const { return CurrentSceneManager; }
+	irr::scene::ISceneManager* getCurrentSceneManager() const override { return CurrentSceneManager; }
 	const SPlayerSettings& getSettings() const { return Settings; }
 	CPlayerClock* getClock() const { return Clock; }
 	//! False when the file to play could not be read or the screenshot could not be written.

@@ -29,6 +29,9 @@ struct SScriptNativeTable
 SScriptNativeTable getSceneNodeNatives();
 //! Reading and building the geometry of static mesh nodes.
 SScriptNativeTable getMeshBufferNatives();
+//! The player's own: input handlers, 2D drawing, cameras, picking, scenes, variables, print. The player
+//! registers these after creating its engine; they reach it through the services object.
+SScriptNativeTable getPlayerNatives();
 //! Registers a table's rows in order; false when one could not be defined.
 bool registerNativeTable(IScriptEngine* engine, const SScriptNativeTable& table);
 
