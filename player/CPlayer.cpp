@@ -17,6 +17,8 @@
 #include "engine/CTextConversion.h"
 #include "platform/CModulePath.h"
 #include "platform/CPosixReadFile.h"
+#include "scripting/CSpidermonkeyScriptEngine.h"
+#include "scripting/ScriptNativeTable.h"
 #include "engine/CWrenfoldServices.h"
 #include "sound/ISoundEngine.h"
 
@@ -57,7 +59,8 @@ CPlayer* CPlayer::getInstance()
 }
 
 CPlayer::CPlayer(const SPlayerOptions& options)
-	: Device(0), ExecutableFile(0), Document(0), SoundEngine(0), Services(0), CloseOnEscape(false),
+	: Device(0), ExecutableFile(0), Document(0), SoundEngine(0), Services(0), ScriptEngine(0),
+	  CloseOnEscape(false),
 	  DebugMode(options.Debug), InsideFrameHandler(false), CaptionSet(false), CurrentSceneManager(0),
 	  CurrentWorldSelector(0), PendingCamera(0), Clock(0),
 	  Options(options), Succeeded(true), FramesDrawn(0), CapturedFrame(0), TraceFile(0)
@@ -95,6 +98,7 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 		CloseOnEscape = true;
 	}
 	updateWindowCaption(false);
+	createScriptEngine();
 	activateScene(Document->getCurrentScene());
 	runStartupScript();
 }
@@ -115,9 +119,18 @@ CPlayer::~CPlayer()
 		SoundEngine->drop();
 	if (CurrentSceneManager)
 		CurrentSceneManager->drop();
+	// Nodes the script still refers to go with their scenes, not after them.
+	if (ScriptEngine)
+	{
+		ScriptEngine->releaseNodes();
+		ScriptEngine->setSceneManager(0);
+	}
 	// The document's scenes hold scene managers of this device: they go before it.
 	if (Document)
 		Document->drop();
+	// After the document (actions may still hold it through the services) and before the device.
+	if (ScriptEngine)
+		ScriptEngine->drop();
 	if (Clock)
 		Clock->drop();
 	if (Device)
@@ -306,6 +319,8 @@ void CPlayer::activateScene(CVexelScene* scene)
 		return;
 	CurrentSceneManager->grab();
 	CSceneManagerExtension::get(CurrentSceneManager)->setTimer(Clock);
+	if (ScriptEngine)
+		ScriptEngine->setSceneManager(CurrentSceneManager);
 
 	for (u32 i = 0; i < InitializedScenes.size(); ++i)
 		if (InitializedScenes[i].Scene == scene)
@@ -450,24 +465,50 @@ void CPlayer::applyPendingCamera()
 	PendingCamera = 0;
 }
 
-void CPlayer::runStartupScript()
+void CPlayer::createScriptEngine()
 {
-	if (Options.ScriptFile.size() == 0)
-		return;
-	FILE* file = fopen(Options.ScriptFile.c_str(), "rb");
-	if (!file)
+	ScriptEngine = new CSpidermonkeyScriptEngine(Device, SoundEngine, true, false);
+	if (!ScriptEngine->isReady())
 	{
-		const core::stringc line = core::stringc("Warning: could not open script file ") + Options.ScriptFile;
-		Console.print(line.c_str());
+		Console.print("Could not start the script engine: scripts will not run.");
+		ScriptEngine->drop();
+		ScriptEngine = 0;
 		return;
 	}
-	std::vector<c8> text;
-	c8 buffer[65536];
-	for (size_t n; (n = fread(buffer, 1, sizeof(buffer), file)) > 0;)
-		text.insert(text.end(), buffer, buffer + n);
-	fclose(file);
-	if (!text.empty())
-		Document->setScript(core::stringc(text.data(), static_cast<u32>(text.size())));
+	if (Options.ScriptTimeout)
+		ScriptEngine->setTimeLimit(Options.ScriptTimeout * 1000);
+	registerNativeTable(ScriptEngine, getPlayerNatives());
+}
+
+IScriptEngine* CPlayer::getScriptEngine()
+{
+	return ScriptEngine;
+}
+
+void CPlayer::runStartupScript()
+{
+	if (Options.ScriptFile.size())
+	{
+		FILE* file = fopen(Options.ScriptFile.c_str(), "rb");
+		if (!file)
+		{
+			const core::stringc line = core::stringc("Warning: could not open script file ") + Options.ScriptFile;
+			Console.print(line.c_str());
+		}
+		else
+		{
+			std::vector<c8> text;
+			c8 buffer[65536];
+			for (size_t n; (n = fread(buffer, 1, sizeof(buffer), file)) > 0;)
+				text.insert(text.end(), buffer, buffer + n);
+			fclose(file);
+			// An empty file changes nothing: the document's own script runs.
+			if (!text.empty())
+				Document->setScript(core::stringc(text.data(), static_cast<u32>(text.size())));
+		}
+	}
+	if (ScriptEngine && Document && Document->getScript().size())
+		ScriptEngine->executeCode(Document->getScript().c_str());
 }
 
 void CPlayer::run()
@@ -511,6 +552,14 @@ void CPlayer::drawFrame(video::IVideoDriver* driver)
 	driver->beginScene(true, true, clear);
 	if (sceneManager)
 		CSceneManagerExtension::get(sceneManager)->drawScene();
+	if (ScriptEngine && ScriptHandlers[SCRIPT_FRAME].size())
+	{
+		// The handler may switch scenes or register another handler: call a copy of the name.
+		const core::stringc handler = ScriptHandlers[SCRIPT_FRAME];
+		InsideFrameHandler = true;
+		ScriptEngine->callFunction(handler.c_str());
+		InsideFrameHandler = false;
+	}
 	Device->getGUIEnvironment()->drawAll();
 
 	++FramesDrawn;
@@ -683,6 +732,36 @@ void CPlayer::endProgram()
 		Device->closeDevice();
 }
 
+void CPlayer::callInputHandler(const SEvent& event)
+{
+	if (!ScriptEngine)
+		return;
+	if (event.EventType == EET_KEY_INPUT_EVENT)
+	{
+		const core::stringc handler = ScriptHandlers[event.KeyInput.PressedDown ? SCRIPT_KEY_DOWN : SCRIPT_KEY_UP];
+		if (handler.size())
+			ScriptEngine->callFunctionWithInt(handler.c_str(), static_cast<s32>(event.KeyInput.Key));
+		return;
+	}
+	if (event.EventType != EET_MOUSE_INPUT_EVENT)
+		return;
+	s32 button = -1;
+	bool released = true;
+	switch (event.MouseInput.Event)
+	{
+	case EMIE_LMOUSE_LEFT_UP: button = 0; break;
+	case EMIE_RMOUSE_LEFT_UP: button = 1; break;
+	case EMIE_MMOUSE_LEFT_UP: button = 2; break;
+	case EMIE_LMOUSE_PRESSED_DOWN: button = 0; released = false; break;
+	case EMIE_RMOUSE_PRESSED_DOWN: button = 1; released = false; break;
+	case EMIE_MMOUSE_PRESSED_DOWN: button = 2; released = false; break;
+	default: return;
+	}
+	const core::stringc handler = ScriptHandlers[released ? SCRIPT_MOUSE_UP : SCRIPT_MOUSE_DOWN];
+	if (handler.size())
+		ScriptEngine->callFunctionWithInt(handler.c_str(), button);
+}
+
 bool CPlayer::OnEvent(const SEvent& event)
 {
 	if (event.EventType == EET_LOG_TEXT_EVENT)
@@ -696,6 +775,7 @@ bool CPlayer::OnEvent(const SEvent& event)
 			Device->closeDevice();
 		return true;
 	}
+	callInputHandler(event);
 	if (!CurrentSceneManager)
 		return false;
 	// A handler may switch scenes while the event is offered: keep this scene alive meanwhile.

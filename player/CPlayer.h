@@ -16,6 +16,7 @@ namespace prismora
 {
 
 class CPlayerClock;
+class CSpidermonkeyScriptEngine;
 class CWorldTriangleSelector;
 class CVexelDocument;
 class CVexelScene;
@@ -66,7 +67,7 @@ public:
 	void setActiveCamera(irr::scene::ISceneNode* camera) override;
 	IPMVariable* getVariable(const irr::c8* name, bool createIfMissing) override;
 	void setVariable(IPMVariable* variable) override;
-	IScriptEngine* getScriptEngine() override { return 0; }
+	IScriptEngine* getScriptEngine() override;
 	void storeOrLoadVariable(IPMVariable* variable, bool load) override;
 
 	void setScriptHandler(E_SCRIPT_HANDLER handler, const irr::c8* functionName) override;
@@ -106,7 +107,10 @@ private:
 	bool createDevice();
 	void drawLoadingScreen();
 	irr::io::IReadFile* openAppendedArchive() const;
+	void createScriptEngine();
 	void runStartupScript();
+	//! Calls a key or mouse handler for an input event, as the event order asks.
+	void callInputHandler(const irr::SEvent& event);
 	void drawFrame(irr::video::IVideoDriver* driver);
 	void updateListener();
 	bool writeScreenshot(irr::video::IVideoDriver* driver);
@@ -118,6 +122,7 @@ private:
 	CVexelDocument* Document;
 	ISoundEngine* SoundEngine;
 	CWrenfoldServices* Services;
+	CSpidermonkeyScriptEngine* ScriptEngine;
 	CDebugConsole Console;
 	bool CloseOnEscape;
 	bool DebugMode;

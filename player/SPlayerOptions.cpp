@@ -34,7 +34,7 @@ bool parseCount(const std::string& text, u32 maximum, u32& out)
 
 SPlayerOptions::SPlayerOptions()
 	: Debug(false), Windowed(false), Frames(0), FixedStep(0), HasDriver(false), Driver(video::EDT_OPENGL),
-	  Help(false)
+	  ScriptTimeout(0), Help(false)
 {
 }
 
@@ -54,6 +54,7 @@ const char* SPlayerOptions::getUsage()
 		   "  --driver=NAME      null, software, burnings or opengl, overriding the game's choice\n"
 		   "  --log=FILE         append every console line to FILE (with or without -debug)\n"
 		   "  --trace=FILE       write a line per drawn frame: frame, time, camera position and target\n"
+		   "  --script-timeout=S stop a script evaluation or handler call that runs longer than S seconds\n"
 		   "  --help             show this text\n";
 }
 
@@ -83,6 +84,14 @@ bool SPlayerOptions::parse(const std::vector<std::string>& arguments)
 			if (!parseCount(value, 60000, FixedStep) || FixedStep == 0)
 			{
 				Error = "--fixed-step needs milliseconds from 1 to 60000, got '" + value + "'";
+				return false;
+			}
+		}
+		else if (startsWith(argument, "--script-timeout=", value))
+		{
+			if (!parseCount(value, 3600, ScriptTimeout) || ScriptTimeout == 0)
+			{
+				Error = "--script-timeout needs seconds from 1 to 3600, got '" + value + "'";
 				return false;
 			}
 		}

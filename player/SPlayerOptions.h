@@ -42,6 +42,8 @@ struct SPlayerOptions
 	irr::core::stringc LogFile;
 	//! File that gets one line per drawn frame: frame, virtual time, active camera position and target.
 	irr::core::stringc TraceFile;
+	//! Scripts that run longer than this many seconds in one go are stopped; 0 never stops them.
+	irr::u32 ScriptTimeout;
 	bool Help;
 	std::string Error;
 };
