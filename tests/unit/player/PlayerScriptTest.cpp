@@ -1,0 +1,262 @@
+#include "TestSupport.h"
+
+#include "document/CVexel3DScene.h"
+#include "document/CVexelDocument.h"
+#include "engine/IScriptEngine.h"
+#include "nodes/CVexelMeshSceneNode.h"
+#include "player/CPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+using namespace irr;
+using namespace prismora;
+
+namespace
+{
+
+//! Two empty scenes, "first" and "second", with a document script.
+std::vector<u8> scriptedDocument(const char* script)
+{
+	IrrlichtDevice* device = test::createNullDevice();
+	CVexelDocument* document = new CVexelDocument(device, 0);
+	for (const char* name : { "first", "second" })
+	{
+		scene::ISceneManager* manager = device->getSceneManager()->createNewSceneManager(false);
+		CVexel3DScene* scene = new CVexel3DScene(manager);
+		scene->setName(name);
+		CVexelMeshSceneNode* node = new CVexelMeshSceneNode(0, manager->getRootSceneNode(), manager, 3);
+		node->setName(std::string(name).append("Node").c_str());
+		node->drop();
+		manager->drop();
+		document->addScene(scene);
+		scene->drop();
+	}
+	document->setStartSceneIndex(0);
+	document->setScript(script);
+	const std::vector<u8> bytes = test::writeBytes([&](CVexelSerializer& w) {
+		w.writeHeader();
+		document->writeDocument(&w);
+	});
+	document->drop();
+	device->drop();
+	return bytes;
+}
+
+std::string lastChecked;
+s32 checkNative(IScriptEngine* engine)
+{
+	io::IAttributes* arguments = engine->getCallArguments();
+	lastChecked = arguments && arguments->getAttributeCount() ? arguments->getAttributeAsString(0).c_str() : "";
+	if (arguments)
+		arguments->drop();
+	return 0;
+}
+
+class PlayerScriptTest : public ::testing::Test
+{
+protected:
+	void start(const char* documentScript, const char* scriptFile = 0, const char* fileText = 0)
+	{
+		const std::vector<u8> bytes = scriptedDocument(documentScript);
+		ASSERT_GE(mkstemps(Path, 5), 0);
+		FILE* f = fopen(Path, "wb");
+		ASSERT_TRUE(f);
+		fwrite(bytes.data(), 1, bytes.size(), f);
+		fclose(f);
+		LogPath = std::string(Path) + ".log";
+		SPlayerOptions options;
+		options.PlayFile = Path;
+		options.HasDriver = true;
+		options.Driver = video::EDT_NULL;
+		options.Frames = 3;
+		options.LogFile = LogPath.c_str();
+		if (scriptFile)
+		{
+			ScriptPath = scriptFile;
+			if (fileText)
+			{
+				FILE* s = fopen(scriptFile, "wb");
+				ASSERT_TRUE(s);
+				fputs(fileText, s);
+				fclose(s);
+			}
+			options.ScriptFile = scriptFile;
+		}
+		Player = new CPlayer(options);
+		ASSERT_TRUE(Player->getDevice());
+		ASSERT_TRUE(Player->getScriptEngine());
+		ASSERT_TRUE(Player->getScriptEngine()->registerFunction(checkNative, "check"));
+	}
+	void TearDown() override
+	{
+		delete Player;
+		unlink(Path);
+		unlink(LogPath.c_str());
+		if (!ScriptPath.empty())
+			unlink(ScriptPath.c_str());
+	}
+	std::string value(const std::string& expression)
+	{
+		lastChecked = "(no check)";
+		Player->getScriptEngine()->executeCode(("check(String(" + expression + "));").c_str());
+		return lastChecked;
+	}
+	std::string readLog() const
+	{
+		std::string text;
+		FILE* f = fopen(LogPath.c_str(), "r");
+		if (!f)
+			return text;
+		char buffer[4096];
+		for (size_t n; (n = fread(buffer, 1, sizeof(buffer), f)) > 0;)
+			text.append(buffer, n);
+		fclose(f);
+		return text;
+	}
+	static size_t count(const std::string& text, const std::string& part)
+	{
+		size_t n = 0;
+		for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+			++n;
+		return n;
+	}
+	void key(EKEY_CODE code, bool down)
+	{
+		SEvent event;
+		event.EventType = EET_KEY_INPUT_EVENT;
+		event.KeyInput.Key = code;
+		event.KeyInput.PressedDown = down;
+		event.KeyInput.Char = 0;
+		event.KeyInput.Shift = false;
+		event.KeyInput.Control = false;
+		Player->OnEvent(event);
+	}
+	void mouse(EMOUSE_INPUT_EVENT kind)
+	{
+		SEvent event;
+		event.EventType = EET_MOUSE_INPUT_EVENT;
+		event.MouseInput.Event = kind;
+		event.MouseInput.X = 10;
+		event.MouseInput.Y = 20;
+		event.MouseInput.Wheel = 0;
+		event.MouseInput.ButtonStates = 0;
+		event.MouseInput.Shift = false;
+		event.MouseInput.Control = false;
+		Player->OnEvent(event);
+	}
+
+	char Path[64] = "/tmp/prismora-script-XXXXXX.vxel";
+	std::string LogPath;
+	std::string ScriptPath;
+	CPlayer* Player = 0;
+};
+
+const char* const recordingHandlers = "var seen = [];"
+									  "function down(k) { seen.push('d' + k); }"
+									  "function up(k) { seen.push('u' + k); }"
+									  "function press(b) { seen.push('p' + b); }"
+									  "function release(b) { seen.push('r' + b); }"
+									  "var frames = 0; function frame() { frames++; }";
+
+TEST_F(PlayerScriptTest, InputReachesTheHandlersInTheEventOrder)
+{
+	start(recordingHandlers);
+	Player->setScriptHandler(IPMControlInterface::SCRIPT_KEY_DOWN, "down");
+	Player->setScriptHandler(IPMControlInterface::SCRIPT_KEY_UP, "up");
+	Player->setScriptHandler(IPMControlInterface::SCRIPT_MOUSE_DOWN, "press");
+	Player->setScriptHandler(IPMControlInterface::SCRIPT_MOUSE_UP, "release");
+	key(KEY_KEY_W, true);
+	key(KEY_KEY_W, false);
+	mouse(EMIE_LMOUSE_PRESSED_DOWN);
+	mouse(EMIE_RMOUSE_LEFT_UP);
+	mouse(EMIE_MMOUSE_PRESSED_DOWN);
+	mouse(EMIE_MOUSE_MOVED);
+	mouse(EMIE_MOUSE_WHEEL);
+	EXPECT_EQ("d87,u87,p0,r1,p2", value("seen"));
+
+	// A release with only a press handler calls neither.
+	Player->setScriptHandler(IPMControlInterface::SCRIPT_MOUSE_UP, "");
+	mouse(EMIE_LMOUSE_LEFT_UP);
+	EXPECT_EQ("5", value("seen.length"));
+}
+
+TEST_F(PlayerScriptTest, EscapeClosesBeforeAnyHandler)
+{
+	start(recordingHandlers);
+	Player->setScriptHandler(IPMControlInterface::SCRIPT_KEY_DOWN, "down");
+	Player->setCloseOnEscape(true);
+	key(KEY_ESCAPE, true);
+	EXPECT_EQ("0", value("seen.length"));
+	EXPECT_FALSE(Player->getDevice()->run());
+}
+
+TEST_F(PlayerScriptTest, FrameHandlerRunsOncePerDrawnFrame)
+{
+	start(recordingHandlers);
+	Player->setScriptHandler(IPMControlInterface::SCRIPT_FRAME, "frame");
+	EXPECT_FALSE(Player->isInsideFrameHandler());
+	Player->run();
+	EXPECT_EQ("3", value("frames"));
+}
+
+TEST_F(PlayerScriptTest, AMissingHandlerIsReportedOnEachCallAndPlayGoesOn)
+{
+	start("function broken(k) { throw new Error('key ' + k); }");
+	Player->setScriptHandler(IPMControlInterface::SCRIPT_KEY_DOWN, "nowhere");
+	key(KEY_KEY_A, true);
+	key(KEY_KEY_A, true);
+	Player->setScriptHandler(IPMControlInterface::SCRIPT_KEY_DOWN, "broken");
+	key(KEY_KEY_B, true);
+	Player->setScriptHandler(IPMControlInterface::SCRIPT_FRAME, "broken");
+	Player->run();
+	const std::string log = readLog();
+	EXPECT_EQ(2u, count(log, "<no filename>:0:nowhere is not a function")) << log;
+	EXPECT_EQ(1u, count(log, "script:1:key 66")) << log;
+	EXPECT_EQ(3u, count(log, "script:1:key undefined")) << log;
+	EXPECT_EQ(3u, Player->getFrameCount());
+}
+
+TEST_F(PlayerScriptTest, DocumentScriptRunsInTheStartScene)
+{
+	start("var startNodeWasFound = false; var n = pmbGetSceneNodeFromName('firstNode');"
+		  "startNodeWasFound = typeof n == 'object';");
+	EXPECT_EQ("true", value("startNodeWasFound"));
+	// Handles follow the scene being shown.
+	Player->getScriptEngine()->executeCode("var kept = pmbGetSceneNodeFromName('firstNode');");
+	EXPECT_EQ("firstNode", value("pmbGetSceneNodeProperty(kept, 'Name')"));
+	Player->switchToScene("second");
+	EXPECT_EQ("false", value("pmbGetSceneNodeProperty(kept, 'Name')"));
+	EXPECT_EQ("secondNode", value("pmbGetSceneNodeProperty(pmbGetSceneNodeFromName('secondNode'), 'Name')"));
+	Player->switchToScene("first");
+	EXPECT_EQ("firstNode", value("pmbGetSceneNodeProperty(kept, 'Name')"));
+}
+
+TEST_F(PlayerScriptTest, ScriptFileReplacesTheDocumentScript)
+{
+	start("var from = 'document';", "/tmp/prismora-script-test-file.js", "var from = 'file';");
+	EXPECT_EQ("file", value("from"));
+}
+
+TEST_F(PlayerScriptTest, EmptyOrMissingScriptFileKeepsTheDocumentScript)
+{
+	start("var from = 'document';", "/tmp/prismora-script-test-empty.js", "");
+	EXPECT_EQ("document", value("from"));
+	delete Player;
+	Player = 0;
+	unlink(Path);
+	unlink(LogPath.c_str());
+	ScriptPath.clear();
+	strcpy(Path, "/tmp/prismora-script-XXXXXX.vxel");
+	start("var from = 'document';", "/tmp/prismora-no-such-dir/none.js");
+	ScriptPath.clear();
+	EXPECT_EQ("document", value("from"));
+	EXPECT_NE(std::string::npos,
+		readLog().find("Warning: could not open script file /tmp/prismora-no-such-dir/none.js"));
+}
+
+} // namespace
