@@ -396,8 +396,16 @@ void CPlayer::applyWorldSelector(scene::ISceneNode* node, scene::ITriangleSelect
 		return;
 	const core::list<scene::ISceneNodeAnimator*>& animators = node->getAnimators();
 	for (core::list<scene::ISceneNodeAnimator*>::ConstIterator it = animators.begin(); it != animators.end(); ++it)
+	{
+		// Only these collide with or cast rays into the world; the mouse-over trigger derives from the
+		// click trigger but plays without a world, so its occlusion test never swallows enter and leave.
+		const s32 type = static_cast<s32>((*it)->getType());
+		if (type != VEXEL_BEHAVIOR_COLLISION_RESPONSE && type != VEXEL_BEHAVIOR_ON_CLICK &&
+			type != VEXEL_BEHAVIOR_GAME_AI && type != VEXEL_BEHAVIOR_3RD_PERSON_CAMERA)
+			continue;
 		if (IVexelWorldUser* user = dynamic_cast<IVexelWorldUser*>(*it))
 			user->setWorld(selector);
+	}
 	const core::list<scene::ISceneNode*>& children = node->getChildren();
 	for (core::list<scene::ISceneNode*>::ConstIterator it = children.begin(); it != children.end(); ++it)
 		applyWorldSelector(*it, selector);
