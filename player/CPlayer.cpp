@@ -525,18 +525,22 @@ void CPlayer::run()
 		return;
 	video::IVideoDriver* driver = Device->getVideoDriver();
 	ITimer* timer = Device->getTimer();
-	// A null device has no window that could be inactive.
+	// A null device has no window that could be inactive; runs for tooling (a frame count or a
+	// screenshot) draw whether or not a window manager ever activates the window.
 	const bool windowless = driver->getDriverType() == video::EDT_NULL;
+	const bool drawsInactive = windowless || Options.Frames || Options.Screenshot.size();
+	// With fixed steps and a frame count, time is the clock's own: frames need no real-time pacing.
+	const bool backToBack = Options.FixedStep && Options.Frames;
 	u32 lastFrame = timer->getRealTime() - 16;
 	while (Device->run())
 	{
-		if (!windowless && !Device->isWindowActive())
+		if (!drawsInactive && !Device->isWindowActive())
 		{
 			Device->sleep(100, false);
 			continue;
 		}
 		const u32 now = timer->getRealTime();
-		if (now - lastFrame < 16)
+		if (!backToBack && now - lastFrame < 16)
 		{
 			Device->sleep(1, false);
 			continue;
