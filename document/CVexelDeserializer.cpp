@@ -307,7 +307,13 @@ core::stringc CVexelDeserializer::resolveFileName(const core::stringc& stored, c
 core::stringc CVexelDeserializer::readFileName()
 {
 	const core::stringc stored = readString();
-	return resolveFileName(stored, File ? core::stringc(File->getFileName()) : core::stringc());
+	const core::stringc name = resolveFileName(stored, File ? core::stringc(File->getFileName()) : core::stringc());
+	// Embedded sounds are registered under their stored names, which a document opened from another
+	// folder would otherwise hide behind its folder prefix.
+	if (name != stored && SoundEngine && SoundEngine->hasSoundSource(stored.c_str()) &&
+		!SoundEngine->hasSoundSource(name.c_str()))
+		return stored;
+	return name;
 }
 
 video::ITexture* CVexelDeserializer::readTextureReference()

@@ -390,6 +390,34 @@ TEST_F(DocumentTest, EmbeddedTextureRules)
 	rmdir(folder);
 }
 
+TEST_F(DocumentTest, EmbeddedSoundsAreFoundByStoredNameFromAnyFolder)
+{
+	Sound->addSoundSourceFromMemory("sounds/beep.wav", "x", 1);
+	struct SCase
+	{
+		const char* Stored;
+		const char* Document;
+		const char* Expected;
+	};
+	const SCase cases[] = {
+		// Opened from elsewhere: the embedded source keeps its stored name.
+		{ "sounds/beep.wav", "/some/dir/scene.vxel", "sounds/beep.wav" },
+		{ "sounds/beep.wav", "../scene.vxel", "sounds/beep.wav" },
+		{ "sounds/beep.wav", "scene.vxel", "sounds/beep.wav" },
+		// Files the document does not embed still resolve against its folder.
+		{ "sounds/other.wav", "/some/dir/scene.vxel", "/some/dir/sounds/other.wav" },
+	};
+	for (const SCase& c : cases)
+	{
+		const std::vector<u8> bytes = test::writeBytes([&](CVexelSerializer& w) { w.writeString(c.Stored); });
+		io::IReadFile* file = test::createReadFile(Device, bytes, c.Document);
+		CVexelDeserializer* reader = new CVexelDeserializer(file, Device, Sound);
+		EXPECT_STREQ(c.Expected, reader->readFileName().c_str()) << c.Stored << " in " << c.Document;
+		reader->drop();
+		file->drop();
+	}
+}
+
 TEST_F(DocumentTest, EmbeddedFileWithLyingSizeIsSkipped)
 {
 	std::vector<u8> bytes = documentBytes({ 0 }, 0, { { VEXEL_EMBEDDED_SOUND, "a.wav", { 1, 2, 3, 4 } } });
