@@ -717,4 +717,10 @@ void CVexel2DOverlayNode::readData(CVexelDeserializer* reader)
 		loadFont();
 }
 
+video::SMaterial& CVexel2DOverlayNode::getMaterial(u32)
+{
+	ScratchMaterial = video::SMaterial();
+	return ScratchMaterial;
+}
+
 } // namespace prismora

@@ -23,6 +23,9 @@ pass, after the 3D scene; its 3D position is not used for drawing. Text is UTF-8
 class CVexel2DOverlayNode : public irr::scene::ISceneNode, public IVexelSerializationSupport
 {
 public:
+	//! This node has no materials: every index gives a scratch material of its own, reset on each call,
+	//! so a writer never changes the engine's shared default material.
+	irr::video::SMaterial& getMaterial(irr::u32 i) override;
 	//! Grabs the cursor control; the GUI environment (not grabbed) gives the built-in font and the fonts.
 	CVexel2DOverlayNode(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* manager, irr::s32 id,
 		const irr::core::vector3df& position, irr::gui::IGUIEnvironment* environment,
@@ -147,6 +150,7 @@ private:
 	void setFontObject(irr::gui::IGUIFont* font);
 	//! Converts Text when it changed since the last draw; true when it did.
 	bool convertText();
+	irr::video::SMaterial ScratchMaterial;
 };
 
 } // namespace prismora

@@ -380,4 +380,10 @@ void CVexel3DSoundSceneNode::readData(CVexelDeserializer* reader)
 	reader->readInt(); // reserved
 }
 
+video::SMaterial& CVexel3DSoundSceneNode::getMaterial(u32)
+{
+	ScratchMaterial = video::SMaterial();
+	return ScratchMaterial;
+}
+
 } // namespace prismora

@@ -26,6 +26,9 @@ enum E_VEXEL_SOUND_PLAY_MODE
 class CVexel3DSoundSceneNode : public irr::scene::ISceneNode, public IVexelSerializationSupport
 {
 public:
+	//! This node has no materials: every index gives a scratch material of its own, reset on each call,
+	//! so a writer never changes the engine's shared default material.
+	irr::video::SMaterial& getMaterial(irr::u32 i) override;
 	//! Grabs the sound engine, which may be 0 (the node is then silent).
 	CVexel3DSoundSceneNode(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* manager, irr::s32 id,
 		ISoundEngine* soundEngine);
@@ -108,6 +111,7 @@ private:
 	irr::video::ITexture* IconTexture;
 	bool IconLoadTried;
 	irr::video::SMaterial IconMaterial;
+	irr::video::SMaterial ScratchMaterial;
 };
 
 } // namespace prismora

@@ -575,4 +575,10 @@ void CVexelCameraSceneNode::readData(CVexelDeserializer* reader)
 	recalculateViewArea();
 }
 
+video::SMaterial& CVexelCameraSceneNode::getMaterial(u32)
+{
+	ScratchMaterial = video::SMaterial();
+	return ScratchMaterial;
+}
+
 } // namespace prismora

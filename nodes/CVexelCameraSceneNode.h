@@ -16,6 +16,9 @@ rotation binding, and handing input events to its animators. */
 class CVexelCameraSceneNode : public irr::scene::ICameraSceneNode, public IVexelSerializationSupport
 {
 public:
+	//! This node has no materials: every index gives a scratch material of its own, reset on each call,
+	//! so a writer never changes the engine's shared default material.
+	irr::video::SMaterial& getMaterial(irr::u32 i) override;
 	CVexelCameraSceneNode(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* manager, irr::s32 id,
 		const irr::core::vector3df& position = irr::core::vector3df(0, 0, 0),
 		const irr::core::vector3df& lookat = irr::core::vector3df(0, 0, 100));
@@ -126,6 +129,7 @@ private:
 	irr::u16 IconIndices[6];
 	bool Active;
 	bool AutoAspect;
+	irr::video::SMaterial ScratchMaterial;
 };
 
 } // namespace prismora

@@ -89,4 +89,10 @@ void CVexelDummyTransformationSceneNode::readData(CVexelDeserializer* reader)
 	RelativeTransformationMatrix = reader->readMatrix();
 }
 
+video::SMaterial& CVexelDummyTransformationSceneNode::getMaterial(u32)
+{
+	ScratchMaterial = video::SMaterial();
+	return ScratchMaterial;
+}
+
 } // namespace prismora

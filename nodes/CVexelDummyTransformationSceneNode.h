@@ -18,6 +18,9 @@ class CVexelDummyTransformationSceneNode : public irr::scene::IDummyTransformati
 										   public IVexelSerializationSupport
 {
 public:
+	//! This node has no materials: every index gives a scratch material of its own, reset on each call,
+	//! so a writer never changes the engine's shared default material.
+	irr::video::SMaterial& getMaterial(irr::u32 i) override;
 	//! The node keeps zero translation and rotation and unit scale whatever it is created with.
 	CVexelDummyTransformationSceneNode(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* manager, irr::s32 id);
 
@@ -44,6 +47,7 @@ public:
 private:
 	irr::core::matrix4 RelativeTransformationMatrix;
 	irr::core::aabbox3df Box;
+	irr::video::SMaterial ScratchMaterial;
 };
 
 } // namespace prismora

@@ -254,4 +254,10 @@ void CVexelHotspotNode::readData(CVexelDeserializer* reader)
 			readHotspotData(reader);
 }
 
+video::SMaterial& CVexelHotspotNode::getMaterial(u32)
+{
+	ScratchMaterial = video::SMaterial();
+	return ScratchMaterial;
+}
+
 } // namespace prismora

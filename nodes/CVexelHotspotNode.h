@@ -30,6 +30,9 @@ struct SVexelHotspotData
 class CVexelHotspotNode : public irr::scene::ISceneNode, public IVexelSerializationSupport
 {
 public:
+	//! This node has no materials: every index gives a scratch material of its own, reset on each call,
+	//! so a writer never changes the engine's shared default material.
+	irr::video::SMaterial& getMaterial(irr::u32 i) override;
 	//! collision is kept but not used by the player.
 	CVexelHotspotNode(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* manager, irr::s32 id,
 		const irr::core::vector3df& position, irr::scene::ISceneCollisionManager* collision);
@@ -80,6 +83,7 @@ private:
 	SVexelHotspotData Data;
 	irr::video::ITexture* Image;
 	irr::scene::ISceneCollisionManager* Collision;
+	irr::video::SMaterial ScratchMaterial;
 };
 
 } // namespace prismora

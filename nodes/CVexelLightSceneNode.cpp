@@ -377,4 +377,10 @@ void CVexelLightSceneNode::readData(CVexelDeserializer* reader)
 	setRadius(reader->readFloat());
 }
 
+video::SMaterial& CVexelLightSceneNode::getMaterial(u32)
+{
+	ScratchMaterial = video::SMaterial();
+	return ScratchMaterial;
+}
+
 } // namespace prismora

@@ -14,6 +14,9 @@ namespace prismora
 class CVexelLightSceneNode : public irr::scene::ILightSceneNode, public IVexelSerializationSupport
 {
 public:
+	//! This node has no materials: every index gives a scratch material of its own, reset on each call,
+	//! so a writer never changes the engine's shared default material.
+	irr::video::SMaterial& getMaterial(irr::u32 i) override;
 	//! Diffuse colour = color, specular = 0.7 × color + 0.3 × white, radius through setRadius.
 	CVexelLightSceneNode(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* manager, irr::s32 id,
 		const irr::core::vector3df& position, const irr::video::SColorf& color, irr::f32 radius);
@@ -77,6 +80,7 @@ private:
 	irr::video::SMaterial IconMaterial;
 	irr::video::S3DVertex IconVertices[4];
 	irr::u16 IconIndices[6];
+	irr::video::SMaterial ScratchMaterial;
 };
 
 } // namespace prismora

@@ -235,4 +235,10 @@ void CVexelPathSceneNode::readData(CVexelDeserializer* reader)
 		Points.push_back(reader->readVector3());
 }
 
+video::SMaterial& CVexelPathSceneNode::getMaterial(u32)
+{
+	ScratchMaterial = video::SMaterial();
+	return ScratchMaterial;
+}
+
 } // namespace prismora

@@ -14,6 +14,9 @@ namespace prismora
 class CVexelPathSceneNode : public irr::scene::ISceneNode, public IVexelSerializationSupport
 {
 public:
+	//! This node has no materials: every index gives a scratch material of its own, reset on each call,
+	//! so a writer never changes the engine's shared default material.
+	irr::video::SMaterial& getMaterial(irr::u32 i) override;
 	//! Points (0, 0, 0), (10, 5, 5), (20, 0, 0), tightness 0.5, open.
 	CVexelPathSceneNode(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* manager, irr::s32 id,
 		const irr::core::vector3df& position = irr::core::vector3df(0, 0, 0));
@@ -67,6 +70,7 @@ private:
 	irr::f32 Tightness;
 	bool IsClosedCircle;
 	irr::core::array<irr::core::vector3df> Points;
+	irr::video::SMaterial ScratchMaterial;
 };
 
 } // namespace prismora
