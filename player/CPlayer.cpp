@@ -197,8 +197,7 @@ bool CPlayer::createDevice()
 	parameters.Bits = Settings.ColorBits;
 	parameters.ZBufferBits = Settings.ZBufferBits;
 	parameters.Vsync = Settings.VSync;
-	// The record stores a flag; the driver wants a sample count.
-	parameters.AntiAlias = Settings.AntiAlias ? 4 : 0;
+	parameters.AntiAlias = Settings.getAntiAliasSamples();
 	parameters.WithAlphaChannel = false;
 	parameters.IgnoreInput = false;
 	parameters.HighPrecisionFPU = false;

@@ -25,6 +25,8 @@ struct SPlayerSettings
 
 	//! The Irrlicht driver this record asks for on this platform (Direct3D types map to OpenGL).
 	irr::video::E_DRIVER_TYPE getDriverType() const;
+	//! The sample count the device is asked for: the record stores only whether to smooth edges.
+	irr::u8 getAntiAliasSamples() const { return AntiAlias ? 4 : 0; }
 
 	bool Valid;
 	irr::u32 DocumentOffset;

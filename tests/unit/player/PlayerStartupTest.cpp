@@ -109,6 +109,15 @@ TEST(PlayerSettingsTest, DriverTypes)
 	}
 }
 
+TEST(PlayerSettingsTest, AntiAliasFlagAsksForFourSamples)
+{
+	SPlayerSettings s;
+	s.AntiAlias = false;
+	EXPECT_EQ(0, s.getAntiAliasSamples());
+	s.AntiAlias = true;
+	EXPECT_EQ(4, s.getAntiAliasSamples());
+}
+
 TEST(PlayerOptionsTest, CommandLine)
 {
 	struct Case
