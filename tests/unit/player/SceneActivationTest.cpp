@@ -219,6 +219,19 @@ TEST_F(SceneActivationTest, PendingCameraOfAnotherSceneStaysPending)
 	EXPECT_EQ(first->getActiveCamera(), start);
 }
 
+TEST_F(SceneActivationTest, PendingCameraRemovedBeforeTheFrameEndsStaysHarmless)
+{
+	scene::ISceneManager* first = Player->getCurrentSceneManager();
+	scene::ICameraSceneNode* start = first->getActiveCamera();
+	scene::ICameraSceneNode* doomed = first->addCameraSceneNode(0, core::vector3df(0, 50, 0));
+	first->setActiveCamera(start);
+	Player->setPendingCamera(doomed);
+	// Its scene lets go of it: only the player's reference keeps it, outside every tree.
+	doomed->remove();
+	Player->run();
+	EXPECT_EQ(first->getActiveCamera(), start);
+}
+
 TEST_F(SceneActivationTest, SwitchToSceneByName)
 {
 	CVexelDocument* document = Player->getDocument();
