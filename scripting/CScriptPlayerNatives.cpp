@@ -431,12 +431,12 @@ s32 print(IScriptEngine* engine)
 
 const SScriptNativeEntry playerNatives[] = {
 	{ "pmbCloneSceneNode", "node", "node, or undefined", cloneSceneNode },
-	{ "pmbRegisterKeyDownEvent", "function name", "undefined", registerKeyDownEvent },
-	{ "pmbRegisterKeyUpEvent", "function name", "undefined", registerKeyUpEvent },
-	{ "pmbRegisterMouseDownEvent", "function name", "undefined", registerMouseDownEvent },
-	{ "pmbRegisterMouseUpEvent", "function name", "undefined", registerMouseUpEvent },
-	{ "pmbRegisterOnFrameEvent", "function name", "undefined", registerOnFrameEvent },
-	{ "pmbSwitchToScene", "scene name", "undefined", switchToScene },
+	{ "pmbRegisterKeyDownEvent", "function name (more are ignored)", "undefined", registerKeyDownEvent },
+	{ "pmbRegisterKeyUpEvent", "function name (more are ignored)", "undefined", registerKeyUpEvent },
+	{ "pmbRegisterMouseDownEvent", "function name (more are ignored)", "undefined", registerMouseDownEvent },
+	{ "pmbRegisterMouseUpEvent", "function name (more are ignored)", "undefined", registerMouseUpEvent },
+	{ "pmbRegisterOnFrameEvent", "function name (more are ignored)", "undefined", registerOnFrameEvent },
+	{ "pmbSwitchToScene", "scene name (more are ignored)", "undefined", switchToScene },
 	{ "pmbGetMousePosX", "(none)", "number", getMousePosX },
 	{ "pmbGetMousePosY", "(none)", "number", getMousePosY },
 	{ "pmbDrawColoredRectangle", "color, x1, y1, x2, y2", "undefined", drawColoredRectangle },
@@ -458,7 +458,7 @@ const SScriptNativeEntry playerNatives[] = {
 	{ "pmbGetPrismoraVariable", "name", "string or number; 0 when there is no such variable",
 		getPrismoraVariable },
 	{ "pmbSetPrismoraVariable", "name, value", "undefined", setPrismoraVariable },
-	{ "print", "text (optional)", "undefined", print },
+	{ "print", "text (optional; more are ignored)", "undefined", print },
 };
 } // namespace
 

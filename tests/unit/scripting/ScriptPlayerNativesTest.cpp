@@ -296,6 +296,8 @@ TEST_F(ScriptPlayerNativesTest, PickingRoundTripsThroughTheActiveCamera)
 		const core::vector3df point(10, -5, 30);
 		EXPECT_LT(ray.getClosestPoint(point).getDistanceFrom(point), 0.5f);
 
+		// Behind the camera: Irrlicht's mark for "not on the screen".
+		EXPECT_EQ("(-10000, -10000, 0)", value("pmbGet2DPosFrom3DPos(5, 20, -200)"));
 		// The look-at point is the middle of the screen.
 		EXPECT_EQ(std::to_string(screen.Width / 2) + "," + std::to_string(screen.Height / 2),
 			value("pmbGet2DPosFrom3DPos(0, 0, 0).x + ',' + pmbGet2DPosFrom3DPos(0, 0, 0).y"));
@@ -402,6 +404,7 @@ TEST_F(ScriptPlayerNativesTest, CloneCarriesBehaviorsAndVisibility)
 		original->setName("original");
 		original->setPosition(core::vector3df(1, 2, 3));
 		original->setVisible(visible);
+		scene::ISceneNode* child = scene()->addEmptySceneNode(original);
 		scene::ISceneNodeAnimator* spin = new CVexelAnimatorRotation(0, core::vector3df(0, 90, 0));
 		original->addAnimator(spin);
 		spin->drop();
@@ -415,6 +418,8 @@ TEST_F(ScriptPlayerNativesTest, CloneCarriesBehaviorsAndVisibility)
 		ASSERT_EQ(1u, copy->getAnimators().size());
 		EXPECT_NE(spin, *copy->getAnimators().begin());
 		EXPECT_EQ(spin->getType(), (*copy->getAnimators().begin())->getType());
+		ASSERT_EQ(1u, copy->getChildren().size());
+		EXPECT_NE(child, *copy->getChildren().begin());
 		// The handle is the clone's.
 		ASSERT_TRUE(Engine->executeCode("pmbSetSceneNodeProperty(copy, 'Name', 'copy');"));
 		EXPECT_STREQ("copy", copy->getName());
