@@ -80,6 +80,9 @@ public:
 	const irr::core::array<SNativeFunctions>& getNatives() const { return Natives; }
 	//! Number of arguments of the running native call (0 outside one).
 	irr::u32 getCallArgumentCount() const;
+	//! The exact value of a number argument of the running native call; false when it is not a number.
+	/** The attribute set holds numbers as f32, which cannot carry every 32-bit value (0x80FFFFFF). */
+	bool getNumberArgument(irr::u32 index, irr::f64& value) const;
 	//! Logs a line through the device's logger at information level (with the hint after ": ").
 	void log(const irr::c8* text, const irr::c8* hint = 0) const;
 
