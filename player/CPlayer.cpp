@@ -63,6 +63,8 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 	: Device(0), ExecutableFile(0), Document(0), SoundEngine(0), Services(0), CloseOnEscape(false),
 	  DebugMode(options.Debug), InsideFrameHandler(false), CaptionSet(false), CurrentSceneManager(0),
 	  CurrentWorldSelector(0), PendingCamera(0), Clock(0),
+	  UserStore(options.StoreFolder.size() ? std::string(options.StoreFolder.c_str())
+											: CUserStore::getDefaultDirectory()),
 	  Persistence(UserStore), Options(options), Succeeded(true), FramesDrawn(0), CapturedFrame(0), TraceFile(0)
 {
 	playerInstance = this;

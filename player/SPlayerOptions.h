@@ -42,6 +42,8 @@ struct SPlayerOptions
 	irr::core::stringc LogFile;
 	//! File that gets one line per drawn frame: frame, virtual time, active camera position and target.
 	irr::core::stringc TraceFile;
+	//! Folder of the store of saved variables, instead of $PRISMORA_STORE or the per-user default.
+	irr::core::stringc StoreFolder;
 	bool Help;
 	std::string Error;
 };
