@@ -13,7 +13,7 @@ namespace prismora
 
 const c8* const CPMVariablePersistence::STORE_KEY = "Software\\Norvale\\PrismoraApp";
 
-CPMVariablePersistence::CPMVariablePersistence(CUserStore& store) : Store(store), Logger(0)
+CPMVariablePersistence::CPMVariablePersistence(CUserStore& store) : Store(store), Logger(0), WriteFailing(false)
 {
 }
 
@@ -42,14 +42,16 @@ void CPMVariablePersistence::report(const core::stringc& line) const
 		fprintf(stderr, "%s\n", line.c_str());
 }
 
-void CPMVariablePersistence::reportWaiting(bool wasWaiting)
+void CPMVariablePersistence::reportWriteState()
 {
-	const bool waiting = Store.getWaitingCount() > 0;
-	if (waiting && !wasWaiting)
-		report(core::stringc("Warning: stored variables wait to be written (") + Store.getLastError().c_str()
-			+ "); trying again every frame");
-	else if (!waiting && wasWaiting)
+	const std::string error = Store.getWriteError();
+	const bool failing = !error.empty();
+	if (failing && !WriteFailing)
+		report(core::stringc("Warning: stored variables wait to be written (") + error.c_str()
+			+ "); trying again");
+	else if (!failing && WriteFailing)
 		report("Stored variables that waited are written");
+	WriteFailing = failing;
 }
 
 s32 CPMVariablePersistence::findRetriedLoad(const c8* name) const
@@ -79,9 +81,7 @@ bool CPMVariablePersistence::storeVariable(IPMVariable* variable)
 		RetriedLoads[retried].StoreRefusalReported = true;
 		return false;
 	}
-	const bool wasWaiting = Store.getWaitingCount() > 0;
 	Store.setValue(STORE_KEY, variable->getName(), variable->getValueAsString());
-	reportWaiting(wasWaiting);
 	return true;
 }
 
@@ -114,7 +114,7 @@ bool CPMVariablePersistence::loadVariable(IPMVariable* variable)
 		if (retried >= 0)
 			return false;
 		report(core::stringc("Warning: could not load stored variable '") + variable->getName() + "' ("
-			+ Store.getLastError().c_str() + "); trying again, and not storing it until then");
+			+ Store.getReadError().c_str() + "); trying again, and not storing it until then");
 		variable->grab();
 		SRetriedLoad entry = { variable, false };
 		RetriedLoads.push_back(entry);
@@ -139,11 +139,7 @@ void CPMVariablePersistence::storeOrLoadVariable(IPMVariable* variable, bool loa
 
 void CPMVariablePersistence::update()
 {
-	if (Store.getWaitingCount() > 0)
-	{
-		Store.flush();
-		reportWaiting(true);
-	}
+	reportWriteState();
 	while (RetriedLoads.size() > 0)
 	{
 		IPMVariable* variable = RetriedLoads[0].Variable;
@@ -168,11 +164,12 @@ void CPMVariablePersistence::update()
 
 bool CPMVariablePersistence::finish(u32 waitMs)
 {
-	const size_t waiting = Store.getWaitingCount();
-	if (waiting == 0 || Store.flush(waitMs))
+	if (Store.flush(waitMs))
 		return true;
-	report(core::stringc("Warning: ") + core::stringc(static_cast<u32>(waiting))
-		+ " stored variables could not be written (" + Store.getLastError().c_str() + ")");
+	const std::string error = Store.getWriteError();
+	report(core::stringc("Warning: ") + core::stringc(static_cast<u32>(Store.getWaitingCount()))
+		+ " stored variables could not be written (" + (error.empty() ? "still being written" : error.c_str())
+		+ ")");
 	return false;
 }
 

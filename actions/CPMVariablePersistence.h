@@ -13,9 +13,9 @@ class IPMVariable;
 
 //! Keeps variables in the per-user store: one text value per variable name under one store key.
 /** Only the text form is kept; a loaded variable is a string variable. Nothing here waits for another
-player's lock for longer than the store's short wait: a store that cannot be written at once is
-written by update() on a later frame, and a load that cannot be read is tried again there. Every
-failure is reported to the logger (standard error without one). */
+player's lock for longer than the store's short wait: the store writes on its own thread, and a load
+that cannot be read is tried again by update() on a later frame. Every failure is reported to the
+logger (standard error without one). */
 class CPMVariablePersistence
 {
 public:
@@ -34,10 +34,9 @@ public:
 	//! Where failures are reported (grabbed; the old one dropped); 0 reports to standard error.
 	void setLogger(irr::ILogger* logger);
 
-	//! Writes the variable's text form under its name, at once or on a later update() when another
-	//! player holds the store (true either way). Refused, with false and a report, while a load of that
-	//! name has failed and not yet succeeded: storing then would replace the saved value with one that
-	//! never saw it. 0 does nothing and gives false.
+	//! Hands the variable's text form to the store, which writes it under its name (true). Refused, with
+	//! false and a report, while a load of that name has failed and not yet succeeded: storing then would
+	//! replace the saved value with one that never saw it. 0 does nothing and gives false.
 	bool storeVariable(IPMVariable* variable);
 	//! Makes the variable a string variable holding the stored text (cut at LOAD_LIMIT bytes, never
 	//! inside a UTF-8 character). A value that was never stored leaves the variable unchanged and gives
@@ -47,11 +46,11 @@ public:
 	//! storeVariable or loadVariable, as the StoreLoadVariable action and the control interface ask.
 	void storeOrLoadVariable(IPMVariable* variable, bool load);
 
-	//! Once a frame: writes the stores that wait and tries the failed loads again, each try waiting no
-	//! longer than the store's short wait.
+	//! Once a frame: reports when the store's writes start or stop failing, and tries the failed loads
+	//! again (each try waits no longer than the store's short wait).
 	void update();
-	//! At the end: writes the stores that wait, waiting up to waitMs for other players. Reports what
-	//! could not be written; true when nothing was lost.
+	//! At the end: waits up to waitMs for the store to write what is queued. Reports what is not
+	//! written by then (it is lost when the store goes); true when nothing is left.
 	bool finish(irr::u32 waitMs);
 
 	//! Loads that failed and are tried again by update().
@@ -66,8 +65,8 @@ private:
 	static void applyStoredText(IPMVariable* variable, std::string& text);
 	//! One warning line to the logger, or standard error without one.
 	void report(const irr::core::stringc& line) const;
-	//! Reports a change of the number of stores that wait.
-	void reportWaiting(bool wasWaiting);
+	//! Reports when the store's writer starts or stops failing.
+	void reportWriteState();
 
 	struct SRetriedLoad
 	{
@@ -80,6 +79,8 @@ private:
 	CUserStore& Store;
 	irr::ILogger* Logger;
 	irr::core::array<SRetriedLoad> RetriedLoads;
+	//! Whether the last reportWriteState saw the writer failing.
+	bool WriteFailing;
 };
 
 } // namespace prismora

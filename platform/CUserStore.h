@@ -1,8 +1,12 @@
 #ifndef PRISMORA_C_USER_STORE_H
 #define PRISMORA_C_USER_STORE_H
 
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 struct sqlite3;
 
@@ -15,10 +19,13 @@ $PRISMORA_STORE, else $XDG_DATA_HOME/prismora, else ~/.local/share/prismora. Key
 bound as statement parameters and never become paths or SQL text. Value names compare like variable
 names: ASCII letters without case.
 
-Several players may use one store at once. No call but a flush given a longer wait waits more than
-CALL_WAIT_MS for another connection's lock, so the frame loop never stalls: a value that cannot be
-written at once is kept in memory, loads see it, and a later flush writes it. The database is opened on
-first use, and again on a later call when that failed. */
+Several players may use one store at once, and a commit that reaches the disk takes milliseconds (more
+at a checkpoint), so the frame loop never writes: setValue queues the value and returns, and a writer
+thread of this store writes the queue, waiting for other players' locks and trying again until it
+succeeds. This is the one thread besides the sound engine's; it touches nothing but the queue and its
+own connection. Loads run on the caller's thread, see queued values first, and wait at most CALL_WAIT_MS
+for a lock: with the write-ahead log readers never wait for writers, so only a writer that keeps readers
+out (a rollback journal) makes a load fail. */
 class CUserStore
 {
 public:
@@ -26,19 +33,18 @@ public:
 	static const char* const DATABASE_FILE_NAME;
 	//! Environment variable naming the store's folder instead of the default.
 	static const char* const FOLDER_VARIABLE;
-	//! Longest a call waits for another connection's lock, in milliseconds: well within a frame.
+	//! Longest a load waits for another connection's lock, in milliseconds: well within a frame.
 	static const unsigned CALL_WAIT_MS = 4;
+	//! Longest one try of the writer waits for another connection's lock; then it tries again.
+	static const unsigned WRITER_WAIT_MS = 1000;
 
 	enum E_RESULT
 	{
-		//! Written, or found.
+		//! Found.
 		RESULT_DONE,
-		//! getValue: nothing is stored under that name.
+		//! Nothing is stored under that name.
 		RESULT_MISSING,
-		//! setValue: not written yet (another writer holds the database, or the write failed); the value is
-		//! kept, loads see it, and a later flush writes it.
-		RESULT_WAITING,
-		//! getValue: the store could not be read; getLastError says why.
+		//! The store could not be read; getReadError says why.
 		RESULT_FAILED
 	};
 
@@ -46,7 +52,8 @@ public:
 	CUserStore();
 	//! The store in a folder of the caller's choice (created with mode 0700 when missing).
 	explicit CUserStore(const std::string& directory);
-	//! Closes the database. Values still waiting are lost: flush them first and report what is left.
+	//! Gives the writer one last try at what is queued, then stops it. Values still queued are lost:
+	//! flush first to wait longer and to know whether any are.
 	~CUserStore();
 	CUserStore(const CUserStore&) = delete;
 	CUserStore& operator=(const CUserStore&) = delete;
@@ -60,40 +67,61 @@ public:
 	//! Folder and file name of the database; "" without a folder.
 	std::string getDatabasePath() const;
 
-	//! Creates or replaces the value: RESULT_DONE when written, else RESULT_WAITING.
-	E_RESULT setValue(const std::string& key, const std::string& name, const std::string& value);
-	//! The first maxBytes bytes of the value (the stored value stays whole), a waiting one first:
-	//! RESULT_DONE. RESULT_MISSING or RESULT_FAILED leave value untouched.
+	//! Creates or replaces the value: queued at once, written by the writer thread.
+	void setValue(const std::string& key, const std::string& name, const std::string& value);
+	//! The first maxBytes bytes of the value (the stored value stays whole), a queued one first. Anything
+	//! but RESULT_DONE leaves value untouched.
 	E_RESULT getValue(const std::string& key, const std::string& name, std::string& value, size_t maxBytes) const;
-	//! Writes every waiting value in one transaction, waiting at most waitMs for another writer's lock.
-	//! True when nothing is left waiting.
-	bool flush(unsigned waitMs = CALL_WAIT_MS);
-	//! Values kept for a later flush.
-	size_t getWaitingCount() const { return Waiting.size(); }
-	//! Why the last call that did not succeed failed, in words.
-	const std::string& getLastError() const { return LastError; }
+	//! Waits up to waitMs for the writer to write every value queued so far; true when none is left.
+	bool flush(unsigned waitMs);
+	//! Values queued and not written yet.
+	size_t getWaitingCount() const;
+	//! Why the writer's last try failed; "" when it succeeded (or has not tried).
+	std::string getWriteError() const;
+	//! Why the last load failed.
+	const std::string& getReadError() const { return ReadError; }
 
 private:
-	struct SWaitingValue
+	struct SQueuedValue
 	{
 		std::string Key;
 		std::string Name;
 		std::string Value;
+		//! Tells a value that was written from a newer one of the same name queued meanwhile.
+		unsigned long long Generation;
 	};
 
-	//! Opens the database once the folder is made private, waiting at most waitMs for another connection
-	//! during the setup; true when it is open.
-	bool ensureOpen(unsigned waitMs) const;
-	//! Writes Waiting in one transaction; the caller has opened the database.
-	bool writeWaiting();
-	//! The waiting map's key: the store key and the name with ASCII letters folded.
-	static std::string waitingKey(const std::string& key, const std::string& name);
+	//! The queue's key: the store key and the name with ASCII letters folded.
+	static std::string queueKey(const std::string& key, const std::string& name);
+	//! Opens the reading connection: RESULT_MISSING while no database file exists.
+	E_RESULT openReader() const;
+	//! The writer thread: writes the queue until the store is destroyed.
+	void writeQueue();
+	//! The writer's connection, set up for writing (write-ahead log, the table); 0 and error on failure.
+	sqlite3* openWriter(std::string& error) const;
+	//! Writes a batch in one transaction.
+	static bool writeBatch(sqlite3* database, const std::vector<SQueuedValue>& batch, std::string& error);
 
 	std::string Directory;
-	mutable sqlite3* Database;
-	mutable std::string LastError;
-	//! By waitingKey; the newest value of a name replaces an older one.
-	std::map<std::string, SWaitingValue> Waiting;
+	mutable sqlite3* Reader;
+	mutable std::string ReadError;
+
+	// Shared with the writer thread, under Mutex.
+	mutable std::mutex Mutex;
+	//! Wakes the idle writer: values queued, or stopping.
+	std::condition_variable WorkQueued;
+	//! Ends the writer's pause between tries: stopping.
+	std::condition_variable StopAsked;
+	//! Wakes flush: the writer finished a try.
+	std::condition_variable TryFinished;
+	//! By queueKey; a newer value of a name replaces an older one.
+	std::map<std::string, SQueuedValue> Queue;
+	unsigned long long NextGeneration;
+	std::string WriteError;
+	bool Stopping;
+	//! Whether the writer waits for values (and so wants waking).
+	bool WriterIdle;
+	std::thread Writer;
 };
 
 } // namespace prismora

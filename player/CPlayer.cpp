@@ -111,8 +111,8 @@ CPlayer::~CPlayer()
 	// Stores that still wait for another player's lock get a last, longer chance while the console lives;
 	// what is lost goes to standard error too (without a device the report went there already).
 	if (!Persistence.finish(STORE_FINISH_WAIT_MS) && Device)
-		fprintf(stderr, "prismora-player: some stored variables could not be written (%s)\n",
-			UserStore.getLastError().c_str());
+		fprintf(stderr, "prismora-player: %u stored variables could not be written (%s)\n",
+			static_cast<u32>(UserStore.getWaitingCount()), UserStore.getWriteError().c_str());
 	Persistence.setLogger(0);
 	for (u32 i = 0; i < InitializedScenes.size(); ++i)
 		InitializedScenes[i].WorldSelector->drop();

@@ -16,6 +16,9 @@ using namespace prismora;
 namespace
 {
 
+// How long a test lets the store's writer take for what it was given (it needs milliseconds).
+const unsigned WRITE_WAIT_MS = 10000;
+
 class VariablePersistenceTest : public ::testing::Test
 {
 protected:
@@ -73,6 +76,7 @@ TEST_F(VariablePersistenceTest, StoredTextLoadsAsString)
 			saved->setValueAsFloat(c.Float);
 		persistence.storeOrLoadVariable(saved, false);
 		saved->drop();
+		ASSERT_TRUE(store.flush(WRITE_WAIT_MS));
 
 		// Another player run, another variable object; the name matches without case.
 		CUserStore later;
@@ -115,6 +119,7 @@ TEST_F(VariablePersistenceTest, LongValueLoadsCutAndStaysWholeInTheStore)
 	EXPECT_EQ(std::string(CPMVariablePersistence::LOAD_LIMIT, 'a'), std::string(variable->getValueAsString()));
 	variable->drop();
 
+	ASSERT_TRUE(store.flush(WRITE_WAIT_MS));
 	std::string stored;
 	ASSERT_EQ(CUserStore::RESULT_DONE, store.getValue(CPMVariablePersistence::STORE_KEY, "long", stored, 100000));
 	EXPECT_EQ(whole, stored);
@@ -217,6 +222,7 @@ TEST_F(VariablePersistenceTest, FailedLoadIsNeverStoredOver)
 	EXPECT_TRUE(persistence.storeVariable(fresh));
 	score->drop();
 	fresh->drop();
+	ASSERT_TRUE(store.flush(WRITE_WAIT_MS));
 	CUserStore later;
 	std::string value;
 	ASSERT_EQ(CUserStore::RESULT_DONE, later.getValue(CPMVariablePersistence::STORE_KEY, "score", value, 100));
@@ -233,27 +239,29 @@ TEST_F(VariablePersistenceTest, StoresUnderAHeldLockWaitAndAreWrittenLater)
 	CVexelVariable* score = new CVexelVariable("score");
 	score->setValueAsInt(4);
 	ASSERT_TRUE(persistence.storeVariable(score));
+	ASSERT_TRUE(store.flush(WRITE_WAIT_MS));
 	{
 		test::CStoreLockHolder holder(store.getDatabasePath(), false);
 		ASSERT_TRUE(holder.isLocked());
 		score->setValueAsInt(5);
 		EXPECT_TRUE(persistence.storeVariable(score));
-		EXPECT_TRUE(logged("stored variables wait to be written (database is locked)"));
 		// A load in the same frame sees the stored value, not the older one on disk.
 		CVexelVariable* again = new CVexelVariable("SCORE");
 		EXPECT_TRUE(persistence.loadVariable(again));
 		EXPECT_STREQ("5", again->getValueAsString());
 		again->drop();
+		// Once the writer's try has failed, the next frame says so.
+		ASSERT_TRUE(test::CStoreLockHolder::waitForFailedTry(store));
 		persistence.update();
-		EXPECT_EQ(1u, store.getWaitingCount());
+		EXPECT_TRUE(logged("stored variables wait to be written (database is locked)"));
 		EXPECT_EQ("4", holder.read(CPMVariablePersistence::STORE_KEY, "score"));
 		// The end of the program cannot wait for ever: what is lost is said.
 		EXPECT_FALSE(persistence.finish(20));
 		EXPECT_TRUE(logged("1 stored variables could not be written (database is locked)"));
 	}
 	score->drop();
+	ASSERT_TRUE(store.flush(WRITE_WAIT_MS));
 	persistence.update();
-	EXPECT_EQ(0u, store.getWaitingCount());
 	EXPECT_TRUE(logged("Stored variables that waited are written"));
 	EXPECT_TRUE(persistence.finish(20));
 	CUserStore later;

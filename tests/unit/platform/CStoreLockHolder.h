@@ -1,8 +1,11 @@
 #ifndef PRISMORA_TEST_C_STORE_LOCK_HOLDER_H
 #define PRISMORA_TEST_C_STORE_LOCK_HOLDER_H
 
+#include "platform/CUserStore.h"
+
 #include <sqlite3.h>
 
+#include <chrono>
 #include <string>
 
 namespace prismora
@@ -60,6 +63,16 @@ public:
 		}
 		sqlite3_finalize(statement);
 		return value;
+	}
+
+	//! Waits (up to 20 s) until the store's writer has given up one try, as it does when the lock stays
+	//! held for longer than it waits; true when it did.
+	static bool waitForFailedTry(CUserStore& store)
+	{
+		const std::chrono::steady_clock::time_point end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+		while (store.getWriteError().empty() && std::chrono::steady_clock::now() < end)
+			store.flush(20);
+		return !store.getWriteError().empty();
 	}
 
 private:

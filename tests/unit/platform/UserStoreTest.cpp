@@ -53,9 +53,11 @@ double timeCall(const std::function<void()>& call)
 	return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// No call may block the frame loop the way the old 2 s wait did. The calls wait CALL_WAIT_MS; the bound
-// is generous so a loaded machine does not fail it, and still far from 2000.
+// No call may block the frame loop the way the old 2 s wait did. Loads wait CALL_WAIT_MS at most and
+// stores do not wait; the bound is generous so a loaded machine does not fail it, and still far from 2000.
 const double MOST_MS_PER_CALL = 100;
+// How long a test lets the writer take for what it was given (it needs milliseconds).
+const unsigned WRITE_WAIT_MS = 10000;
 
 } // namespace
 
@@ -87,7 +89,8 @@ TEST_F(UserStoreTest, FolderIsPrivateAndCreatedOnFirstUse)
 	CUserStore store(folder);
 	struct stat info;
 	EXPECT_NE(0, stat(folder.c_str(), &info));
-	ASSERT_EQ(CUserStore::RESULT_DONE, store.setValue(KEY, "a", "1"));
+	store.setValue(KEY, "a", "1");
+	ASSERT_TRUE(store.flush(WRITE_WAIT_MS));
 	ASSERT_EQ(0, stat(folder.c_str(), &info));
 	EXPECT_TRUE(S_ISDIR(info.st_mode));
 	EXPECT_EQ(0700u, info.st_mode & 07777u);
@@ -102,7 +105,8 @@ TEST_F(UserStoreTest, ExistingOpenFolderIsMadePrivate)
 	ASSERT_EQ(0, chmod(folder.c_str(), 0777));
 	CUserStore store;
 	EXPECT_EQ(folder, store.getDirectory());
-	ASSERT_EQ(CUserStore::RESULT_DONE, store.setValue(KEY, "a", "1"));
+	store.setValue(KEY, "a", "1");
+	ASSERT_TRUE(store.flush(WRITE_WAIT_MS));
 	struct stat info;
 	ASSERT_EQ(0, stat(folder.c_str(), &info));
 	EXPECT_EQ(0700u, info.st_mode & 07777u);
@@ -116,13 +120,14 @@ TEST_F(UserStoreTest, FolderThatIsALinkIsRefused)
 	ASSERT_EQ(0, symlink(elsewhere.c_str(), folder.c_str()));
 	CUserStore store(folder);
 	// The value is kept, not written through the link, and the reason names the folder.
-	EXPECT_EQ(CUserStore::RESULT_WAITING, store.setValue(KEY, "a", "1"));
-	EXPECT_FALSE(store.flush());
+	store.setValue(KEY, "a", "1");
+	ASSERT_TRUE(test::CStoreLockHolder::waitForFailedTry(store));
 	EXPECT_EQ(1u, store.getWaitingCount());
-	EXPECT_NE(std::string::npos, store.getLastError().find(folder));
+	EXPECT_NE(std::string::npos, store.getWriteError().find(folder));
 	std::string value = "unchanged";
 	EXPECT_EQ(CUserStore::RESULT_FAILED, store.getValue(KEY, "b", value, 100));
 	EXPECT_EQ("unchanged", value);
+	EXPECT_NE(std::string::npos, store.getReadError().find(folder));
 	struct stat info;
 	EXPECT_NE(0, stat((elsewhere + "/" + CUserStore::DATABASE_FILE_NAME).c_str(), &info));
 }
@@ -131,10 +136,15 @@ TEST_F(UserStoreTest, ValuesSurviveReopeningAndReplace)
 {
 	{
 		CUserStore store;
-		ASSERT_EQ(CUserStore::RESULT_DONE, store.setValue(KEY, "score", "10"));
-		ASSERT_EQ(CUserStore::RESULT_DONE, store.setValue(KEY, "score", "12"));
-		ASSERT_EQ(CUserStore::RESULT_DONE, store.setValue(KEY, "empty", ""));
-		ASSERT_EQ(CUserStore::RESULT_DONE, store.setValue("other key", "score", "99"));
+		store.setValue(KEY, "score", "10");
+		store.setValue(KEY, "score", "12");
+		store.setValue(KEY, "empty", "");
+		store.setValue("other key", "score", "99");
+		// A queued value answers at once, before it is written.
+		std::string value;
+		ASSERT_EQ(CUserStore::RESULT_DONE, store.getValue(KEY, "Score", value, 100));
+		EXPECT_EQ("12", value);
+		// The store writes what is queued before it goes, even unasked.
 	}
 	CUserStore store;
 	std::string value;
@@ -157,7 +167,8 @@ TEST_F(UserStoreTest, ReadsAreLimitedButValuesStayWhole)
 {
 	CUserStore store;
 	const std::string big(10000, 'x');
-	ASSERT_EQ(CUserStore::RESULT_DONE, store.setValue(KEY, "big", big + "end"));
+	store.setValue(KEY, "big", big + "end");
+	ASSERT_TRUE(store.flush(WRITE_WAIT_MS));
 	std::string value;
 	ASSERT_EQ(CUserStore::RESULT_DONE, store.getValue(KEY, "big", value, 10));
 	EXPECT_EQ(std::string(10, 'x'), value);
@@ -179,8 +190,9 @@ TEST_F(UserStoreTest, HostileNamesAndValuesAreOnlyData)
 		"",
 	};
 	for (const std::string& name : hostile)
-		ASSERT_EQ(CUserStore::RESULT_DONE, store.setValue(KEY, name, "value of " + name));
-	ASSERT_EQ(CUserStore::RESULT_DONE, store.setValue(KEY, "plain", hostile[0]));
+		store.setValue(KEY, name, "value of " + name);
+	store.setValue(KEY, "plain", hostile[0]);
+	ASSERT_TRUE(store.flush(WRITE_WAIT_MS));
 	for (const std::string& name : hostile)
 	{
 		SCOPED_TRACE(name);
@@ -206,43 +218,45 @@ TEST_F(UserStoreTest, UnusableFolderKeepsValuesAndSaysWhy)
 	ASSERT_NE(nullptr, blocker);
 	fclose(blocker);
 	CUserStore store;
-	EXPECT_EQ(CUserStore::RESULT_WAITING, store.setValue(KEY, "a", "1"));
-	EXPECT_FALSE(store.getLastError().empty());
+	store.setValue(KEY, "a", "1");
+	ASSERT_TRUE(test::CStoreLockHolder::waitForFailedTry(store));
+	EXPECT_NE(std::string::npos, store.getWriteError().find(file));
 	std::string value = "unchanged";
 	EXPECT_EQ(CUserStore::RESULT_FAILED, store.getValue(KEY, "b", value, 10));
 	EXPECT_EQ("unchanged", value);
 	CUserStore nowhere((std::string()));
-	EXPECT_EQ(CUserStore::RESULT_WAITING, nowhere.setValue(KEY, "a", "1"));
-	EXPECT_NE(std::string::npos, nowhere.getLastError().find("no home"));
+	nowhere.setValue(KEY, "a", "1");
+	ASSERT_TRUE(test::CStoreLockHolder::waitForFailedTry(nowhere));
+	EXPECT_NE(std::string::npos, nowhere.getWriteError().find("no home"));
 }
 
 TEST_F(UserStoreTest, HeldWriteLockNeverStallsACall)
 {
 	CUserStore store;
-	ASSERT_EQ(CUserStore::RESULT_DONE, store.setValue(KEY, "score", "1"));
-	ASSERT_EQ(CUserStore::RESULT_DONE, store.setValue(KEY, "other", "7"));
+	store.setValue(KEY, "score", "1");
+	store.setValue(KEY, "other", "7");
+	ASSERT_TRUE(store.flush(WRITE_WAIT_MS));
 	{
 		test::CStoreLockHolder holder(store.getDatabasePath(), false);
 		ASSERT_TRUE(holder.isLocked());
-		CUserStore::E_RESULT result = CUserStore::RESULT_DONE;
-		EXPECT_LT(timeCall([&] { result = store.setValue(KEY, "score", "2"); }), MOST_MS_PER_CALL);
-		EXPECT_EQ(CUserStore::RESULT_WAITING, result);
-		EXPECT_NE(std::string::npos, store.getLastError().find("locked"));
-		// The waiting value answers loads; the write-ahead log lets other names be read past the writer.
+		EXPECT_LT(timeCall([&] { store.setValue(KEY, "score", "2"); }), MOST_MS_PER_CALL);
+		// The queued value answers loads; the write-ahead log lets other names be read past the writer.
 		std::string value;
+		CUserStore::E_RESULT result = CUserStore::RESULT_FAILED;
 		EXPECT_LT(timeCall([&] { result = store.getValue(KEY, "SCORE", value, 100); }), MOST_MS_PER_CALL);
 		EXPECT_EQ(CUserStore::RESULT_DONE, result);
 		EXPECT_EQ("2", value);
 		EXPECT_LT(timeCall([&] { result = store.getValue(KEY, "other", value, 100); }), MOST_MS_PER_CALL);
 		EXPECT_EQ(CUserStore::RESULT_DONE, result);
 		EXPECT_EQ("7", value);
-		bool flushed = true;
-		EXPECT_LT(timeCall([&] { flushed = store.flush(); }), MOST_MS_PER_CALL);
-		EXPECT_FALSE(flushed);
+		// The writer waits on its own thread, try after try, and says why.
+		ASSERT_TRUE(test::CStoreLockHolder::waitForFailedTry(store));
+		EXPECT_EQ(1u, store.getWaitingCount());
+		EXPECT_NE(std::string::npos, store.getWriteError().find("locked"));
 		EXPECT_EQ("1", holder.read(KEY, "score"));
 	}
-	EXPECT_TRUE(store.flush());
-	EXPECT_EQ(0u, store.getWaitingCount());
+	ASSERT_TRUE(store.flush(WRITE_WAIT_MS));
+	EXPECT_EQ("", store.getWriteError());
 	CUserStore later;
 	std::string value;
 	ASSERT_EQ(CUserStore::RESULT_DONE, later.getValue(KEY, "score", value, 100));
@@ -252,11 +266,12 @@ TEST_F(UserStoreTest, HeldWriteLockNeverStallsACall)
 TEST_F(UserStoreTest, LockThatKeepsReadersOutFailsLoadsQuickly)
 {
 	{
+		// Written when the store goes, unasked.
 		CUserStore first;
-		ASSERT_EQ(CUserStore::RESULT_DONE, first.setValue(KEY, "score", "41"));
+		first.setValue(KEY, "score", "41");
 	}
-	const std::string path = CUserStore().getDatabasePath();
 	CUserStore store;
+	const std::string path = store.getDatabasePath();
 	{
 		test::CStoreLockHolder holder(path, true);
 		ASSERT_TRUE(holder.isLocked());
@@ -265,15 +280,14 @@ TEST_F(UserStoreTest, LockThatKeepsReadersOutFailsLoadsQuickly)
 		EXPECT_LT(timeCall([&] { result = store.getValue(KEY, "score", value, 100); }), MOST_MS_PER_CALL);
 		EXPECT_EQ(CUserStore::RESULT_FAILED, result);
 		EXPECT_EQ("unchanged", value);
-		EXPECT_NE(std::string::npos, store.getLastError().find("locked"));
-		EXPECT_LT(timeCall([&] { result = store.setValue(KEY, "new", "1"); }), MOST_MS_PER_CALL);
-		EXPECT_EQ(CUserStore::RESULT_WAITING, result);
+		EXPECT_NE(std::string::npos, store.getReadError().find("locked"));
+		EXPECT_LT(timeCall([&] { store.setValue(KEY, "new", "1"); }), MOST_MS_PER_CALL);
 	}
-	EXPECT_TRUE(store.flush());
+	ASSERT_TRUE(store.flush(WRITE_WAIT_MS));
 	std::string value;
 	ASSERT_EQ(CUserStore::RESULT_DONE, store.getValue(KEY, "score", value, 100));
 	EXPECT_EQ("41", value);
-	// The store puts the write-ahead log back once it can open the database again.
+	// The writer puts the write-ahead log back once it can open the database again.
 	sqlite3* database = 0;
 	ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READONLY, 0));
 	sqlite3_stmt* statement = 0;
