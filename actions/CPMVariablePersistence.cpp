@@ -1,9 +1,10 @@
 #include "actions/CPMVariablePersistence.h"
 
+#include "actions/CVexelVariable.h"
 #include "actions/IPMVariable.h"
 #include "platform/CUserStore.h"
 
-#include <string>
+#include <cstdio>
 
 using namespace irr;
 
@@ -12,21 +13,80 @@ namespace prismora
 
 const c8* const CPMVariablePersistence::STORE_KEY = "Software\\Norvale\\PrismoraApp";
 
-bool CPMVariablePersistence::storeVariable(CUserStore& store, IPMVariable* variable)
+CPMVariablePersistence::CPMVariablePersistence(CUserStore& store) : Store(store), Logger(0), WriteFailing(false)
 {
-	if (!variable)
-		return false;
-	return store.setValue(STORE_KEY, variable->getName(), variable->getValueAsString());
 }
 
-bool CPMVariablePersistence::loadVariable(const CUserStore& store, IPMVariable* variable)
+CPMVariablePersistence::~CPMVariablePersistence()
+{
+	for (u32 i = 0; i < RetriedLoads.size(); ++i)
+		RetriedLoads[i].Variable->drop();
+	if (Logger)
+		Logger->drop();
+}
+
+void CPMVariablePersistence::setLogger(ILogger* logger)
+{
+	if (logger)
+		logger->grab();
+	if (Logger)
+		Logger->drop();
+	Logger = logger;
+}
+
+void CPMVariablePersistence::report(const core::stringc& line) const
+{
+	if (Logger)
+		Logger->log(line.c_str(), ELL_WARNING);
+	else
+		fprintf(stderr, "%s\n", line.c_str());
+}
+
+void CPMVariablePersistence::reportWriteState()
+{
+	const std::string error = Store.getWriteError();
+	const bool failing = !error.empty();
+	if (failing && !WriteFailing)
+		report(core::stringc("Warning: stored variables wait to be written (") + error.c_str()
+			+ "); trying again");
+	else if (!failing && WriteFailing)
+		report("Stored variables that waited are written");
+	WriteFailing = failing;
+}
+
+s32 CPMVariablePersistence::findRetriedLoad(const c8* name) const
+{
+	for (u32 i = 0; i < RetriedLoads.size(); ++i)
+		if (CVexelVariable::namesEqual(RetriedLoads[i].Variable->getName(), name))
+			return static_cast<s32>(i);
+	return -1;
+}
+
+void CPMVariablePersistence::forgetRetriedLoad(u32 index)
+{
+	RetriedLoads[index].Variable->drop();
+	RetriedLoads.erase(index);
+}
+
+bool CPMVariablePersistence::storeVariable(IPMVariable* variable)
 {
 	if (!variable)
 		return false;
-	std::string text;
-	// One byte more than the limit tells whether the value was cut, and where a character was split.
-	if (!store.getValue(STORE_KEY, variable->getName(), text, LOAD_LIMIT + 1))
+	const s32 retried = findRetriedLoad(variable->getName());
+	if (retried >= 0)
+	{
+		if (!RetriedLoads[retried].StoreRefusalReported)
+			report(core::stringc("Warning: variable '") + variable->getName()
+				+ "' is not stored: its stored value could not be loaded yet");
+		RetriedLoads[retried].StoreRefusalReported = true;
 		return false;
+	}
+	Store.setValue(STORE_KEY, variable->getName(), variable->getValueAsString());
+	return true;
+}
+
+void CPMVariablePersistence::applyStoredText(IPMVariable* variable, std::string& text)
+{
 	if (text.size() > LOAD_LIMIT)
 	{
 		size_t cut = LOAD_LIMIT;
@@ -39,15 +99,78 @@ bool CPMVariablePersistence::loadVariable(const CUserStore& store, IPMVariable* 
 	}
 	// Text ends at its first zero byte, as a registry string value does.
 	variable->setValueAsString(text.c_str());
+}
+
+bool CPMVariablePersistence::loadVariable(IPMVariable* variable)
+{
+	if (!variable)
+		return false;
+	std::string text;
+	// One byte more than the limit tells whether the value was cut, and where a character was split.
+	const CUserStore::E_RESULT result = Store.getValue(STORE_KEY, variable->getName(), text, LOAD_LIMIT + 1);
+	const s32 retried = findRetriedLoad(variable->getName());
+	if (result == CUserStore::RESULT_FAILED)
+	{
+		if (retried >= 0)
+			return false;
+		report(core::stringc("Warning: could not load stored variable '") + variable->getName() + "' ("
+			+ Store.getReadError().c_str() + "); trying again, and not storing it until then");
+		variable->grab();
+		SRetriedLoad entry = { variable, false };
+		RetriedLoads.push_back(entry);
+		return false;
+	}
+	// This load answers an earlier failed one of the same name.
+	if (retried >= 0)
+		forgetRetriedLoad(static_cast<u32>(retried));
+	if (result != CUserStore::RESULT_DONE)
+		return false;
+	applyStoredText(variable, text);
 	return true;
 }
 
-void CPMVariablePersistence::storeOrLoadVariable(CUserStore& store, IPMVariable* variable, bool load)
+void CPMVariablePersistence::storeOrLoadVariable(IPMVariable* variable, bool load)
 {
 	if (load)
-		loadVariable(store, variable);
+		loadVariable(variable);
 	else
-		storeVariable(store, variable);
+		storeVariable(variable);
+}
+
+void CPMVariablePersistence::update()
+{
+	reportWriteState();
+	while (RetriedLoads.size() > 0)
+	{
+		IPMVariable* variable = RetriedLoads[0].Variable;
+		std::string text;
+		const CUserStore::E_RESULT result = Store.getValue(STORE_KEY, variable->getName(), text, LOAD_LIMIT + 1);
+		// Still unreadable: the others would wait as long; try again next frame.
+		if (result == CUserStore::RESULT_FAILED)
+			return;
+		// The load the scene asked for, late: what the scene changed meanwhile gives way to the stored
+		// value it never saw.
+		if (result == CUserStore::RESULT_DONE)
+		{
+			applyStoredText(variable, text);
+			report(core::stringc("Stored variable '") + variable->getName() + "' loaded late");
+		}
+		else
+			report(core::stringc("Stored variable '") + variable->getName()
+				+ "' can be read again; nothing was stored under it");
+		forgetRetriedLoad(0);
+	}
+}
+
+bool CPMVariablePersistence::finish(u32 waitMs)
+{
+	if (Store.flush(waitMs))
+		return true;
+	const std::string error = Store.getWriteError();
+	report(core::stringc("Warning: ") + core::stringc(static_cast<u32>(Store.getWaitingCount()))
+		+ " stored variables could not be written (" + (error.empty() ? "still being written" : error.c_str())
+		+ ")");
+	return false;
 }
 
 } // namespace prismora

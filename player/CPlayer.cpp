@@ -49,6 +49,9 @@ struct SDeviceAttempt
 	}
 };
 
+// How long the end of the program waits for another player's lock to write the stores that wait.
+const u32 STORE_FINISH_WAIT_MS = 2000;
+
 // Direct3D 8 is not there on this platform; its place in the ladder is taken by OpenGL.
 const video::E_DRIVER_TYPE DIRECT3D8_HERE = video::EDT_OPENGL;
 } // namespace
@@ -63,7 +66,9 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 	  CloseOnEscape(false),
 	  DebugMode(options.Debug), InsideFrameHandler(false), CaptionSet(false), CurrentSceneManager(0),
 	  CurrentWorldSelector(0), PendingCamera(0), Clock(0),
-	  Options(options), Succeeded(true), FramesDrawn(0), CapturedFrame(0), TraceFile(0)
+	  UserStore(options.StoreFolder.size() ? std::string(options.StoreFolder.c_str())
+											: CUserStore::getDefaultDirectory()),
+	  Persistence(UserStore), Options(options), Succeeded(true), FramesDrawn(0), CapturedFrame(0), TraceFile(0)
 {
 	playerInstance = this;
 	if (Options.LogFile.size() && !Console.openLogFile(Options.LogFile.c_str()))
@@ -78,6 +83,8 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 	if (!Succeeded || !createDevice())
 		return;
 	Clock = new CPlayerClock(Device->getTimer(), Options.FixedStep);
+	// Store and load failures reach the console through the device's log.
+	Persistence.setLogger(Device->getLogger());
 	drawLoadingScreen();
 
 	SoundEngine = createSoundEngine();
@@ -105,6 +112,12 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 
 CPlayer::~CPlayer()
 {
+	// Stores that still wait for another player's lock get a last, longer chance while the console lives;
+	// what is lost goes to standard error too (without a device the report went there already).
+	if (!Persistence.finish(STORE_FINISH_WAIT_MS) && Device)
+		fprintf(stderr, "prismora-player: %u stored variables could not be written (%s)\n",
+			static_cast<u32>(UserStore.getWaitingCount()), UserStore.getWriteError().c_str());
+	Persistence.setLogger(0);
 	for (u32 i = 0; i < InitializedScenes.size(); ++i)
 		InitializedScenes[i].WorldSelector->drop();
 	InitializedScenes.clear();
@@ -603,6 +616,7 @@ void CPlayer::drawFrame(video::IVideoDriver* driver)
 
 	updateListener();
 	applyPendingCamera();
+	Persistence.update();
 	if (TraceFile)
 		writeTraceLine();
 	if (Document && Document->getSettings().showsFrameRate())
@@ -716,7 +730,7 @@ void CPlayer::setVariable(IPMVariable* variable)
 
 void CPlayer::storeOrLoadVariable(IPMVariable* variable, bool load)
 {
-	CPMVariablePersistence::storeOrLoadVariable(UserStore, variable, load);
+	Persistence.storeOrLoadVariable(variable, load);
 }
 
 void CPlayer::setScriptHandler(E_SCRIPT_HANDLER handler, const c8* functionName)

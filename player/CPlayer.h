@@ -2,6 +2,7 @@
 #define PRISMORA_C_PLAYER_H
 
 #include "actions/CPMVariableList.h"
+#include "actions/CPMVariablePersistence.h"
 #include "platform/CUserStore.h"
 #include "player/CDebugConsole.h"
 #include "engine/IPMControlInterface.h"
@@ -137,8 +138,10 @@ private:
 	CPlayerClock* Clock;
 	irr::core::stringc ScriptHandlers[SCRIPT_HANDLER_COUNT];
 	CPMVariableList Variables;
-	//! Where stored variables persist (the per-user store).
+	//! Where stored variables persist (the per-user store, or the folder of --store).
 	CUserStore UserStore;
+	//! Loads and stores through UserStore; writes what waits once a frame.
+	CPMVariablePersistence Persistence;
 
 	SPlayerOptions Options;
 	bool Succeeded;

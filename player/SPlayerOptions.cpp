@@ -55,6 +55,8 @@ const char* SPlayerOptions::getUsage()
 		   "  --log=FILE         append every console line to FILE (with or without -debug)\n"
 		   "  --trace=FILE       write a line per drawn frame: frame, time, camera position and target\n"
 		   "  --script-timeout=S stop a script evaluation or handler call that runs longer than S seconds\n"
+		   "  --store=FOLDER     keep saved variables in FOLDER (default $PRISMORA_STORE, else\n"
+		   "                     $XDG_DATA_HOME/prismora or ~/.local/share/prismora)\n"
 		   "  --help             show this text\n";
 }
 
@@ -121,6 +123,15 @@ bool SPlayerOptions::parse(const std::vector<std::string>& arguments)
 				return false;
 			}
 			TraceFile = value.c_str();
+		}
+		else if (startsWith(argument, "--store=", value))
+		{
+			if (value.empty())
+			{
+				Error = "--store needs a folder";
+				return false;
+			}
+			StoreFolder = value.c_str();
 		}
 		else if (startsWith(argument, "--driver=", value))
 		{

@@ -44,6 +44,8 @@ struct SPlayerOptions
 	irr::core::stringc TraceFile;
 	//! Scripts that run longer than this many seconds in one go are stopped; 0 never stops them.
 	irr::u32 ScriptTimeout;
+	//! Folder of the store of saved variables, instead of $PRISMORA_STORE or the per-user default.
+	irr::core::stringc StoreFolder;
 	bool Help;
 	std::string Error;
 };

@@ -7,8 +7,17 @@
 //                                                before the red cube
 //   prismora-e2e-fixture particles OUTPUT        a yellow particle fountain left, the red cube turning right
 //   prismora-e2e-fixture overlay OUTPUT          a green overlay rectangle (40,40)-(340,140) with white text
+//   prismora-e2e-fixture store OUTPUT PREFIX     saved variables: at the first frame loads PREFIXruns, adds 1
+//                                                and stores it, loads the variable named STORE_LONG_NAME and
+//                                                stores it as PREFIXcopy; every 20 ms adds 1 to PREFIXticks
+//                                                and stores it
+#include "actions/CPMActionHandler.h"
+#include "actions/CPMActionSetOrChangeAVariable.h"
+#include "actions/CPMActionStoreLoadVariable.h"
 #include "behaviors/CVexelAnimatorCameraFPS.h"
+#include "behaviors/CVexelAnimatorOnFirstFrame.h"
 #include "behaviors/CVexelAnimatorRotation.h"
+#include "behaviors/CVexelAnimatorTimer.h"
 #include "document/CMemoryWriteFile.h"
 #include "document/CVexelSerializer.h"
 #include "document/CVexelSkinnedMesh.h"
@@ -158,6 +167,59 @@ void fillOverlay(scene::ISceneManager* manager)
 	overlay->drop();
 }
 
+// Quotes, slashes and "..'" in a name stay part of the name.
+const char* const STORE_LONG_NAME = "long'../\"value";
+
+void addStoreLoad(CPMActionHandler* list, const std::string& name, bool load)
+{
+	CPMActionStoreLoadVariable* action = new CPMActionStoreLoadVariable();
+	action->VariableName = name.c_str();
+	action->Load = load;
+	list->addAction(action);
+	action->drop();
+}
+
+void addChange(CPMActionHandler* list, const std::string& name, s32 operation, s32 valueType, const char* value)
+{
+	CPMActionSetOrChangeAVariable* action = new CPMActionSetOrChangeAVariable();
+	action->VariableName = name.c_str();
+	action->Operation = operation;
+	action->ValueType = valueType;
+	action->Value = value;
+	list->addAction(action);
+	action->drop();
+}
+
+void fillStore(scene::ISceneManager* manager, const std::string& prefix)
+{
+	CVexelCameraSceneNode* camera = addCamera(manager, core::vector3df(0, 0, -30), core::vector3df(0, 0, 0));
+	CPMActionHandler* first = new CPMActionHandler(0, 0);
+	addStoreLoad(first, prefix + "runs", true);
+	addChange(first, prefix + "runs", CPMActionSetOrChangeAVariable::OP_ADD, CPMActionSetOrChangeAVariable::VALUE_LITERAL,
+		"1");
+	addStoreLoad(first, prefix + "runs", false);
+	addStoreLoad(first, STORE_LONG_NAME, true);
+	addChange(first, prefix + "copy", CPMActionSetOrChangeAVariable::OP_SET,
+		CPMActionSetOrChangeAVariable::VALUE_VARIABLE, STORE_LONG_NAME);
+	addStoreLoad(first, prefix + "copy", false);
+	CVexelAnimatorOnFirstFrame* onFirstFrame = new CVexelAnimatorOnFirstFrame(manager);
+	onFirstFrame->setAction(first);
+	first->drop();
+	camera->addAnimator(onFirstFrame);
+	onFirstFrame->drop();
+
+	CPMActionHandler* tick = new CPMActionHandler(0, 0);
+	addChange(tick, prefix + "ticks", CPMActionSetOrChangeAVariable::OP_ADD, CPMActionSetOrChangeAVariable::VALUE_LITERAL,
+		"1");
+	addStoreLoad(tick, prefix + "ticks", false);
+	CVexelAnimatorTimer* timer = new CVexelAnimatorTimer(manager);
+	timer->setIntervalMS(20);
+	timer->setAction(tick);
+	tick->drop();
+	camera->addAnimator(timer);
+	timer->drop();
+}
+
 std::vector<u8> readFile(const std::string& path)
 {
 	std::vector<u8> bytes;
@@ -297,6 +359,12 @@ int main(int argc, char** argv)
 		good = writeScene(device, argv[2], "Overlay Fixture", 0xFF336699, fillOverlay);
 	else if (kind == "fps")
 		good = writeScene(device, argv[2], "First Person Fixture", 0xFF336699, fillFirstPerson);
+	else if (kind == "store" && argc == 4)
+	{
+		const std::string prefix = argv[3];
+		good = writeScene(device, argv[2], "Store Fixture", 0xFF336699,
+			[&](scene::ISceneManager* manager) { fillStore(manager, prefix); });
+	}
 	else if (kind == "character" && argc == 4)
 		good = writeCharacter(device, argv[2], argv[3]);
 	else if (kind == "check-animation")

@@ -1,3 +1,5 @@
+#include "CRecordingLogger.h"
+#include "platform/CStoreLockHolder.h"
 #include "platform/UserStoreTestDirectory.h"
 
 #include "actions/CPMVariablePersistence.h"
@@ -14,12 +16,30 @@ using namespace prismora;
 namespace
 {
 
+// How long a test lets the store's writer take for what it was given (it needs milliseconds).
+const unsigned WRITE_WAIT_MS = 10000;
+
 class VariablePersistenceTest : public ::testing::Test
 {
 protected:
-	void SetUp() override { ASSERT_FALSE(Directory.getRoot().empty()); }
+	void SetUp() override
+	{
+		ASSERT_FALSE(Directory.getRoot().empty());
+		Logger = new test::CRecordingLogger();
+	}
+	void TearDown() override { Logger->drop(); }
+
+	//! Whether a logged line contains the text.
+	bool logged(const std::string& text) const
+	{
+		for (const std::string& line : Logger->Lines)
+			if (line.find(text) != std::string::npos)
+				return true;
+		return false;
+	}
 
 	test::CUserStoreTestDirectory Directory;
+	test::CRecordingLogger* Logger;
 };
 
 } // namespace
@@ -46,6 +66,7 @@ TEST_F(VariablePersistenceTest, StoredTextLoadsAsString)
 	{
 		SCOPED_TRACE(c.Label);
 		CUserStore store;
+		CPMVariablePersistence persistence(store);
 		CVexelVariable* saved = new CVexelVariable("Value");
 		if (c.Type == CVexelVariable::TYPE_STRING)
 			saved->setValueAsString(c.Text);
@@ -53,14 +74,16 @@ TEST_F(VariablePersistenceTest, StoredTextLoadsAsString)
 			saved->setValueAsInt(c.Int);
 		else
 			saved->setValueAsFloat(c.Float);
-		CPMVariablePersistence::storeOrLoadVariable(store, saved, false);
+		persistence.storeOrLoadVariable(saved, false);
 		saved->drop();
+		ASSERT_TRUE(store.flush(WRITE_WAIT_MS));
 
 		// Another player run, another variable object; the name matches without case.
 		CUserStore later;
+		CPMVariablePersistence laterPersistence(later);
 		CVexelVariable* loaded = new CVexelVariable("value");
 		loaded->setValueAsInt(77);
-		CPMVariablePersistence::storeOrLoadVariable(later, loaded, true);
+		laterPersistence.storeOrLoadVariable(loaded, true);
 		EXPECT_TRUE(loaded->isString());
 		EXPECT_STREQ(c.Loaded, loaded->getValueAsString());
 		loaded->drop();
@@ -70,50 +93,55 @@ TEST_F(VariablePersistenceTest, StoredTextLoadsAsString)
 TEST_F(VariablePersistenceTest, NeverStoredLeavesVariableUnchanged)
 {
 	CUserStore store;
+	CPMVariablePersistence persistence(store);
 	CVexelVariable* variable = new CVexelVariable("missing");
 	variable->setValueAsFloat(1.5f);
-	EXPECT_FALSE(CPMVariablePersistence::loadVariable(store, variable));
+	EXPECT_FALSE(persistence.loadVariable(variable));
 	EXPECT_TRUE(variable->isFloat());
 	EXPECT_FLOAT_EQ(1.5f, variable->getValueAsFloat());
 	variable->drop();
 
-	CPMVariablePersistence::storeOrLoadVariable(store, 0, false);
-	CPMVariablePersistence::storeOrLoadVariable(store, 0, true);
+	persistence.storeOrLoadVariable(0, false);
+	persistence.storeOrLoadVariable(0, true);
 }
 
 TEST_F(VariablePersistenceTest, LongValueLoadsCutAndStaysWholeInTheStore)
 {
 	CUserStore store;
-	const std::string whole = std::string(CPMVariablePersistence::LOAD_LIMIT, 'a') + "tail";
+	CPMVariablePersistence persistence(store);
+	const std::string whole = std::string(CPMVariablePersistence::LOAD_LIMIT, 'a') + std::string(917, 'b');
+	ASSERT_EQ(5000u, whole.size());
 	CVexelVariable* variable = new CVexelVariable("long");
 	variable->setValueAsString(whole.c_str());
-	ASSERT_TRUE(CPMVariablePersistence::storeVariable(store, variable));
+	ASSERT_TRUE(persistence.storeVariable(variable));
 	variable->setValueAsInt(0);
-	ASSERT_TRUE(CPMVariablePersistence::loadVariable(store, variable));
+	ASSERT_TRUE(persistence.loadVariable(variable));
 	EXPECT_EQ(std::string(CPMVariablePersistence::LOAD_LIMIT, 'a'), std::string(variable->getValueAsString()));
 	variable->drop();
 
+	ASSERT_TRUE(store.flush(WRITE_WAIT_MS));
 	std::string stored;
-	ASSERT_TRUE(store.getValue(CPMVariablePersistence::STORE_KEY, "long", stored, 100000));
+	ASSERT_EQ(CUserStore::RESULT_DONE, store.getValue(CPMVariablePersistence::STORE_KEY, "long", stored, 100000));
 	EXPECT_EQ(whole, stored);
 }
 
 TEST_F(VariablePersistenceTest, CutNeverSplitsACharacter)
 {
 	CUserStore store;
+	CPMVariablePersistence persistence(store);
 	// A two-byte character straddles the limit: it is left out whole.
 	const std::string whole = std::string(CPMVariablePersistence::LOAD_LIMIT - 1, 'a') + "\xc3\xa9" + "b";
 	CVexelVariable* variable = new CVexelVariable("accent");
 	variable->setValueAsString(whole.c_str());
-	ASSERT_TRUE(CPMVariablePersistence::storeVariable(store, variable));
-	ASSERT_TRUE(CPMVariablePersistence::loadVariable(store, variable));
+	ASSERT_TRUE(persistence.storeVariable(variable));
+	ASSERT_TRUE(persistence.loadVariable(variable));
 	EXPECT_EQ(std::string(CPMVariablePersistence::LOAD_LIMIT - 1, 'a'), std::string(variable->getValueAsString()));
 
 	// Exactly at the limit nothing is cut.
 	const std::string exact = std::string(CPMVariablePersistence::LOAD_LIMIT - 2, 'a') + "\xc3\xa9";
 	variable->setValueAsString(exact.c_str());
-	ASSERT_TRUE(CPMVariablePersistence::storeVariable(store, variable));
-	ASSERT_TRUE(CPMVariablePersistence::loadVariable(store, variable));
+	ASSERT_TRUE(persistence.storeVariable(variable));
+	ASSERT_TRUE(persistence.loadVariable(variable));
 	EXPECT_EQ(exact, std::string(variable->getValueAsString()));
 	variable->drop();
 }
@@ -121,20 +149,123 @@ TEST_F(VariablePersistenceTest, CutNeverSplitsACharacter)
 TEST_F(VariablePersistenceTest, HostileVariableNamesAreOnlyNames)
 {
 	CUserStore store;
-	const char* names[] = { "'; DROP TABLE x; --", "../../etc/passwd" };
+	CPMVariablePersistence persistence(store);
+	const char* names[] = { "'; DROP TABLE x; --", "../../etc/passwd", "..'", "quo\"te/sl\\ash'.." };
 	for (const char* name : names)
 	{
 		CVexelVariable* variable = new CVexelVariable(name);
 		variable->setValueAsString(name);
-		ASSERT_TRUE(CPMVariablePersistence::storeVariable(store, variable));
+		ASSERT_TRUE(persistence.storeVariable(variable));
 		variable->drop();
 	}
 	for (const char* name : names)
 	{
 		SCOPED_TRACE(name);
 		CVexelVariable* variable = new CVexelVariable(name);
-		ASSERT_TRUE(CPMVariablePersistence::loadVariable(store, variable));
+		ASSERT_TRUE(persistence.loadVariable(variable));
 		EXPECT_STREQ(name, variable->getValueAsString());
 		variable->drop();
 	}
+}
+
+TEST_F(VariablePersistenceTest, FailedLoadIsNeverStoredOver)
+{
+	{
+		CUserStore first;
+		CPMVariablePersistence persistence(first);
+		CVexelVariable* saved = new CVexelVariable("score");
+		saved->setValueAsInt(41);
+		ASSERT_TRUE(persistence.storeVariable(saved));
+		saved->drop();
+	}
+	CUserStore store;
+	CPMVariablePersistence persistence(store);
+	persistence.setLogger(Logger);
+	// Fresh variables of a scene that loads them first: both hold 0.
+	CVexelVariable* score = new CVexelVariable("score");
+	CVexelVariable* fresh = new CVexelVariable("fresh");
+	{
+		// Another writer keeps even readers out: the loads cannot be answered.
+		test::CStoreLockHolder holder(store.getDatabasePath(), true);
+		ASSERT_TRUE(holder.isLocked());
+		EXPECT_FALSE(persistence.loadVariable(score));
+		EXPECT_FALSE(persistence.loadVariable(fresh));
+		EXPECT_EQ(0, score->getValueAsInt());
+		EXPECT_TRUE(logged("could not load stored variable 'score' (database is locked)"));
+		EXPECT_EQ(2u, persistence.getRetriedLoadCount());
+
+		// The scene goes on and stores its 1, which would replace the saved 41: refused, reported once.
+		score->setValueAsInt(1);
+		EXPECT_FALSE(persistence.storeVariable(score));
+		EXPECT_FALSE(persistence.storeVariable(score));
+		size_t refusals = 0;
+		for (const std::string& line : Logger->Lines)
+			refusals += line.find("'score' is not stored") != std::string::npos;
+		EXPECT_EQ(1u, refusals);
+		persistence.update();
+		EXPECT_EQ(2u, persistence.getRetriedLoadCount());
+		EXPECT_EQ(1, score->getValueAsInt());
+		EXPECT_EQ("41", holder.read(CPMVariablePersistence::STORE_KEY, "score"));
+	}
+	// A later frame answers the loads the scene asked for.
+	persistence.update();
+	EXPECT_EQ(0u, persistence.getRetriedLoadCount());
+	EXPECT_STREQ("41", score->getValueAsString());
+	EXPECT_TRUE(logged("'score' loaded late"));
+	EXPECT_EQ(0, fresh->getValueAsInt());
+	EXPECT_TRUE(logged("'fresh' can be read again; nothing was stored under it"));
+
+	// From now on stores go through.
+	score->setValueAsInt(42);
+	fresh->setValueAsInt(3);
+	EXPECT_TRUE(persistence.storeVariable(score));
+	EXPECT_TRUE(persistence.storeVariable(fresh));
+	score->drop();
+	fresh->drop();
+	ASSERT_TRUE(store.flush(WRITE_WAIT_MS));
+	CUserStore later;
+	std::string value;
+	ASSERT_EQ(CUserStore::RESULT_DONE, later.getValue(CPMVariablePersistence::STORE_KEY, "score", value, 100));
+	EXPECT_EQ("42", value);
+	ASSERT_EQ(CUserStore::RESULT_DONE, later.getValue(CPMVariablePersistence::STORE_KEY, "fresh", value, 100));
+	EXPECT_EQ("3", value);
+}
+
+TEST_F(VariablePersistenceTest, StoresUnderAHeldLockWaitAndAreWrittenLater)
+{
+	CUserStore store;
+	CPMVariablePersistence persistence(store);
+	persistence.setLogger(Logger);
+	CVexelVariable* score = new CVexelVariable("score");
+	score->setValueAsInt(4);
+	ASSERT_TRUE(persistence.storeVariable(score));
+	ASSERT_TRUE(store.flush(WRITE_WAIT_MS));
+	{
+		test::CStoreLockHolder holder(store.getDatabasePath(), false);
+		ASSERT_TRUE(holder.isLocked());
+		score->setValueAsInt(5);
+		EXPECT_TRUE(persistence.storeVariable(score));
+		// A load in the same frame sees the stored value, not the older one on disk.
+		CVexelVariable* again = new CVexelVariable("SCORE");
+		EXPECT_TRUE(persistence.loadVariable(again));
+		EXPECT_STREQ("5", again->getValueAsString());
+		again->drop();
+		// Once the writer's try has failed, the next frame says so.
+		ASSERT_TRUE(test::CStoreLockHolder::waitForFailedTry(store));
+		persistence.update();
+		EXPECT_TRUE(logged("stored variables wait to be written (database is locked)"));
+		EXPECT_EQ("4", holder.read(CPMVariablePersistence::STORE_KEY, "score"));
+		// The end of the program cannot wait for ever: what is lost is said.
+		EXPECT_FALSE(persistence.finish(20));
+		EXPECT_TRUE(logged("1 stored variables could not be written (database is locked)"));
+	}
+	score->drop();
+	ASSERT_TRUE(store.flush(WRITE_WAIT_MS));
+	persistence.update();
+	EXPECT_TRUE(logged("Stored variables that waited are written"));
+	EXPECT_TRUE(persistence.finish(20));
+	CUserStore later;
+	std::string value;
+	ASSERT_EQ(CUserStore::RESULT_DONE, later.getValue(CPMVariablePersistence::STORE_KEY, "score", value, 100));
+	EXPECT_EQ("5", value);
 }

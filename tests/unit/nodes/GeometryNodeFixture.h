@@ -1,6 +1,7 @@
 #ifndef PRISMORA_GEOMETRY_NODE_FIXTURE_H
 #define PRISMORA_GEOMETRY_NODE_FIXTURE_H
 
+#include "CRecordingLogger.h"
 #include "TestSupport.h"
 
 #include "document/CVexelDeserializer.h"
@@ -17,21 +18,6 @@ namespace prismora
 {
 namespace test
 {
-
-//! Keeps every warning a node logs.
-class CRecordingLogger : public irr::ILogger
-{
-public:
-	irr::ELOG_LEVEL getLogLevel() const override { return irr::ELL_INFORMATION; }
-	void setLogLevel(irr::ELOG_LEVEL) override {}
-	void log(const irr::c8* text, irr::ELOG_LEVEL) override { Lines.push_back(text); }
-	void log(const irr::c8* text, const irr::c8* hint, irr::ELOG_LEVEL) override { Lines.push_back(text); }
-	void log(const irr::c8* text, const wchar_t*, irr::ELOG_LEVEL) override { Lines.push_back(text); }
-	void log(const wchar_t*, const wchar_t*, irr::ELOG_LEVEL) override { Lines.push_back("(wide)"); }
-	void log(const wchar_t*, irr::ELOG_LEVEL) override { Lines.push_back("(wide)"); }
-
-	std::vector<std::string> Lines;
-};
 
 //! A material renderer that reports transparency (the null driver's built-in ones never do).
 class CTransparentRenderer : public irr::video::IMaterialRenderer

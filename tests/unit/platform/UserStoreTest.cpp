@@ -1,3 +1,4 @@
+#include "platform/CStoreLockHolder.h"
 #include "platform/UserStoreTestDirectory.h"
 
 #include "platform/CUserStore.h"
@@ -8,6 +9,8 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 using namespace prismora;
@@ -42,6 +45,20 @@ int countRows(const std::string& databasePath)
 	return rows;
 }
 
+//! Milliseconds a call takes.
+double timeCall(const std::function<void()>& call)
+{
+	const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+	call();
+	return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// No call may block the frame loop the way the old 2 s wait did. Loads wait CALL_WAIT_MS at most and
+// stores do not wait; the bound is generous so a loaded machine does not fail it, and still far from 2000.
+const double MOST_MS_PER_CALL = 100;
+// How long a test lets the writer take for what it was given (it needs milliseconds).
+const unsigned WRITE_WAIT_MS = 10000;
+
 } // namespace
 
 TEST_F(UserStoreTest, DefaultFolderFollowsXdgDataHome)
@@ -52,8 +69,17 @@ TEST_F(UserStoreTest, DefaultFolderFollowsXdgDataHome)
 	setenv("XDG_DATA_HOME", "relative/place", 1);
 	const char* home = getenv("HOME");
 	if (home && home[0] == '/')
+	{
 		EXPECT_EQ(std::string(home) + "/.local/share/prismora", CUserStore::getDefaultDirectory());
+	}
 	setenv("XDG_DATA_HOME", Directory.getRoot().c_str(), 1);
+
+	// A folder named in the environment comes first.
+	setenv(CUserStore::FOLDER_VARIABLE, "/some/where/saves", 1);
+	EXPECT_EQ("/some/where/saves", CUserStore::getDefaultDirectory());
+	setenv(CUserStore::FOLDER_VARIABLE, "", 1);
+	EXPECT_EQ(Directory.getRoot() + "/prismora", CUserStore::getDefaultDirectory());
+	unsetenv(CUserStore::FOLDER_VARIABLE);
 }
 
 TEST_F(UserStoreTest, FolderIsPrivateAndCreatedOnFirstUse)
@@ -63,7 +89,8 @@ TEST_F(UserStoreTest, FolderIsPrivateAndCreatedOnFirstUse)
 	CUserStore store(folder);
 	struct stat info;
 	EXPECT_NE(0, stat(folder.c_str(), &info));
-	ASSERT_TRUE(store.setValue(KEY, "a", "1"));
+	store.setValue(KEY, "a", "1");
+	ASSERT_TRUE(store.flush(WRITE_WAIT_MS));
 	ASSERT_EQ(0, stat(folder.c_str(), &info));
 	EXPECT_TRUE(S_ISDIR(info.st_mode));
 	EXPECT_EQ(0700u, info.st_mode & 07777u);
@@ -78,7 +105,8 @@ TEST_F(UserStoreTest, ExistingOpenFolderIsMadePrivate)
 	ASSERT_EQ(0, chmod(folder.c_str(), 0777));
 	CUserStore store;
 	EXPECT_EQ(folder, store.getDirectory());
-	ASSERT_TRUE(store.setValue(KEY, "a", "1"));
+	store.setValue(KEY, "a", "1");
+	ASSERT_TRUE(store.flush(WRITE_WAIT_MS));
 	struct stat info;
 	ASSERT_EQ(0, stat(folder.c_str(), &info));
 	EXPECT_EQ(0700u, info.st_mode & 07777u);
@@ -91,10 +119,15 @@ TEST_F(UserStoreTest, FolderThatIsALinkIsRefused)
 	ASSERT_EQ(0, mkdir(elsewhere.c_str(), 0700));
 	ASSERT_EQ(0, symlink(elsewhere.c_str(), folder.c_str()));
 	CUserStore store(folder);
-	EXPECT_FALSE(store.setValue(KEY, "a", "1"));
+	// The value is kept, not written through the link, and the reason names the folder.
+	store.setValue(KEY, "a", "1");
+	ASSERT_TRUE(test::CStoreLockHolder::waitForFailedTry(store));
+	EXPECT_EQ(1u, store.getWaitingCount());
+	EXPECT_NE(std::string::npos, store.getWriteError().find(folder));
 	std::string value = "unchanged";
-	EXPECT_FALSE(store.getValue(KEY, "a", value, 100));
+	EXPECT_EQ(CUserStore::RESULT_FAILED, store.getValue(KEY, "b", value, 100));
 	EXPECT_EQ("unchanged", value);
+	EXPECT_NE(std::string::npos, store.getReadError().find(folder));
 	struct stat info;
 	EXPECT_NE(0, stat((elsewhere + "/" + CUserStore::DATABASE_FILE_NAME).c_str(), &info));
 }
@@ -103,24 +136,29 @@ TEST_F(UserStoreTest, ValuesSurviveReopeningAndReplace)
 {
 	{
 		CUserStore store;
-		ASSERT_TRUE(store.setValue(KEY, "score", "10"));
-		ASSERT_TRUE(store.setValue(KEY, "score", "12"));
-		ASSERT_TRUE(store.setValue(KEY, "empty", ""));
-		ASSERT_TRUE(store.setValue("other key", "score", "99"));
+		store.setValue(KEY, "score", "10");
+		store.setValue(KEY, "score", "12");
+		store.setValue(KEY, "empty", "");
+		store.setValue("other key", "score", "99");
+		// A queued value answers at once, before it is written.
+		std::string value;
+		ASSERT_EQ(CUserStore::RESULT_DONE, store.getValue(KEY, "Score", value, 100));
+		EXPECT_EQ("12", value);
+		// The store writes what is queued before it goes, even unasked.
 	}
 	CUserStore store;
 	std::string value;
-	ASSERT_TRUE(store.getValue(KEY, "score", value, 100));
+	ASSERT_EQ(CUserStore::RESULT_DONE, store.getValue(KEY, "score", value, 100));
 	EXPECT_EQ("12", value);
 	// Names compare as variable names do.
-	ASSERT_TRUE(store.getValue(KEY, "SCORE", value, 100));
+	ASSERT_EQ(CUserStore::RESULT_DONE, store.getValue(KEY, "SCORE", value, 100));
 	EXPECT_EQ("12", value);
-	ASSERT_TRUE(store.getValue(KEY, "empty", value, 100));
+	ASSERT_EQ(CUserStore::RESULT_DONE, store.getValue(KEY, "empty", value, 100));
 	EXPECT_EQ("", value);
-	ASSERT_TRUE(store.getValue("other key", "score", value, 100));
+	ASSERT_EQ(CUserStore::RESULT_DONE, store.getValue("other key", "score", value, 100));
 	EXPECT_EQ("99", value);
 	value = "unchanged";
-	EXPECT_FALSE(store.getValue(KEY, "never stored", value, 100));
+	EXPECT_EQ(CUserStore::RESULT_MISSING, store.getValue(KEY, "never stored", value, 100));
 	EXPECT_EQ("unchanged", value);
 	EXPECT_EQ(3, countRows(store.getDatabasePath()));
 }
@@ -129,11 +167,12 @@ TEST_F(UserStoreTest, ReadsAreLimitedButValuesStayWhole)
 {
 	CUserStore store;
 	const std::string big(10000, 'x');
-	ASSERT_TRUE(store.setValue(KEY, "big", big + "end"));
+	store.setValue(KEY, "big", big + "end");
+	ASSERT_TRUE(store.flush(WRITE_WAIT_MS));
 	std::string value;
-	ASSERT_TRUE(store.getValue(KEY, "big", value, 10));
+	ASSERT_EQ(CUserStore::RESULT_DONE, store.getValue(KEY, "big", value, 10));
 	EXPECT_EQ(std::string(10, 'x'), value);
-	ASSERT_TRUE(store.getValue(KEY, "big", value, 20000));
+	ASSERT_EQ(CUserStore::RESULT_DONE, store.getValue(KEY, "big", value, 20000));
 	EXPECT_EQ(big + "end", value);
 }
 
@@ -145,30 +184,33 @@ TEST_F(UserStoreTest, HostileNamesAndValuesAreOnlyData)
 		"\"); DELETE FROM store_values; --",
 		"../../etc/passwd",
 		"/tmp/evil",
+		"..'",
+		"quo\"te/sl\\ash'..",
 		std::string("zero\0byte", 9),
 		"",
 	};
 	for (const std::string& name : hostile)
-		ASSERT_TRUE(store.setValue(KEY, name, "value of " + name));
-	ASSERT_TRUE(store.setValue(KEY, "plain", hostile[0]));
+		store.setValue(KEY, name, "value of " + name);
+	store.setValue(KEY, "plain", hostile[0]);
+	ASSERT_TRUE(store.flush(WRITE_WAIT_MS));
 	for (const std::string& name : hostile)
 	{
 		SCOPED_TRACE(name);
 		std::string value;
-		ASSERT_TRUE(store.getValue(KEY, name, value, 1000));
+		ASSERT_EQ(CUserStore::RESULT_DONE, store.getValue(KEY, name, value, 1000));
 		EXPECT_EQ("value of " + name, value);
 	}
 	std::string value;
-	ASSERT_TRUE(store.getValue(KEY, "plain", value, 1000));
+	ASSERT_EQ(CUserStore::RESULT_DONE, store.getValue(KEY, "plain", value, 1000));
 	EXPECT_EQ(hostile[0], value);
-	EXPECT_EQ(7, countRows(store.getDatabasePath()));
+	EXPECT_EQ(9, countRows(store.getDatabasePath()));
 	// Nothing but the database was written.
 	struct stat info;
 	EXPECT_NE(0, stat((Directory.getRoot() + "/etc").c_str(), &info));
 	EXPECT_NE(0, stat("/tmp/evil", &info));
 }
 
-TEST_F(UserStoreTest, UnusableFolderFailsQuietly)
+TEST_F(UserStoreTest, UnusableFolderKeepsValuesAndSaysWhy)
 {
 	// A plain file stands where the folder should be.
 	const std::string file = Directory.getRoot() + "/prismora";
@@ -176,10 +218,82 @@ TEST_F(UserStoreTest, UnusableFolderFailsQuietly)
 	ASSERT_NE(nullptr, blocker);
 	fclose(blocker);
 	CUserStore store;
-	EXPECT_FALSE(store.setValue(KEY, "a", "1"));
+	store.setValue(KEY, "a", "1");
+	ASSERT_TRUE(test::CStoreLockHolder::waitForFailedTry(store));
+	EXPECT_NE(std::string::npos, store.getWriteError().find(file));
 	std::string value = "unchanged";
-	EXPECT_FALSE(store.getValue(KEY, "a", value, 10));
+	EXPECT_EQ(CUserStore::RESULT_FAILED, store.getValue(KEY, "b", value, 10));
 	EXPECT_EQ("unchanged", value);
 	CUserStore nowhere((std::string()));
-	EXPECT_FALSE(nowhere.setValue(KEY, "a", "1"));
+	nowhere.setValue(KEY, "a", "1");
+	ASSERT_TRUE(test::CStoreLockHolder::waitForFailedTry(nowhere));
+	EXPECT_NE(std::string::npos, nowhere.getWriteError().find("no home"));
+}
+
+TEST_F(UserStoreTest, HeldWriteLockNeverStallsACall)
+{
+	CUserStore store;
+	store.setValue(KEY, "score", "1");
+	store.setValue(KEY, "other", "7");
+	ASSERT_TRUE(store.flush(WRITE_WAIT_MS));
+	{
+		test::CStoreLockHolder holder(store.getDatabasePath(), false);
+		ASSERT_TRUE(holder.isLocked());
+		EXPECT_LT(timeCall([&] { store.setValue(KEY, "score", "2"); }), MOST_MS_PER_CALL);
+		// The queued value answers loads; the write-ahead log lets other names be read past the writer.
+		std::string value;
+		CUserStore::E_RESULT result = CUserStore::RESULT_FAILED;
+		EXPECT_LT(timeCall([&] { result = store.getValue(KEY, "SCORE", value, 100); }), MOST_MS_PER_CALL);
+		EXPECT_EQ(CUserStore::RESULT_DONE, result);
+		EXPECT_EQ("2", value);
+		EXPECT_LT(timeCall([&] { result = store.getValue(KEY, "other", value, 100); }), MOST_MS_PER_CALL);
+		EXPECT_EQ(CUserStore::RESULT_DONE, result);
+		EXPECT_EQ("7", value);
+		// The writer waits on its own thread, try after try, and says why.
+		ASSERT_TRUE(test::CStoreLockHolder::waitForFailedTry(store));
+		EXPECT_EQ(1u, store.getWaitingCount());
+		EXPECT_NE(std::string::npos, store.getWriteError().find("locked"));
+		EXPECT_EQ("1", holder.read(KEY, "score"));
+	}
+	ASSERT_TRUE(store.flush(WRITE_WAIT_MS));
+	EXPECT_EQ("", store.getWriteError());
+	CUserStore later;
+	std::string value;
+	ASSERT_EQ(CUserStore::RESULT_DONE, later.getValue(KEY, "score", value, 100));
+	EXPECT_EQ("2", value);
+}
+
+TEST_F(UserStoreTest, LockThatKeepsReadersOutFailsLoadsQuickly)
+{
+	{
+		// Written when the store goes, unasked.
+		CUserStore first;
+		first.setValue(KEY, "score", "41");
+	}
+	CUserStore store;
+	const std::string path = store.getDatabasePath();
+	{
+		test::CStoreLockHolder holder(path, true);
+		ASSERT_TRUE(holder.isLocked());
+		std::string value = "unchanged";
+		CUserStore::E_RESULT result = CUserStore::RESULT_DONE;
+		EXPECT_LT(timeCall([&] { result = store.getValue(KEY, "score", value, 100); }), MOST_MS_PER_CALL);
+		EXPECT_EQ(CUserStore::RESULT_FAILED, result);
+		EXPECT_EQ("unchanged", value);
+		EXPECT_NE(std::string::npos, store.getReadError().find("locked"));
+		EXPECT_LT(timeCall([&] { store.setValue(KEY, "new", "1"); }), MOST_MS_PER_CALL);
+	}
+	ASSERT_TRUE(store.flush(WRITE_WAIT_MS));
+	std::string value;
+	ASSERT_EQ(CUserStore::RESULT_DONE, store.getValue(KEY, "score", value, 100));
+	EXPECT_EQ("41", value);
+	// The writer puts the write-ahead log back once it can open the database again.
+	sqlite3* database = 0;
+	ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READONLY, 0));
+	sqlite3_stmt* statement = 0;
+	ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(database, "PRAGMA journal_mode", -1, &statement, 0));
+	ASSERT_EQ(SQLITE_ROW, sqlite3_step(statement));
+	EXPECT_STREQ("wal", reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+	sqlite3_finalize(statement);
+	sqlite3_close(database);
 }

@@ -1,6 +1,8 @@
 #ifndef PRISMORA_TEST_USER_STORE_TEST_DIRECTORY_H
 #define PRISMORA_TEST_USER_STORE_TEST_DIRECTORY_H
 
+#include "platform/CUserStore.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -10,7 +12,8 @@ namespace prismora
 namespace test
 {
 
-//! A fresh XDG_DATA_HOME for one test: a temporary folder, removed with the old value put back.
+//! A fresh XDG_DATA_HOME for one test: a temporary folder, removed with the old value put back. A store
+//! folder named in the environment is set aside meanwhile, so tests never touch a real store.
 class CUserStoreTestDirectory
 {
 public:
@@ -20,6 +23,11 @@ public:
 		HadOld = old != 0;
 		if (old)
 			Old = old;
+		const char* chosen = getenv(CUserStore::FOLDER_VARIABLE);
+		HadChosen = chosen != 0;
+		if (chosen)
+			Chosen = chosen;
+		unsetenv(CUserStore::FOLDER_VARIABLE);
 		std::string pattern = (std::filesystem::temp_directory_path() / "prismora-store-XXXXXX").string();
 		if (mkdtemp(&pattern[0]))
 			Root = pattern;
@@ -34,6 +42,8 @@ public:
 			setenv("XDG_DATA_HOME", Old.c_str(), 1);
 		else
 			unsetenv("XDG_DATA_HOME");
+		if (HadChosen)
+			setenv(CUserStore::FOLDER_VARIABLE, Chosen.c_str(), 1);
 	}
 	CUserStoreTestDirectory(const CUserStoreTestDirectory&) = delete;
 	CUserStoreTestDirectory& operator=(const CUserStoreTestDirectory&) = delete;
@@ -45,6 +55,8 @@ private:
 	std::string Root;
 	std::string Old;
 	bool HadOld;
+	std::string Chosen;
+	bool HadChosen;
 };
 
 } // namespace test

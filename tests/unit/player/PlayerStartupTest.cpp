@@ -163,16 +163,17 @@ TEST(PlayerOptionsTest, ToolOptions)
 {
 	SPlayerOptions o;
 	ASSERT_TRUE(o.parse({ "--frames=12", "--screenshot=out.png", "--fixed-step=16", "--driver=burnings",
-		"--log=x.log" }));
+		"--log=x.log", "--store=saves/here" }));
 	EXPECT_EQ(o.Frames, 12u);
 	EXPECT_STREQ(o.Screenshot.c_str(), "out.png");
 	EXPECT_EQ(o.FixedStep, 16u);
 	EXPECT_TRUE(o.HasDriver);
 	EXPECT_EQ(o.Driver, video::EDT_BURNINGSVIDEO);
 	EXPECT_STREQ(o.LogFile.c_str(), "x.log");
+	EXPECT_STREQ(o.StoreFolder.c_str(), "saves/here");
 
 	for (const char* bad : { "--frames=0", "--frames=-1", "--frames=x", "--fixed-step=", "--driver=direct3d9",
-			 "--screenshot=", "--unknown" })
+			 "--screenshot=", "--store=", "--unknown" })
 	{
 		SPlayerOptions b;
 		EXPECT_FALSE(b.parse({ bad })) << bad;

@@ -104,6 +104,10 @@ protected:
 		HadDataHome = old != 0;
 		SavedDataHome = old ? old : "";
 		setenv("XDG_DATA_HOME", folder, 1);
+		const char* chosen = getenv(CUserStore::FOLDER_VARIABLE);
+		HadChosenStore = chosen != 0;
+		SavedChosenStore = chosen ? chosen : "";
+		unsetenv(CUserStore::FOLDER_VARIABLE);
 		Player = new CPlayer(options);
 		ASSERT_TRUE(Player->getDevice());
 		ASSERT_EQ(Player->getDocument()->getSceneCount(), 2u);
@@ -117,6 +121,8 @@ protected:
 			setenv("XDG_DATA_HOME", SavedDataHome.c_str(), 1);
 		else
 			unsetenv("XDG_DATA_HOME");
+		if (HadChosenStore)
+			setenv(CUserStore::FOLDER_VARIABLE, SavedChosenStore.c_str(), 1);
 		const std::string remove = "rm -rf '" + StoreFolder + "'";
 		if (!StoreFolder.empty() && system(remove.c_str()) != 0)
 			ADD_FAILURE() << "could not remove " << StoreFolder;
@@ -146,6 +152,8 @@ protected:
 	char Path[64] = "/tmp/prismora-activation-XXXXXX.vxl";
 	std::string LogPath = std::string(Path) + ".log";
 	std::string StoreFolder;
+	bool HadChosenStore;
+	std::string SavedChosenStore;
 	std::string SavedDataHome;
 	bool HadDataHome = false;
 	CPlayer* Player = 0;
@@ -302,9 +310,11 @@ TEST_F(SceneActivationTest, VariablesThroughTheControlInterface)
 	control->storeOrLoadVariable(score, true);
 	EXPECT_EQ(score->getValueAsInt(), 12);
 	score->drop();
-	// The store is the per-user one of this test's data folder.
+	// The store is the per-user one of this test's data folder, written by the time the player ends.
+	delete Player;
+	Player = 0;
 	struct stat info;
-	EXPECT_EQ(stat((StoreFolder + "/prismora").c_str(), &info), 0);
+	EXPECT_EQ(stat((StoreFolder + "/prismora/" + CUserStore::DATABASE_FILE_NAME).c_str(), &info), 0);
 }
 
 TEST_F(SceneActivationTest, ScriptFacingPlayerState)
