@@ -164,7 +164,16 @@ void CPMVariablePersistence::update()
 
 bool CPMVariablePersistence::finish(u32 waitMs)
 {
-	if (Store.flush(waitMs))
+	// In slices, so a wait for another player's lock is reported at exit as it is during play.
+	const u32 slice = 100;
+	for (u32 waited = 0; waited < waitMs; waited += slice)
+	{
+		const bool written = Store.flush(core::min_(slice, waitMs - waited));
+		reportWriteState();
+		if (written)
+			return true;
+	}
+	if (Store.flush(0))
 		return true;
 	const std::string error = Store.getWriteError();
 	report(core::stringc("Warning: ") + core::stringc(static_cast<u32>(Store.getWaitingCount()))
