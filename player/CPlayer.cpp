@@ -137,12 +137,13 @@ void CPlayer::readPlayerSettings()
 	const io::path path = own ? io::path(CModulePath::getExecutablePath().c_str()) : io::path(Options.PlayFile);
 	if (path.size() == 0)
 		return;
-	ExecutableFile = CPosixReadFile::open(path);
+	core::stringc reason;
+	ExecutableFile = CPosixReadFile::open(path, &reason);
 	if (!ExecutableFile)
 	{
 		if (!own)
 		{
-			fprintf(stderr, "prismora-player: cannot read %s\n", Options.PlayFile.c_str());
+			fprintf(stderr, "prismora-player: cannot read %s: %s\n", Options.PlayFile.c_str(), reason.c_str());
 			Succeeded = false;
 		}
 		return;
@@ -454,18 +455,20 @@ void CPlayer::runStartupScript()
 {
 	if (Options.ScriptFile.size() == 0)
 		return;
-	FILE* file = fopen(Options.ScriptFile.c_str(), "rb");
+	core::stringc reason;
+	CPosixReadFile* file = CPosixReadFile::open(Options.ScriptFile, &reason);
 	if (!file)
 	{
-		const core::stringc line = core::stringc("Warning: could not open script file ") + Options.ScriptFile;
+		const core::stringc line =
+			core::stringc("Warning: could not open script file ") + Options.ScriptFile + " (" + reason + ")";
 		Console.print(line.c_str());
 		return;
 	}
 	std::vector<c8> text;
 	c8 buffer[65536];
-	for (size_t n; (n = fread(buffer, 1, sizeof(buffer), file)) > 0;)
+	for (s32 n; (n = file->read(buffer, sizeof(buffer))) > 0;)
 		text.insert(text.end(), buffer, buffer + n);
-	fclose(file);
+	file->drop();
 	if (!text.empty())
 		Document->setScript(core::stringc(text.data(), static_cast<u32>(text.size())));
 }
