@@ -65,11 +65,11 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 	playerInstance = this;
 	if (Options.LogFile.size() && !Console.openLogFile(Options.LogFile.c_str()))
 		Succeeded = false;
-	if (Options.TraceFile.size() && !(TraceFile = fopen(Options.TraceFile.c_str(), "w")))
-	{
-		fprintf(stderr, "prismora-player: cannot write %s\n", Options.TraceFile.c_str());
+	bool traceFailed = false;
+	if (Options.TraceFile.size())
+		TraceFile = CDebugConsole::openOutputFile(Options.TraceFile.c_str(), false, "trace file", traceFailed);
+	if (traceFailed)
 		Succeeded = false;
-	}
 
 	readPlayerSettings();
 	if (!Succeeded || !createDevice())
@@ -568,16 +568,18 @@ void CPlayer::updateListener()
 
 void CPlayer::writeTraceLine()
 {
-	fprintf(TraceFile, "frame %u time %u", FramesDrawn, Clock->getTime());
+	c8 line[512];
+	const int length = snprintf(line, sizeof(line), "frame %u time %u", FramesDrawn, Clock->getTime());
 	scene::ICameraSceneNode* camera = CurrentSceneManager ? CurrentSceneManager->getActiveCamera() : 0;
-	if (camera)
+	if (camera && length > 0 && static_cast<size_t>(length) < sizeof(line))
 	{
 		const core::vector3df p = camera->getAbsolutePosition();
 		const core::vector3df t = camera->getTarget();
-		fprintf(TraceFile, " position %.4f %.4f %.4f target %.4f %.4f %.4f", p.X, p.Y, p.Z, t.X, t.Y, t.Z);
+		// Six of the longest floats in %.4f take 270 characters: the buffer holds any line.
+		snprintf(line + length, sizeof(line) - length, " position %.4f %.4f %.4f target %.4f %.4f %.4f", p.X, p.Y,
+			p.Z, t.X, t.Y, t.Z);
 	}
-	fputc('\n', TraceFile);
-	fflush(TraceFile);
+	CDebugConsole::writeLine(TraceFile, line, "trace file", Options.TraceFile.c_str());
 }
 
 bool CPlayer::writeScreenshot(video::IVideoDriver* driver)
