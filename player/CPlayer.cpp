@@ -78,6 +78,8 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 	drawLoadingScreen();
 
 	SoundEngine = createSoundEngine();
+	if (SoundEngine)
+		SoundEngine->setLogger(Device->getLogger());
 	Services = new CWrenfoldServices(Device, SoundEngine);
 	Document = new CVexelDocument(Device, SoundEngine);
 	if (io::IReadFile* archive = openAppendedArchive())
