@@ -15,6 +15,7 @@
 #include "nodes/CVexelMeshSceneNode.h"
 #include "nodes/VexelNodeTypes.h"
 #include "engine/CTextConversion.h"
+#include "platform/CDesktopSize.h"
 #include "platform/CModulePath.h"
 #include "platform/CPosixReadFile.h"
 #include "engine/CWrenfoldServices.h"
@@ -93,7 +94,9 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 
 	if (DebugMode)
 	{
-		Console.createListBox(Device->getGUIEnvironment(), Settings.Width, Settings.Height);
+		const core::dimension2d<u32> screen = Device->getVideoDriver()->getScreenSize();
+		Console.createListBox(Device->getGUIEnvironment(), static_cast<s32>(screen.Width),
+			static_cast<s32>(screen.Height));
 		CloseOnEscape = true;
 	}
 	updateWindowCaption(false);
@@ -181,9 +184,26 @@ io::IReadFile* CPlayer::openAppendedArchive() const
 
 bool CPlayer::createDevice()
 {
+	const bool fullscreen = Settings.Fullscreen && !Options.Windowed;
+	const video::E_DRIVER_TYPE wanted = Options.HasDriver ? Options.Driver : Settings.getDriverType();
+	// A record may ask for any size, and a software driver allocates its buffers for all of it; only the
+	// null driver has no screen to fit.
+	const core::dimension2d<u32> desktop =
+		wanted == video::EDT_NULL ? core::dimension2d<u32>(0, 0) : CDesktopSize::query();
 	SIrrlichtCreationParameters parameters;
-	parameters.WindowSize = core::dimension2d<u32>(static_cast<u32>(core::max_(Settings.Width, 1)),
-		static_cast<u32>(core::max_(Settings.Height, 1)));
+	parameters.WindowSize = Settings.getWindowSize(desktop);
+	if (static_cast<s64>(parameters.WindowSize.Width) != Settings.Width ||
+		static_cast<s64>(parameters.WindowSize.Height) != Settings.Height)
+	{
+		c8 screen[64] = "no screen to fit";
+		if (desktop.Width > 0)
+			snprintf(screen, sizeof(screen), "screen %u x %u", desktop.Width, desktop.Height);
+		c8 line[192];
+		snprintf(line, sizeof(line), "Window size %d x %d clamped to %u x %u (%s, at most %u per side)", Settings.Width,
+			Settings.Height, parameters.WindowSize.Width, parameters.WindowSize.Height, screen,
+			SPlayerSettings::MAX_WINDOW_SIDE);
+		Console.print(line);
+	}
 	parameters.Bits = Settings.ColorBits;
 	parameters.ZBufferBits = Settings.ZBufferBits;
 	parameters.Vsync = Settings.VSync;
@@ -195,8 +215,6 @@ bool CPlayer::createDevice()
 	parameters.EventReceiver = this;
 	parameters.WindowId = 0;
 
-	const bool fullscreen = Settings.Fullscreen && !Options.Windowed;
-	const video::E_DRIVER_TYPE wanted = Options.HasDriver ? Options.Driver : Settings.getDriverType();
 	std::vector<SDeviceAttempt> ladder;
 	const SDeviceAttempt steps[] = {
 		{ wanted, fullscreen, Settings.Stencil },
