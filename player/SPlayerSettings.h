@@ -31,7 +31,7 @@ struct SPlayerSettings
 	irr::core::dimension2d<irr::u32> getWindowSize(const irr::core::dimension2d<irr::u32>& desktop) const;
 
 	//! The longest window side any driver is asked for (OpenGL's usual viewport limit).
-	static const irr::u32 MAX_WINDOW_SIDE = 16384;
+	static constexpr irr::u32 MAX_WINDOW_SIDE = 16384;
 
 	bool Valid;
 	irr::u32 DocumentOffset;
