@@ -2,7 +2,8 @@
 # FIFOs and devices never hang the player. As the file to play they are refused like an unreadable file;
 # as -script: they give the warning line; named as textures by a document they are skipped with a line and
 # the load finishes; a log or trace FIFO that nobody reads is left out with a message, one that is read
-# gets every line. Every run is under timeout: exit code 124 means the player hung.
+# gets every line. The publish tool refuses a FIFO as its document or player. Every run is under timeout:
+# exit code 124 means a hang.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
 FIXTURE="$BUILD/prismora-e2e-fixture"
@@ -16,6 +17,18 @@ for special in "$WORK/fifo" /dev/zero; do
 	grep -q "cannot read $special: a [A-Za-z]*, not a regular file" "$WORK/err.txt" \
 		|| e2e_fail "no message for $special: $(cat "$WORK/err.txt")"
 done
+
+# The publish tool reads its inputs the same way.
+"$MAKE_DOC" "$WORK/doc.vxl" --empty || e2e_fail "make document"
+timeout 20 "$PUBLISH" "$WORK/fifo" -o "$WORK/game" 2>"$WORK/err.txt"
+rc=$?
+[ $rc -eq 2 ] || e2e_fail "publishing a FIFO exited $rc, not 2"
+grep -q "cannot read $WORK/fifo: a FIFO, not a regular file" "$WORK/err.txt" || e2e_fail "publish: $(cat "$WORK/err.txt")"
+timeout 20 "$PUBLISH" "$WORK/doc.vxl" -o "$WORK/game" --player "$WORK/fifo" 2>"$WORK/err.txt"
+rc=$?
+[ $rc -eq 1 ] || e2e_fail "publishing with a FIFO as the player exited $rc, not 1"
+grep -q "cannot read $WORK/fifo: a FIFO, not a regular file" "$WORK/err.txt" || e2e_fail "publish: $(cat "$WORK/err.txt")"
+[ -e "$WORK/game" ] && e2e_fail "publish left an output behind"
 
 play -script:"$WORK/fifo" --log="$WORK/script.log"
 rc=$?
