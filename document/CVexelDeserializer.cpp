@@ -1,5 +1,6 @@
 #include "document/CVexelDeserializer.h"
 
+#include "platform/CFileKind.h"
 #include "sound/ISoundEngine.h"
 
 #include <cstring>
@@ -331,12 +332,19 @@ video::ITexture* CVexelDeserializer::readTextureReference()
 	if (stored != name)
 		if (video::ITexture* embedded = driver->findTexture(stored))
 			return embedded;
-	if (video::ITexture* loaded = driver->getTexture(name))
-		return loaded;
+	// Only regular files reach the loaders: a FIFO would block the load, a device never end it.
+	ILogger* logger = Device->getLogger();
+	if (CFileKind::mayOpen(name.c_str(), logger))
+		if (video::ITexture* loaded = driver->getTexture(name))
+			return loaded;
 	// A stored name that began with '/' and was prefixed with the document's folder.
 	const s32 doubleSlash = name.find("//");
 	if (doubleSlash >= 0)
-		return driver->getTexture(name.subString(doubleSlash + 1, name.size() - doubleSlash - 1));
+	{
+		const core::stringc absolute = name.subString(doubleSlash + 1, name.size() - doubleSlash - 1);
+		if (CFileKind::mayOpen(absolute.c_str(), logger))
+			return driver->getTexture(absolute);
+	}
 	return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "document/CVexelSkinnedMesh.h"
 #include "document/VexelTags.h"
 #include "engine/CSceneManagerExtension.h"
+#include "platform/CFileKind.h"
 #include "sound/ISoundEngine.h"
 
 #include <vector>
@@ -146,7 +147,8 @@ void CVexelDocument::readEmbeddedFile(CVexelDeserializer* reader)
 		if (!driver || driver->findTexture(name))
 			return;
 		io::IFileSystem* fileSystem = Device->getFileSystem();
-		if (name.findFirst('#') < 0 && fileSystem->existFile(name) && driver->getTexture(name))
+		if (name.findFirst('#') < 0 && fileSystem->existFile(name) &&
+			CFileKind::mayOpen(name.c_str(), Device->getLogger()) && driver->getTexture(name))
 			return;
 		io::IReadFile* part = fileSystem->createLimitReadFile(name, reader->getFile(), static_cast<long>(dataStart),
 			size);

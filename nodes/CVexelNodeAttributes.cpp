@@ -1,5 +1,7 @@
 #include "nodes/CVexelNodeAttributes.h"
 
+#include "platform/CFileKind.h"
+
 using namespace irr;
 
 namespace prismora
@@ -54,7 +56,8 @@ video::ITexture* CVexelNodeAttributes::loadEditorIcon(scene::ISceneManager* scen
 		return 0;
 	core::stringc path = sceneManager->getParameters()->getAttributeAsString("IRR_Editor_Defaulttextures");
 	path += fileName;
-	video::ITexture* texture = sceneManager->getVideoDriver()->getTexture(path);
+	video::ITexture* texture =
+		CFileKind::mayOpen(path.c_str(), 0) ? sceneManager->getVideoDriver()->getTexture(path) : 0;
 	if (texture)
 		texture->grab();
 	return texture;

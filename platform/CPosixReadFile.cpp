@@ -1,22 +1,57 @@
 #include "platform/CPosixReadFile.h"
 
+#include "platform/CFileKind.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace irr;
 
 namespace prismora
 {
 
-CPosixReadFile* CPosixReadFile::open(const io::path& fileName)
+namespace
 {
-	FILE* file = fopen(fileName.c_str(), "rb");
-	if (!file)
-		return 0;
+CPosixReadFile* refuse(core::stringc* reason, const core::stringc& why)
+{
+	if (reason)
+		*reason = why;
+	return 0;
+}
+
+core::stringc notRegular(CFileKind::E_FILE_KIND kind)
+{
+	return core::stringc(CFileKind::describe(kind)) + ", not a regular file";
+}
+} // namespace
+
+CPosixReadFile* CPosixReadFile::open(const io::path& fileName, core::stringc* reason)
+{
+	// Looked at before opening: opening a device can have effects of its own.
+	const CFileKind::E_FILE_KIND named = CFileKind::getKind(fileName.c_str());
+	if (named != CFileKind::EFK_REGULAR && named != CFileKind::EFK_EMPTY && named != CFileKind::EFK_NONE)
+		return refuse(reason, notRegular(named));
+	// Without O_NONBLOCK, a FIFO put in the file's place since the check would block the open until a writer came.
+	const int descriptor = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+	if (descriptor < 0)
+		return refuse(reason, strerror(errno));
 	struct stat info;
-	if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))
+	if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode))
 	{
-		fclose(file);
-		return 0;
+		const core::stringc why = notRegular(CFileKind::getKindOfDescriptor(descriptor));
+		::close(descriptor);
+		return refuse(reason, why);
+	}
+	const int flags = fcntl(descriptor, F_GETFL);
+	FILE* file = flags >= 0 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(descriptor, "rb") : 0;
+	if (!file)
+	{
+		const core::stringc why = strerror(errno);
+		::close(descriptor);
+		return refuse(reason, why);
 	}
 	return new CPosixReadFile(file, fileName, static_cast<long>(info.st_size));
 }
@@ -33,7 +68,10 @@ CPosixReadFile::~CPosixReadFile()
 
 s32 CPosixReadFile::read(void* buffer, u32 sizeToRead)
 {
-	const size_t got = fread(buffer, 1, sizeToRead, File);
+	// Never past the size stat() gave: a file that grows, or a pseudo-file that reports 0 and streams, ends there.
+	const long left = Pos < Size ? Size - Pos : 0;
+	const size_t wanted = static_cast<size_t>(core::min_<long>(static_cast<long>(sizeToRead), left));
+	const size_t got = wanted ? fread(buffer, 1, wanted, File) : 0;
 	Pos += static_cast<long>(got);
 	return static_cast<s32>(got);
 }

@@ -13,10 +13,13 @@ namespace prismora
 class CPosixReadFile : public irr::io::IReadFile
 {
 public:
-	//! Opens a file; 0 when it cannot be opened for reading or is not a regular file. The caller drops it.
-	static CPosixReadFile* open(const irr::io::path& fileName);
+	//! Opens a regular file without ever waiting: FIFOs, devices, sockets and folders are refused unopened.
+	/** \return 0 when the file cannot be opened or is not a regular file, with the reason in reason when given
+	(e.g. "a FIFO, not a regular file"). The caller drops the file. */
+	static CPosixReadFile* open(const irr::io::path& fileName, irr::core::stringc* reason = 0);
 	~CPosixReadFile() override;
 
+	//! Reads at most up to the size the file had when it was opened.
 	irr::s32 read(void* buffer, irr::u32 sizeToRead) override;
 	bool seek(long finalPos, bool relativeMovement = false) override;
 	long getSize() const override { return Size; }

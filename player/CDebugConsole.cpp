@@ -1,6 +1,10 @@
 #include "player/CDebugConsole.h"
 
 #include "engine/CTextConversion.h"
+#include "platform/COutputFile.h"
+
+#include <cerrno>
+#include <cstring>
 
 using namespace irr;
 
@@ -19,14 +23,38 @@ CDebugConsole::~CDebugConsole()
 
 bool CDebugConsole::openLogFile(const c8* fileName)
 {
-	LogFile = fopen(fileName, "a");
-	if (!LogFile)
-	{
-		fprintf(stderr, "prismora-player: cannot open log file %s\n", fileName);
+	bool failed = false;
+	LogFile = openOutputFile(fileName, true, "log file", failed);
+	LogFileName = fileName;
+	return !failed;
+}
+
+FILE* CDebugConsole::openOutputFile(const c8* fileName, bool append, const c8* what, bool& failed)
+{
+	COutputFile::E_OPEN_FAILURE failure = COutputFile::EOPF_NONE;
+	core::stringc reason;
+	FILE* file = COutputFile::open(fileName, append, failure, reason);
+	failed = !file && failure != COutputFile::EOPF_NO_READER;
+	if (file)
+		return file;
+	if (failed)
+		fprintf(stderr, "prismora-player: cannot open %s %s: %s\n", what, fileName, reason.c_str());
+	else
+		fprintf(stderr, "prismora-player: no process reads the FIFO %s; playing without the %s\n", fileName, what);
+	return 0;
+}
+
+bool CDebugConsole::writeLine(FILE*& file, const c8* text, const c8* what, const c8* fileName)
+{
+	if (!file)
 		return false;
-	}
-	setvbuf(LogFile, 0, _IOLBF, 0);
-	return true;
+	if (fputs(text, file) != EOF && fputc('\n', file) != EOF)
+		return true;
+	// With SIGPIPE ignored, a FIFO whose reader has gone fails here with EPIPE.
+	fprintf(stderr, "prismora-player: cannot write %s %s: %s; it ends here\n", what, fileName, strerror(errno));
+	fclose(file);
+	file = 0;
+	return false;
 }
 
 core::rect<s32> CDebugConsole::getRectangle(s32 width, s32 height)
@@ -51,10 +79,7 @@ void CDebugConsole::print(const wchar_t* text)
 	if (!text)
 		return;
 	if (LogFile)
-	{
-		fputs(CTextConversion::wideToUtf8(core::stringw(text)).c_str(), LogFile);
-		fputc('\n', LogFile);
-	}
+		writeLine(LogFile, CTextConversion::wideToUtf8(core::stringw(text)).c_str(), "log file", LogFileName.c_str());
 	if (!ListBox)
 		return;
 	if (ListBox->getItemCount() > MAX_LINES - 1)

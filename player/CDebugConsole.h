@@ -22,7 +22,16 @@ public:
 	CDebugConsole& operator=(const CDebugConsole&) = delete;
 
 	//! Opens the log file for appending; false (and a message on stderr) when it cannot be opened.
+	/** Also true when fileName is a FIFO that no process reads: the player then says so on stderr and goes on
+	without a log, since waiting for a reader could mean never starting. */
 	bool openLogFile(const irr::c8* fileName);
+	//! Opens a file the player writes as it runs (log, trace), with the messages of openLogFile.
+	/** \param what names the file in messages ("log file"). \param failed set when it could not be opened for
+	a reason other than a FIFO without a reader. eturn the stream, or 0. */
+	static FILE* openOutputFile(const irr::c8* fileName, bool append, const irr::c8* what, bool& failed);
+	//! Writes text and a line end; on a failed write (a reader gone) says so once and closes the file.
+	/** eturn false once the file is closed. */
+	static bool writeLine(FILE*& file, const irr::c8* text, const irr::c8* what, const irr::c8* fileName);
 	//! Creates the hidden list box for a window of the given size.
 	void createListBox(irr::gui::IGUIEnvironment* environment, irr::s32 width, irr::s32 height);
 	//! The list box's place in a window of the given size.
@@ -38,6 +47,7 @@ public:
 private:
 	irr::gui::IGUIListBox* ListBox;
 	FILE* LogFile;
+	irr::core::stringc LogFileName;
 };
 
 } // namespace prismora

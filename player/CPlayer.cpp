@@ -15,6 +15,7 @@
 #include "nodes/CVexelMeshSceneNode.h"
 #include "nodes/VexelNodeTypes.h"
 #include "engine/CTextConversion.h"
+#include "platform/CDesktopSize.h"
 #include "platform/CModulePath.h"
 #include "platform/CPosixReadFile.h"
 #include "scripting/CSpidermonkeyScriptEngine.h"
@@ -73,11 +74,11 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 	playerInstance = this;
 	if (Options.LogFile.size() && !Console.openLogFile(Options.LogFile.c_str()))
 		Succeeded = false;
-	if (Options.TraceFile.size() && !(TraceFile = fopen(Options.TraceFile.c_str(), "w")))
-	{
-		fprintf(stderr, "prismora-player: cannot write %s\n", Options.TraceFile.c_str());
+	bool traceFailed = false;
+	if (Options.TraceFile.size())
+		TraceFile = CDebugConsole::openOutputFile(Options.TraceFile.c_str(), false, "trace file", traceFailed);
+	if (traceFailed)
 		Succeeded = false;
-	}
 
 	readPlayerSettings();
 	if (!Succeeded || !createDevice())
@@ -88,6 +89,8 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 	drawLoadingScreen();
 
 	SoundEngine = createSoundEngine();
+	if (SoundEngine)
+		SoundEngine->setLogger(Device->getLogger());
 	Services = new CWrenfoldServices(Device, SoundEngine);
 	Document = new CVexelDocument(Device, SoundEngine);
 	if (io::IReadFile* archive = openAppendedArchive())
@@ -101,7 +104,9 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 
 	if (DebugMode)
 	{
-		Console.createListBox(Device->getGUIEnvironment(), Settings.Width, Settings.Height);
+		const core::dimension2d<u32> screen = Device->getVideoDriver()->getScreenSize();
+		Console.createListBox(Device->getGUIEnvironment(), static_cast<s32>(screen.Width),
+			static_cast<s32>(screen.Height));
 		CloseOnEscape = true;
 	}
 	updateWindowCaption(false);
@@ -163,12 +168,13 @@ void CPlayer::readPlayerSettings()
 	const io::path path = own ? io::path(CModulePath::getExecutablePath().c_str()) : io::path(Options.PlayFile);
 	if (path.size() == 0)
 		return;
-	ExecutableFile = CPosixReadFile::open(path);
+	core::stringc reason;
+	ExecutableFile = CPosixReadFile::open(path, &reason);
 	if (!ExecutableFile)
 	{
 		if (!own)
 		{
-			fprintf(stderr, "prismora-player: cannot read %s\n", Options.PlayFile.c_str());
+			fprintf(stderr, "prismora-player: cannot read %s: %s\n", Options.PlayFile.c_str(), reason.c_str());
 			Succeeded = false;
 		}
 		return;
@@ -204,9 +210,26 @@ io::IReadFile* CPlayer::openAppendedArchive() const
 
 bool CPlayer::createDevice()
 {
+	const bool fullscreen = Settings.Fullscreen && !Options.Windowed;
+	const video::E_DRIVER_TYPE wanted = Options.HasDriver ? Options.Driver : Settings.getDriverType();
+	// A record may ask for any size, and a software driver allocates its buffers for all of it; only the
+	// null driver has no screen to fit.
+	const core::dimension2d<u32> desktop =
+		wanted == video::EDT_NULL ? core::dimension2d<u32>(0, 0) : CDesktopSize::query();
 	SIrrlichtCreationParameters parameters;
-	parameters.WindowSize = core::dimension2d<u32>(static_cast<u32>(core::max_(Settings.Width, 1)),
-		static_cast<u32>(core::max_(Settings.Height, 1)));
+	parameters.WindowSize = Settings.getWindowSize(desktop);
+	if (static_cast<s64>(parameters.WindowSize.Width) != Settings.Width ||
+		static_cast<s64>(parameters.WindowSize.Height) != Settings.Height)
+	{
+		c8 screen[64] = "no screen to fit";
+		if (desktop.Width > 0)
+			snprintf(screen, sizeof(screen), "screen %u x %u", desktop.Width, desktop.Height);
+		c8 line[192];
+		snprintf(line, sizeof(line), "Window size %d x %d clamped to %u x %u (%s, at most %u per side)", Settings.Width,
+			Settings.Height, parameters.WindowSize.Width, parameters.WindowSize.Height, screen,
+			SPlayerSettings::MAX_WINDOW_SIDE);
+		Console.print(line);
+	}
 	parameters.Bits = Settings.ColorBits;
 	parameters.ZBufferBits = Settings.ZBufferBits;
 	parameters.Vsync = Settings.VSync;
@@ -217,8 +240,6 @@ bool CPlayer::createDevice()
 	parameters.EventReceiver = this;
 	parameters.WindowId = 0;
 
-	const bool fullscreen = Settings.Fullscreen && !Options.Windowed;
-	const video::E_DRIVER_TYPE wanted = Options.HasDriver ? Options.Driver : Settings.getDriverType();
 	std::vector<SDeviceAttempt> ladder;
 	const SDeviceAttempt steps[] = {
 		{ wanted, fullscreen, Settings.Stencil },
@@ -509,19 +530,21 @@ void CPlayer::runStartupScript()
 {
 	if (Options.ScriptFile.size())
 	{
-		FILE* file = fopen(Options.ScriptFile.c_str(), "rb");
+		core::stringc reason;
+		CPosixReadFile* file = CPosixReadFile::open(Options.ScriptFile, &reason);
 		if (!file)
 		{
-			const core::stringc line = core::stringc("Warning: could not open script file ") + Options.ScriptFile;
+			const core::stringc line =
+				core::stringc("Warning: could not open script file ") + Options.ScriptFile + " (" + reason + ")";
 			Console.print(line.c_str());
 		}
 		else
 		{
 			std::vector<c8> text;
 			c8 buffer[65536];
-			for (size_t n; (n = fread(buffer, 1, sizeof(buffer), file)) > 0;)
+			for (s32 n; (n = file->read(buffer, sizeof(buffer))) > 0;)
 				text.insert(text.end(), buffer, buffer + n);
-			fclose(file);
+			file->drop();
 			// An empty file changes nothing: the document's own script runs.
 			if (!text.empty())
 				Document->setScript(core::stringc(text.data(), static_cast<u32>(text.size())));
@@ -639,16 +662,18 @@ void CPlayer::updateListener()
 
 void CPlayer::writeTraceLine()
 {
-	fprintf(TraceFile, "frame %u time %u", FramesDrawn, Clock->getTime());
+	c8 line[512];
+	const int length = snprintf(line, sizeof(line), "frame %u time %u", FramesDrawn, Clock->getTime());
 	scene::ICameraSceneNode* camera = CurrentSceneManager ? CurrentSceneManager->getActiveCamera() : 0;
-	if (camera)
+	if (camera && length > 0 && static_cast<size_t>(length) < sizeof(line))
 	{
 		const core::vector3df p = camera->getAbsolutePosition();
 		const core::vector3df t = camera->getTarget();
-		fprintf(TraceFile, " position %.4f %.4f %.4f target %.4f %.4f %.4f", p.X, p.Y, p.Z, t.X, t.Y, t.Z);
+		// Six of the longest floats in %.4f take 270 characters: the buffer holds any line.
+		snprintf(line + length, sizeof(line) - length, " position %.4f %.4f %.4f target %.4f %.4f %.4f", p.X, p.Y,
+			p.Z, t.X, t.Y, t.Z);
 	}
-	fputc('\n', TraceFile);
-	fflush(TraceFile);
+	CDebugConsole::writeLine(TraceFile, line, "trace file", Options.TraceFile.c_str());
 }
 
 bool CPlayer::writeScreenshot(video::IVideoDriver* driver)

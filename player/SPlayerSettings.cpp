@@ -105,4 +105,13 @@ video::E_DRIVER_TYPE SPlayerSettings::getDriverType() const
 	}
 }
 
+core::dimension2d<u32> SPlayerSettings::getWindowSize(const core::dimension2d<u32>& desktop) const
+{
+	const auto clampSide = [](s32 asked, u32 screen) {
+		const u32 limit = screen > 0 ? core::min_(screen, MAX_WINDOW_SIDE) : MAX_WINDOW_SIDE;
+		return asked < 1 ? 1u : core::min_(static_cast<u32>(asked), limit);
+	};
+	return core::dimension2d<u32>(clampSide(Width, desktop.Width), clampSide(Height, desktop.Height));
+}
+
 } // namespace prismora

@@ -27,6 +27,13 @@ struct SPlayerSettings
 	irr::video::E_DRIVER_TYPE getDriverType() const;
 	//! The sample count the device is asked for: the record stores only whether to smooth edges.
 	irr::u8 getAntiAliasSamples() const { return AntiAlias ? 4 : 0; }
+	//! The window size to ask the driver for: the record's, kept within the screen and the drivers' limit.
+	/** Each side is at least 1 and at most MAX_WINDOW_SIDE, and at most the desktop's side when desktop is
+	known (not 0): a record may ask for any size, and a software driver allocates its frame buffers for it. */
+	irr::core::dimension2d<irr::u32> getWindowSize(const irr::core::dimension2d<irr::u32>& desktop) const;
+
+	//! The longest window side any driver is asked for (OpenGL's usual viewport limit).
+	static constexpr irr::u32 MAX_WINDOW_SIDE = 16384;
 
 	bool Valid;
 	irr::u32 DocumentOffset;

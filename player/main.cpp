@@ -1,12 +1,15 @@
 #include "player/CPlayer.h"
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
 	// Window captions with non-ASCII text are only set under the user's (UTF-8) locale.
 	setlocale(LC_ALL, "");
+	// A log or trace FIFO whose reader goes away must end that file, not the game.
+	signal(SIGPIPE, SIG_IGN);
 	std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
 	prismora::SPlayerOptions options;
 	if (!options.parse(arguments))

@@ -1,12 +1,12 @@
 #include "sound/CALSoundEngine.h"
 
+#include "platform/CPosixReadFile.h"
 #include "sound/CALSound.h"
 
 #include <dlfcn.h>
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <limits>
 #include <unordered_set>
 
@@ -17,29 +17,33 @@ namespace
 {
 
 //! Sound files larger than this are not read (a decoded sound is capped anyway).
-constexpr std::uintmax_t MaxFileSize = 512u * 1024u * 1024u;
+constexpr long MaxFileSize = 512L * 1024L * 1024L;
 
 bool isFinite(const irr::core::vector3df& v)
 {
 	return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z);
 }
 
-//! Reads a whole regular file; false for a missing file, a folder, a device or a read error.
-bool readFile(const std::string& path, std::vector<irr::u8>& bytes)
+//! Reads a whole regular file; false, with the reason, for a missing file, a folder, a FIFO, a device, an empty
+//! or oversized file or a read error. Never waits: a FIFO or device is refused without being read.
+bool readFile(const std::string& path, std::vector<irr::u8>& bytes, irr::core::stringc& reason)
 {
-	std::error_code error;
-	if (!std::filesystem::is_regular_file(path, error))
-		return false;
-	const std::uintmax_t size = std::filesystem::file_size(path, error);
-	if (error || size == 0 || size > MaxFileSize)
-		return false;
-	std::FILE* file = std::fopen(path.c_str(), "rb");
+	CPosixReadFile* file = CPosixReadFile::open(path.c_str(), &reason);
 	if (!file)
 		return false;
+	const long size = file->getSize();
+	if (size <= 0 || size > MaxFileSize)
+	{
+		reason = size <= 0 ? "an empty file" : "larger than 512 MB";
+		file->drop();
+		return false;
+	}
 	bytes.resize(static_cast<std::size_t>(size));
-	const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
-	std::fclose(file);
-	bytes.resize(got);
+	const irr::s32 got = file->read(bytes.data(), static_cast<irr::u32>(size));
+	file->drop();
+	bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+	if (got <= 0)
+		reason = "a read error";
 	return got > 0;
 }
 
@@ -93,7 +97,7 @@ CALSoundEngine* CALSoundEngine::create()
 }
 
 CALSoundEngine::CALSoundEngine(ALCdevice* device, ALCcontext* context)
-	: Device(device), Context(context), ListenerLook(0.f, 0.f, 1.f), ListenerUp(0.f, 1.f, 0.f)
+	: Device(device), Context(context), ListenerLook(0.f, 0.f, 1.f), ListenerUp(0.f, 1.f, 0.f), Logger(nullptr)
 {
 	// Full volume up to a sound's minimum distance, no quieter beyond its maximum distance.
 	alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
@@ -127,6 +131,25 @@ CALSoundEngine::~CALSoundEngine()
 		alcMakeContextCurrent(nullptr);
 	alcDestroyContext(Context);
 	alcCloseDevice(Device);
+	if (Logger)
+		Logger->drop();
+}
+
+void CALSoundEngine::setLogger(irr::ILogger* logger)
+{
+	if (logger)
+		logger->grab();
+	if (Logger)
+		Logger->drop();
+	Logger = logger;
+}
+
+void CALSoundEngine::reportUnplayable(const std::string& file, const irr::c8* reason)
+{
+	if (!Logger || !ReportedFiles.insert(file).second)
+		return;
+	const irr::core::stringc text = irr::core::stringc("Could not play sound file ") + file.c_str() + ": " + reason;
+	Logger->log(text.c_str(), irr::ELL_WARNING);
 }
 
 bool CALSoundEngine::addSoundSourceFromMemory(const irr::c8* name, const void* data, irr::u32 size)
@@ -271,12 +294,19 @@ ALuint CALSoundEngine::getBuffer(const std::string& nameOrFile, bool mono)
 	}
 
 	std::vector<irr::u8> fileBytes;
-	if (!registered && !readFile(nameOrFile, fileBytes))
+	irr::core::stringc reason;
+	if (!registered && !readFile(nameOrFile, fileBytes, reason))
+	{
+		reportUnplayable(nameOrFile, reason.c_str());
 		return 0;
+	}
 	const std::vector<irr::u8>& bytes = registered ? Sources[source->second].Bytes : fileBytes;
 	SSoundData data;
 	if (!Decoder.decode(bytes.data(), bytes.size(), mono, data))
+	{
+		reportUnplayable(nameOrFile, "not a sound this player decodes");
 		return 0;
+	}
 	const ALuint buffer = uploadBuffer(data);
 	if (!buffer)
 		return 0;

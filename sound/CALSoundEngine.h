@@ -9,6 +9,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace prismora
@@ -39,6 +40,7 @@ public:
 	void stopAllSounds() override;
 	void setListenerPosition(const irr::core::vector3df& position, const irr::core::vector3df& lookDirection,
 		const irr::core::vector3df& velocity, const irr::core::vector3df& up) override;
+	void setLogger(irr::ILogger* logger) override;
 
 private:
 	//! Bytes registered under a name.
@@ -63,6 +65,8 @@ private:
 	ALuint getBuffer(const std::string& nameOrFile, bool mono);
 	ALuint uploadBuffer(const SSoundData& data) const;
 	void forgetEndedSounds();
+	//! Logs a file that cannot be played, the first time only.
+	void reportUnplayable(const std::string& file, const irr::c8* reason);
 	void makeContextCurrent() const;
 
 	ALCdevice* Device;
@@ -76,6 +80,8 @@ private:
 	std::vector<CALSound*> Sounds;
 	irr::core::vector3df ListenerLook;
 	irr::core::vector3df ListenerUp;
+	irr::ILogger* Logger;
+	std::unordered_set<std::string> ReportedFiles;
 };
 
 } // namespace prismora

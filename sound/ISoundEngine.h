@@ -53,6 +53,9 @@ public:
 	//! Places the listener (Irrlicht coordinates).
 	virtual void setListenerPosition(const irr::core::vector3df& position, const irr::core::vector3df& lookDirection,
 		const irr::core::vector3df& velocity, const irr::core::vector3df& up) = 0;
+	//! Where the engine reports sound files it could not open or decode (once per file); 0 for nowhere.
+	/** The engine grabs the logger. */
+	virtual void setLogger(irr::ILogger* logger) {}
 };
 
 //! Creates the engine on the default output device; 0 when no device opens (the player then runs silent).

@@ -14,6 +14,8 @@
 #include "actions/CPMActionHandler.h"
 #include "actions/CPMActionSetOrChangeAVariable.h"
 #include "actions/CPMActionStoreLoadVariable.h"
+//   prismora-e2e-fixture texture-names OUTPUT NAME...  the red cube with up to four texture layers naming
+//                                                the files NAME (stored as given, not embedded)
 #include "behaviors/CVexelAnimatorCameraFPS.h"
 #include "behaviors/CVexelAnimatorOnFirstFrame.h"
 #include "behaviors/CVexelAnimatorRotation.h"
@@ -220,6 +222,24 @@ void fillStore(scene::ISceneManager* manager, const std::string& prefix)
 	timer->drop();
 }
 
+//! The cube's material names the files; the textures exist only in this device, so nothing is embedded.
+bool writeTextureNames(IrrlichtDevice* device, const std::string& target, const std::vector<std::string>& names)
+{
+	video::IVideoDriver* driver = device->getVideoDriver();
+	video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2d<u32>(1, 1));
+	std::vector<video::ITexture*> textures;
+	for (const std::string& name : names)
+		textures.push_back(driver->addTexture(name.c_str(), image));
+	image->drop();
+	return writeScene(device, target, "Texture Names Fixture", 0xFF336699, [&](scene::ISceneManager* manager) {
+		fillCube(manager);
+		CVexelMeshSceneNode* cube = static_cast<CVexelMeshSceneNode*>(manager->getSceneNodeFromName("Red cube"));
+		for (u32 b = 0; b < cube->getMesh()->getMeshBufferCount(); ++b)
+			for (u32 layer = 0; layer < textures.size() && layer < video::MATERIAL_MAX_TEXTURES; ++layer)
+				cube->getMesh()->getMeshBuffer(b)->getMaterial().setTexture(layer, textures[layer]);
+	});
+}
+
 std::vector<u8> readFile(const std::string& path)
 {
 	std::vector<u8> bytes;
@@ -365,6 +385,8 @@ int main(int argc, char** argv)
 		good = writeScene(device, argv[2], "Store Fixture", 0xFF336699,
 			[&](scene::ISceneManager* manager) { fillStore(manager, prefix); });
 	}
+	else if (kind == "texture-names" && argc >= 4)
+		good = writeTextureNames(device, argv[2], std::vector<std::string>(argv + 3, argv + argc));
 	else if (kind == "character" && argc == 4)
 		good = writeCharacter(device, argv[2], argv[3]);
 	else if (kind == "check-animation")

@@ -50,17 +50,17 @@ bool parseNumber(const std::string& text, long long minimum, long long maximum, 
 
 bool readWholeFile(const std::string& path, std::vector<u8>& out, std::string& error)
 {
-	FILE* file = fopen(path.c_str(), "rb");
+	core::stringc reason;
+	CPosixReadFile* file = CPosixReadFile::open(path.c_str(), &reason);
 	if (!file)
 	{
-		error = "cannot read " + path + ": " + strerror(errno);
+		error = "cannot read " + path + ": " + reason.c_str();
 		return false;
 	}
-	u8 buffer[65536];
-	for (size_t n; (n = fread(buffer, 1, sizeof(buffer), file)) > 0;)
-		out.insert(out.end(), buffer, buffer + n);
-	const bool good = !ferror(file);
-	fclose(file);
+	out.resize(static_cast<size_t>(file->getSize()));
+	const s32 got = out.empty() ? 0 : file->read(out.data(), static_cast<u32>(out.size()));
+	file->drop();
+	const bool good = static_cast<size_t>(got) == out.size();
 	if (!good)
 		error = "cannot read " + path;
 	return good;
@@ -69,9 +69,10 @@ bool readWholeFile(const std::string& path, std::vector<u8>& out, std::string& e
 //! Why a file is not a scene document this player can play, or empty when it is one.
 std::string checkDocument(const std::string& path)
 {
-	CPosixReadFile* file = CPosixReadFile::open(path.c_str());
+	core::stringc reason;
+	CPosixReadFile* file = CPosixReadFile::open(path.c_str(), &reason);
 	if (!file)
-		return "cannot read " + path + ": " + strerror(errno);
+		return "cannot read " + path + ": " + reason.c_str();
 	CVexelDeserializer* reader = new CVexelDeserializer(file, 0, 0);
 	file->drop();
 	std::string why;

@@ -1,3 +1,4 @@
+#include "CSpecialFileFolder.h"
 #include "TestSupport.h"
 
 #include "document/CVexel3DScene.h"
@@ -416,6 +417,82 @@ TEST_F(DocumentTest, EmbeddedSoundsAreFoundByStoredNameFromAnyFolder)
 		reader->drop();
 		file->drop();
 	}
+}
+
+//! Keeps the lines the device logs.
+class CLogLines : public IEventReceiver
+{
+public:
+	bool OnEvent(const SEvent& event) override
+	{
+		if (event.EventType != EET_LOG_TEXT_EVENT)
+			return false;
+		Lines.push_back(event.LogEvent.Text);
+		return true;
+	}
+	size_t count(const std::string& part) const
+	{
+		size_t n = 0;
+		for (const std::string& line : Lines)
+			n += line.find(part) != std::string::npos ? 1 : 0;
+		return n;
+	}
+	std::vector<std::string> Lines;
+};
+
+TEST_F(DocumentTest, TextureFilesThatAreNotRegularFilesAreSkippedWithALine)
+{
+	test::CSpecialFileFolder folder;
+	ASSERT_TRUE(folder.isReady());
+	CLogLines log;
+	Device->setEventReceiver(&log);
+	Device->getLogger()->setLogLevel(ELL_WARNING);
+	const std::string leaf = folder.getRoot().substr(folder.getRoot().find_last_of('/') + 1);
+	struct Case
+	{
+		//! As the document stores it; the document lies in the folder.
+		std::string Stored;
+		bool Loaded;
+		//! The line that says why it was skipped, or empty.
+		std::string Skipped;
+	};
+	const Case cases[] = {
+		{ "picture.tst", true, "" },
+		// Names resolve as before: "..", and absolute names, which are tried below the folder first.
+		{ "../" + leaf + "/picture.tst", true, "" },
+		{ folder.path("picture.tst"), true, "" },
+		{ "fifo.tst", false, "Skipped " + folder.path("fifo.tst") + ": a FIFO, not a regular file" },
+		{ "link.tst", false, "Skipped " + folder.path("link.tst") + ": a FIFO, not a regular file" },
+		{ folder.path("fifo.tst"), false, "Skipped " + folder.path("fifo.tst") + ": a FIFO, not a regular file" },
+		{ "/dev/zero", false, "Skipped /dev/zero: a device, not a regular file" },
+		{ "folder", false, "Skipped " + folder.path("folder") + ": a folder, not a regular file" },
+		{ "empty.tst", false, "Skipped " + folder.path("empty.tst") + ": an empty file" },
+		{ "missing.tst", false, "" },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.Stored);
+		log.Lines.clear();
+		const std::vector<u8> bytes = test::writeBytes([&](CVexelSerializer& w) { w.writeString(c.Stored.c_str()); });
+		io::IReadFile* file = test::createReadFile(Device, bytes, folder.path("doc.vxl").c_str());
+		CVexelDeserializer* reader = new CVexelDeserializer(file, Device, 0);
+		file->drop();
+		EXPECT_EQ(reader->readTextureReference() != 0, c.Loaded);
+		reader->drop();
+		EXPECT_EQ(log.count("Skipped"), c.Skipped.empty() ? 0u : 1u);
+		if (!c.Skipped.empty())
+			EXPECT_EQ(log.count(c.Skipped), 1u);
+	}
+	// Only the regular file reached a loader, once: the other two names found it loaded.
+	EXPECT_EQ(Loader->Seen, (std::vector<u8>{ 9 }));
+
+	// An embedded texture whose name is a FIFO on disk is read from the document, after the line.
+	log.Lines.clear();
+	ASSERT_EQ(load(documentBytes({ 0 }, 0, { { VEXEL_EMBEDDED_TEXTURE, folder.path("fifo.tst").c_str(), { 7 } } })),
+		VEXEL_LOAD_OK);
+	EXPECT_EQ(Loader->Seen, (std::vector<u8>{ 9, 7 }));
+	EXPECT_EQ(log.count("Skipped " + folder.path("fifo.tst") + ": a FIFO"), 1u);
+	Device->setEventReceiver(0);
 }
 
 TEST_F(DocumentTest, EmbeddedFileWithLyingSizeIsSkipped)

@@ -630,12 +630,13 @@ TEST_F(AnimatedMeshSkinningTest, JointLookupsThatFailSayWhy)
 	};
 	const SCase cases[] = {
 		{ "not skinned, by name", [&] { return withoutJoints->getJointNode("root"); },
-			"No mesh, or mesh not of skinned mesh type" },
+			"No mesh, or mesh not of skinned mesh type: " },
 		{ "not skinned, by index", [&] { return withoutJoints->getJointNode(0u); },
-			"No mesh, or mesh not of skinned mesh type" },
+			"No mesh, or mesh not of skinned mesh type: " },
+		// The name asked for is the message's hint.
 		{ "unknown name", [&] { return withJoints->getJointNode("elbow"); },
-			"Joint with specified name not found in skinned mesh." },
-		{ "index past the joints", [&] { return withJoints->getJointNode(2u); }, "Joint not loaded into node" },
+			"Joint with specified name not found in skinned mesh.: elbow" },
+		{ "index past the joints", [&] { return withJoints->getJointNode(2u); }, "Joint not loaded into node: " },
 	};
 	for (const SCase& c : cases)
 	{

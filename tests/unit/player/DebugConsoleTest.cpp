@@ -1,10 +1,13 @@
+#include "CSpecialFileFolder.h"
 #include "TestSupport.h"
 
 #include "player/CDebugConsole.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -84,6 +87,56 @@ TEST(DebugConsoleTest, LogFileGetsEveryLineWithOrWithoutTheListBox)
 	unlink(path);
 	CDebugConsole broken;
 	EXPECT_FALSE(broken.openLogFile("/nonexistent-folder/x.log"));
+}
+
+TEST(DebugConsoleTest, LogFifoWithoutReaderIsLeftOutAndAReaderThatLeavesEndsTheLog)
+{
+	test::CSpecialFileFolder folder;
+	ASSERT_TRUE(folder.isReady());
+	const std::string fifo = folder.path("fifo.tst");
+	{
+		// Nobody reads: the player goes on without a log instead of waiting, or failing to start.
+		CDebugConsole console;
+		EXPECT_TRUE(console.openLogFile(fifo.c_str()));
+		console.print("dropped");
+	}
+
+	// The player ignores SIGPIPE, so a reader that goes away makes the write fail instead of ending it.
+	void (*previous)(int) = signal(SIGPIPE, SIG_IGN);
+	const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+	ASSERT_GE(reader, 0);
+	CDebugConsole console;
+	ASSERT_TRUE(console.openLogFile(fifo.c_str()));
+	console.print("first");
+	char got[32] = {};
+	EXPECT_EQ(read(reader, got, sizeof(got) - 1), 6);
+	EXPECT_STREQ(got, "first\n");
+	close(reader);
+	// Said once on stderr, then the lines go to the list box only.
+	const std::string errors = folder.path("stderr.txt");
+	fflush(stderr);
+	const int savedStderr = dup(2);
+	const int errorFile = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+	ASSERT_GE(errorFile, 0);
+	dup2(errorFile, 2);
+	console.print("nobody hears this");
+	console.print("nor this");
+	fflush(stderr);
+	dup2(savedStderr, 2);
+	close(savedStderr);
+	close(errorFile);
+	signal(SIGPIPE, previous);
+	std::ifstream in(errors);
+	const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	EXPECT_EQ(said, "prismora-player: cannot write log file " + fifo + ": Broken pipe; it ends here\n");
+
+	bool failed = false;
+	FILE* file = CDebugConsole::openOutputFile(fifo.c_str(), false, "trace file", failed);
+	EXPECT_EQ(file, nullptr);
+	EXPECT_FALSE(failed);
+	file = CDebugConsole::openOutputFile(folder.path("none/t.txt").c_str(), false, "trace file", failed);
+	EXPECT_EQ(file, nullptr);
+	EXPECT_TRUE(failed);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 using namespace irr;
@@ -116,6 +117,49 @@ TEST(PlayerSettingsTest, AntiAliasFlagAsksForFourSamples)
 	EXPECT_EQ(0, s.getAntiAliasSamples());
 	s.AntiAlias = true;
 	EXPECT_EQ(4, s.getAntiAliasSamples());
+}
+
+TEST(PlayerSettingsTest, WindowSizeFitsTheScreenAndTheDrivers)
+{
+	struct Case
+	{
+		s32 Width;
+		s32 Height;
+		//! 0 x 0: no display answered (or the null driver, which has no screen).
+		u32 DesktopWidth;
+		u32 DesktopHeight;
+		u32 ExpectedWidth;
+		u32 ExpectedHeight;
+	};
+	const s32 most = static_cast<s32>(SPlayerSettings::MAX_WINDOW_SIDE);
+	const Case cases[] = {
+		{ 0, 0, 1024, 768, 1, 1 },
+		{ 1, 1, 1024, 768, 1, 1 },
+		{ 640, 480, 1024, 768, 640, 480 },
+		{ 1024, 768, 1024, 768, 1024, 768 },
+		{ 100000, 100000, 1024, 768, 1024, 768 },
+		{ -5, -640, 1024, 768, 1, 1 },
+		{ 1920, 1080, 1280, 720, 1280, 720 },
+		{ 1920, 600, 1280, 720, 1280, 600 },
+		{ 100000, 100000, 0, 0, 16384, 16384 },
+		{ 20000, 300, 0, 0, 16384, 300 },
+		{ most, most + 1, 0, 0, 16384, 16384 },
+		// A desktop larger than any driver's limit does not lift it.
+		{ 30000, 30000, 20000, 20000, 16384, 16384 },
+		// Record fields are unsigned on disk: 0x80000000 and up read as negative.
+		{ INT32_MIN, INT32_MAX, 0, 0, 1, 16384 },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(testing::Message() << c.Width << " x " << c.Height << " on " << c.DesktopWidth << " x "
+										<< c.DesktopHeight);
+		SPlayerSettings s;
+		s.Width = c.Width;
+		s.Height = c.Height;
+		const core::dimension2d<u32> size = s.getWindowSize(core::dimension2d<u32>(c.DesktopWidth, c.DesktopHeight));
+		EXPECT_EQ(size.Width, c.ExpectedWidth);
+		EXPECT_EQ(size.Height, c.ExpectedHeight);
+	}
 }
 
 TEST(PlayerOptionsTest, CommandLine)

@@ -1,6 +1,7 @@
 // The engine's bookkeeping: device opening, registered sources, handles. Output levels are checked in
 // CALSoundEngineOutputTest.cpp. Every engine lives in a sandbox process (see CSoundSandbox.h).
 
+#include "CRecordingLogger.h"
 #include "CSoundSandbox.h"
 #include "SoundTestAudio.h"
 #include "sound/ISoundEngine.h"
@@ -9,6 +10,7 @@
 
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace prismora
@@ -124,6 +126,49 @@ TEST(SoundHandles, PlayReturnsHandleOnlyWhenAskedAndPlayable)
 				sound->drop();
 		}
 		EXPECT_EQ(engine.play2D(nullptr, false, false, true), nullptr);
+	});
+}
+
+TEST(SoundFiles, UnplayableFilesAreReportedOnceAndFifosAndDevicesAreNeverRead)
+{
+	CSoundSandbox box(ESoundOutput::Null);
+	box.prepare([&] {
+		ASSERT_TRUE(soundtest::writeTestInputs(box.getFolder()));
+		ASSERT_EQ(mkfifo(box.path("fifo.wav").c_str(), 0600), 0);
+	});
+	box.runWithEngine([&](ISoundEngine& engine, std::size_t) {
+		test::CRecordingLogger* logger = new test::CRecordingLogger();
+		engine.setLogger(logger);
+		struct SCase
+		{
+			std::string File;
+			//! The end of the reported line, or empty for a file that plays.
+			const char* Reason;
+		};
+		const SCase cases[] = {
+			{box.path("tone.wav"), ""},
+			{box.path("fifo.wav"), "a FIFO, not a regular file"},
+			{"/dev/zero", "a device, not a regular file"},
+			{box.getFolder(), "a folder, not a regular file"},
+			{box.path("missing.wav"), "No such file or directory"},
+			{box.path("text.wav"), "not a sound this player decodes"},
+		};
+		for (const SCase& c : cases)
+		{
+			// A looping node or a repeated action asks again and again: one line is enough.
+			for (int attempt = 0; attempt < 3; ++attempt)
+			{
+				ISound* sound = engine.play2D(c.File.c_str(), false, true, true);
+				EXPECT_EQ(sound != nullptr, !*c.Reason) << c.File;
+				if (sound)
+					sound->drop();
+			}
+			const std::string line = "Could not play sound file " + c.File + ": " + c.Reason;
+			EXPECT_EQ(logger->count(line), *c.Reason ? 1u : 0u) << line;
+		}
+		EXPECT_EQ(logger->Lines.size(), 5u);
+		engine.setLogger(nullptr);
+		logger->drop();
 	});
 }
 
