@@ -61,16 +61,23 @@ bool CScriptNodeRegistry::isCurrent(const scene::ISceneNode* node, u64 serial) c
 
 void CScriptNodeRegistry::sweep()
 {
-	for (std::unordered_map<const scene::ISceneNode*, u64>::iterator it = Entries.begin(); it != Entries.end();)
+	// Letting go of a node may leave its children held by nobody else: again until nothing goes.
+	bool released = true;
+	while (released)
 	{
-		if (it->first->getReferenceCount() > 1)
+		released = false;
+		for (std::unordered_map<const scene::ISceneNode*, u64>::iterator it = Entries.begin(); it != Entries.end();)
 		{
-			++it;
-			continue;
+			if (it->first->getReferenceCount() > 1)
+			{
+				++it;
+				continue;
+			}
+			const scene::ISceneNode* node = it->first;
+			it = Entries.erase(it);
+			node->drop();
+			released = true;
 		}
-		const scene::ISceneNode* node = it->first;
-		it = Entries.erase(it);
-		node->drop();
 	}
 }
 
