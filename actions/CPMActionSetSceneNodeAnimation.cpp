@@ -55,32 +55,37 @@ s32 CPMActionSetSceneNodeAnimation::getType() const
 
 void CPMActionSetSceneNodeAnimation::execute(scene::ISceneNode* currentNode, scene::ISceneManager* sceneManager)
 {
+	playAnimation(Target.resolve(currentNode, sceneManager), sceneManager, AnimationName, true, Loop);
+}
+
+void CPMActionSetSceneNodeAnimation::playAnimation(scene::ISceneNode* target, scene::ISceneManager* sceneManager,
+	const core::stringc& name, bool changeLoopMode, bool loop)
+{
 	scene::IAnimatedMesh* mesh = 0;
-	scene::IAnimatedMeshSceneNode* node = asSkinnedNode(Target.resolve(currentNode, sceneManager), mesh);
+	scene::IAnimatedMeshSceneNode* node = asSkinnedNode(target, mesh);
 	if (!node)
 		return;
 	const CVexelSkinnedMesh* ranges = findRanges(sceneManager, mesh);
-	const s32 index = ranges ? ranges->findAnimationRangeIgnoringCase(AnimationName) : -1;
+	const s32 index = ranges ? ranges->findAnimationRangeIgnoringCase(name) : -1;
 	if (index >= 0)
 	{
 		const SVexelAnimationRange* range = ranges->getAnimationRange(static_cast<u32>(index));
 		node->setFrameLoop(static_cast<s32>(range->FirstFrame), static_cast<s32>(range->LastFrame));
 		if (range->Speed != 0.f)
 			node->setAnimationSpeed(range->Speed);
-		node->setLoopMode(Loop);
 	}
-	else if (AnimationName.equals_ignore_case("All"))
+	else if (name.equals_ignore_case("All"))
 	{
 		node->setFrameLoop(0, static_cast<s32>(mesh->getFrameCount()));
 		if (mesh->getAnimationSpeed() != 0.f)
 			node->setAnimationSpeed(mesh->getAnimationSpeed());
-		node->setLoopMode(Loop);
 	}
-	else if (AnimationName.equals_ignore_case("None"))
-	{
+	else if (name.equals_ignore_case("None"))
 		node->setFrameLoop(0, 0);
-		node->setLoopMode(Loop);
-	}
+	else
+		return;
+	if (changeLoopMode)
+		node->setLoopMode(loop);
 }
 
 void CPMActionSetSceneNodeAnimation::serializeAttributes(io::IAttributes* out, scene::ISceneManager* sceneManager,

@@ -28,6 +28,11 @@ public:
 	void writeData(CVexelSerializer* writer) const override;
 	void readData(CVexelDeserializer* reader) override;
 
+	//! Plays a range, "All" or "None" (names in any case) on a skinned animated mesh node; other nodes and
+	//! other names are left alone. The loop mode is set only with changeLoopMode (scripts keep it).
+	static void playAnimation(irr::scene::ISceneNode* node, irr::scene::ISceneManager* sceneManager,
+		const irr::core::stringc& name, bool changeLoopMode, bool loop);
+
 	SPMTargetNodeReference Target;
 	bool Loop;
 	//! A range name, or "All" / "None" (any case).

@@ -27,6 +27,30 @@ u64 CScriptNodeRegistry::enter(scene::ISceneNode* node)
 	return serial;
 }
 
+void CScriptNodeRegistry::retire(scene::ISceneNode* node)
+{
+	core::array<scene::ISceneNode*> pending;
+	if (node)
+		pending.push_back(node);
+	while (!pending.empty())
+	{
+		scene::ISceneNode* at = pending.getLast();
+		pending.erase(pending.size() - 1);
+		std::unordered_map<const scene::ISceneNode*, u64>::iterator it = Entries.find(at);
+		if (it != Entries.end())
+			it->second = 0;
+		else
+		{
+			// Held like any handle's node, so its address is not reused while it is known as retired.
+			at->grab();
+			Entries[at] = 0;
+		}
+		const core::list<scene::ISceneNode*>& children = at->getChildren();
+		for (core::list<scene::ISceneNode*>::ConstIterator child = children.begin(); child != children.end(); ++child)
+			pending.push_back(*child);
+	}
+}
+
 bool CScriptNodeRegistry::isCurrent(const scene::ISceneNode* node, u64 serial) const
 {
 	if (!node || !serial)
@@ -37,16 +61,23 @@ bool CScriptNodeRegistry::isCurrent(const scene::ISceneNode* node, u64 serial) c
 
 void CScriptNodeRegistry::sweep()
 {
-	for (std::unordered_map<const scene::ISceneNode*, u64>::iterator it = Entries.begin(); it != Entries.end();)
+	// Letting go of a node may leave its children held by nobody else: again until nothing goes.
+	bool released = true;
+	while (released)
 	{
-		if (it->first->getReferenceCount() > 1)
+		released = false;
+		for (std::unordered_map<const scene::ISceneNode*, u64>::iterator it = Entries.begin(); it != Entries.end();)
 		{
-			++it;
-			continue;
+			if (it->first->getReferenceCount() > 1)
+			{
+				++it;
+				continue;
+			}
+			const scene::ISceneNode* node = it->first;
+			it = Entries.erase(it);
+			node->drop();
+			released = true;
 		}
-		const scene::ISceneNode* node = it->first;
-		it = Entries.erase(it);
-		node->drop();
 	}
 }
 

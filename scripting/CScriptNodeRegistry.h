@@ -12,7 +12,10 @@ namespace prismora
 /** Every node a handle was made for is grabbed here and given a serial number that the handle carries.
 While the registry holds it, the node's address cannot be taken by another node; once nothing but the
 registry holds it (it was removed from its scene), sweep() lets it go and forgets its serial, and a
-later node at the same address gets a new one, so old handles stay rejected. */
+later node at the same address gets a new one, so old handles stay rejected.
+
+A node a script removed is retired at once: its handles, and any made for it later, are rejected even
+while it still waits in the scene (removal inside drawing is deferred to the end of the frame). */
 class CScriptNodeRegistry
 {
 public:
@@ -21,8 +24,12 @@ public:
 	CScriptNodeRegistry(const CScriptNodeRegistry&) = delete;
 	CScriptNodeRegistry& operator=(const CScriptNodeRegistry&) = delete;
 
-	//! The serial a new handle for the node carries (the node is grabbed on first use). 0 for no node.
+	//! The serial a new handle for the node carries (the node is grabbed on first use). 0 for no node
+	//! and for a retired one.
 	irr::u64 enter(irr::scene::ISceneNode* node);
+	//! Rejects every handle of the node and of its descendants from now on (they are grabbed until
+	//! nobody else holds them).
+	void retire(irr::scene::ISceneNode* node);
 	//! Whether a handle made with that serial still refers to this live node.
 	bool isCurrent(const irr::scene::ISceneNode* node, irr::u64 serial) const;
 	//! Lets go of the nodes nobody else holds any more.

@@ -76,6 +76,9 @@ public:
 	//! Lets go of every node the handles refer to; every handle is rejected afterwards. The player calls
 	//! it before its scenes go away.
 	void releaseNodes();
+	//! Rejects every handle of the node and of its descendants from now on, also handles made for them
+	//! later; for a node a script removed, which may stay in the scene until the frame ends.
+	void retireNode(irr::scene::ISceneNode* node) { Nodes.retire(node); }
 	//! The registered natives, in registration order.
 	const irr::core::array<SNativeFunctions>& getNatives() const { return Natives; }
 	//! Number of arguments of the running native call (0 outside one).

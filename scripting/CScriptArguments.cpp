@@ -1,0 +1,52 @@
+#include "scripting/CScriptArguments.h"
+
+#include <cmath>
+
+using namespace irr;
+
+namespace prismora
+{
+
+CScriptArguments::CScriptArguments(IScriptEngine* engine)
+	: Engine(engine), Attributes(engine ? engine->getCallArguments() : 0)
+{
+}
+
+CScriptArguments::~CScriptArguments()
+{
+	if (Attributes)
+		Attributes->drop();
+}
+
+core::stringc CScriptArguments::getText(u32 index) const
+{
+	if (index >= count())
+		return core::stringc();
+	return Attributes->getAttributeAsString(static_cast<s32>(index));
+}
+
+bool CScriptArguments::getInteger(u32 index, s32& value) const
+{
+	value = 0;
+	if (index >= count())
+		return false;
+	// Read as a number first: converting a huge or non-finite value straight to an integer is undefined.
+	const double number = Attributes->getAttributeAsFloat(static_cast<s32>(index));
+	if (!std::isfinite(number) || number < -2147483648.0 || number >= 2147483648.0)
+		return false;
+	value = static_cast<s32>(number);
+	return true;
+}
+
+void CScriptArguments::log(const c8* text, const c8* hint) const
+{
+	IrrlichtDevice* device = Engine ? Engine->getDevice() : 0;
+	if (!device || !device->getLogger() || !text)
+		return;
+	if (hint)
+		device->getLogger()->log(text, hint, ELL_INFORMATION);
+	else
+		device->getLogger()->log(text, ELL_INFORMATION);
+}
+
+} // namespace prismora
