@@ -48,7 +48,9 @@ e2e_wait_exit "$player" 10 || e2e_fail "pmbEndProgram did not end the player"
 wait "$player"
 rc=$?
 [ $rc -eq 0 ] || e2e_fail "player exited $rc after pmbEndProgram"
-expected="frames down87 up87 press0@30,40 release0 press1@30,40 release1 down81"
+# The document has no camera of its own: the player's first-person camera keeps the pointer at the
+# window's centre, which is where the handlers find it.
+expected="frames down87 up87 press0@320,240 release0 press1@320,240 release1 down81"
 [ "$(cat "$WORK/seen.txt")" = "$expected" ] || e2e_fail "script saw '$(cat "$WORK/seen.txt")', not '$expected'"
 [ "$(e2e_pixel "$WORK/shot.png" 150 150)" = "255,0,0" ] || e2e_fail "no red rectangle: $(e2e_pixel "$WORK/shot.png" 150 150)"
 [ "$(e2e_pixel "$WORK/shot.png" 50 50)" = "51,102,153" ] || e2e_fail "outside the rectangle: $(e2e_pixel "$WORK/shot.png" 50 50)"
