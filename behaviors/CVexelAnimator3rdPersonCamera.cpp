@@ -351,11 +351,13 @@ void CVexelAnimator3rdPersonCamera::deserializeAttributes(io::IAttributes* in, i
 	if (in->existsAttribute(OBJECT_TO_FOLLOW))
 	{
 		// The editor's node choice: ids above 9 are nodes, small non-zero values mean "none", 0 no change.
+		// Text that is no id at all changes nothing either.
 		const core::stringc text = in->getAttributeAsString(OBJECT_TO_FOLLOW);
-		const long value = std::strtol(text.c_str(), 0, 10);
-		if (value > 9 && value <= 0x7fffffffL)
+		const long long value = std::strtoll(text.c_str(), 0, 10);
+		const bool fits = value >= -0x7fffffffLL - 1 && value <= 0x7fffffffLL;
+		if (fits && value > 9)
 			setFollowNodeId(static_cast<s32>(value));
-		else if (value != 0)
+		else if (fits && value != 0)
 			setFollowNodeId(-1);
 	}
 	if (in->existsAttribute("FollowMode"))
