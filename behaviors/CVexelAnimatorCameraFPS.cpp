@@ -18,39 +18,6 @@ namespace
 
 const u32 PAYLOAD_FLAG_LOOK_ONLY_WHEN_MOUSE_DOWN = 1;
 
-//! The generic code of a Shift, Ctrl or Alt key; any other key unchanged.
-EKEY_CODE genericModifier(EKEY_CODE key)
-{
-	switch (key)
-	{
-	case KEY_LSHIFT:
-	case KEY_RSHIFT:
-		return KEY_SHIFT;
-	case KEY_LCONTROL:
-	case KEY_RCONTROL:
-		return KEY_CONTROL;
-	case KEY_LMENU:
-	case KEY_RMENU:
-		return KEY_MENU;
-	default:
-		return key;
-	}
-}
-
-//! X11 reports modifiers by side only (KEY_LSHIFT, never KEY_SHIFT): a binding to the generic code
-//! takes either side, and a generic event matches a side-specific binding. Code 0 is no key.
-bool keyMatches(EKEY_CODE bound, EKEY_CODE pressed)
-{
-	if (bound == 0 || pressed == 0)
-		return false;
-	if (bound == pressed)
-		return true;
-	const EKEY_CODE family = genericModifier(bound);
-	if (family != genericModifier(pressed))
-		return false;
-	return bound == family || pressed == family;
-}
-
 //! Reads the next payload float into value, which keeps its value if the float is not finite. False
 //! when the payload is too short for it.
 bool readFloatField(CVexelDeserializer* reader, f32& value)
@@ -336,16 +303,8 @@ void CVexelAnimatorCameraFPS::readData(CVexelDeserializer* reader)
 
 void CVexelAnimatorCameraFPS::setDefaultKeyMap()
 {
-	const SKeyBinding defaults[ACTION_COUNT] = {
-		{ EKA_MOVE_FORWARD, KEY_UP, KEY_KEY_W },
-		{ EKA_MOVE_BACKWARD, KEY_DOWN, KEY_KEY_S },
-		{ EKA_STRAFE_LEFT, KEY_LEFT, KEY_KEY_A },
-		{ EKA_STRAFE_RIGHT, KEY_RIGHT, KEY_KEY_D },
-		{ EKA_JUMP_UP, KEY_SPACE, static_cast<EKEY_CODE>(0) },
-	};
 	core::array<SKeyBinding> bindings;
-	for (u32 i = 0; i < ACTION_COUNT; ++i)
-		bindings.push_back(defaults[i]);
+	SVexelKeyBinding::getDefaults(bindings);
 	setKeyBindings(bindings);
 }
 
@@ -363,7 +322,7 @@ void CVexelAnimatorCameraFPS::rebuildKeyMapView()
 s32 CVexelAnimatorCameraFPS::findBinding(EKEY_CODE key) const
 {
 	for (u32 i = 0; i < KeyBindings.size(); ++i)
-		if (keyMatches(KeyBindings[i].KeyCode, key) || keyMatches(KeyBindings[i].AltKeyCode, key))
+		if (KeyBindings[i].matches(key))
 			return static_cast<s32>(i);
 	return -1;
 }

@@ -4,6 +4,7 @@
 #include "behaviors/CVexelBehaviorFactory.h"
 #include "behaviors/IVexelBehavior.h"
 
+#include "behaviors/SVexelKeyBinding.h"
 #include "behaviors/SVexelMouseDrag.h"
 
 #include <irrlicht.h>
@@ -20,15 +21,10 @@ class CVexelAnimatorCameraFPS : public irr::scene::ISceneNodeAnimatorCameraFPS, 
 {
 public:
 	//! One key action with its two keys; an alternative key of 0 means none.
-	struct SKeyBinding
-	{
-		irr::EKEY_ACTION Action;
-		irr::EKEY_CODE KeyCode;
-		irr::EKEY_CODE AltKeyCode;
-	};
+	typedef SVexelKeyBinding SKeyBinding;
 
 	//! Actions 0 to 4 (forward, backward, strafe left, strafe right, jump) are the ones this camera knows.
-	static const irr::u32 ACTION_COUNT = 5;
+	static const irr::u32 ACTION_COUNT = SVexelKeyBinding::ACTION_COUNT;
 
 	/** keyMap: 0 for the default map (Up/W, Down/S, Left/A, Right/D, Space), otherwise taken like
 	setKeyMap. The cursor control (grabbed) and the scene manager (not grabbed) may be 0. */

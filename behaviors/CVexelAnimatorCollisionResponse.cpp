@@ -1,4 +1,5 @@
 #include "behaviors/CVexelAnimatorCollisionResponse.h"
+#include "behaviors/VexelFrameTime.h"
 
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
@@ -16,7 +17,6 @@ namespace prismora
 
 namespace
 {
-const u32 MAX_FRAME_TIME = 150;
 const f32 MAX_FALL_SECONDS = 5.0f;
 const f32 ZERO_TOLERANCE = 0.000001f;
 const s32 FLAG_INCLINATION = 1;
@@ -123,8 +123,8 @@ void CVexelAnimatorCollisionResponse::animateNode(scene::ISceneNode* node, u32 t
 	if (!World)
 		return;
 
-	// Unsigned difference: the virtual clock may wrap. A long frame (loading, a debugger) moves as 150 ms.
-	const u32 dt = core::min_(timeMs - LastTime, MAX_FRAME_TIME);
+	// A long frame (loading, a debugger) moves as 150 ms.
+	const u32 dt = getCappedFrameTime(timeMs, LastTime);
 	const f32 frameTime = static_cast<f32>(dt);
 	LastTime = timeMs;
 

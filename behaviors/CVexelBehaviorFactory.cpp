@@ -1,7 +1,9 @@
 #include "behaviors/CVexelBehaviorFactory.h"
+#include "behaviors/CVexelAnimator3rdPersonCamera.h"
 #include "behaviors/CVexelAnimatorCameraFPS.h"
 #include "behaviors/CVexelAnimatorCameraModelViewer.h"
 #include "behaviors/CVexelAnimatorCollisionResponse.h"
+#include "behaviors/CVexelAnimatorKeyboardControlled.h"
 #include "behaviors/CVexelAnimatorRotation.h"
 #include "behaviors/CVexelAnimatorFlyStraight.h"
 #include "behaviors/CVexelAnimatorFlyCircle.h"
@@ -37,6 +39,8 @@ const CVexelBehaviorFactory::SEntry entries[] = {
 	{ VEXEL_BEHAVIOR_TIMER, "CVexelAnimatorTimer", &CVexelAnimatorTimer::createBehavior },
 	{ VEXEL_BEHAVIOR_ON_KEY_PRESS, "CVexelAnimatorOnKeyPress", &CVexelAnimatorOnKeyPress::createBehavior },
 	{ VEXEL_BEHAVIOR_ON_FIRST_FRAME, "CVexelAnimatorOnFirstFrame", &CVexelAnimatorOnFirstFrame::createBehavior },
+	{ VEXEL_BEHAVIOR_3RD_PERSON_CAMERA, "CVexelAnimator3rdPersonCamera", &CVexelAnimator3rdPersonCamera::createBehavior },
+	{ VEXEL_BEHAVIOR_KEYBOARD_CONTROLLED, "CVexelAnimatorKeyboardControlled", &CVexelAnimatorKeyboardControlled::createBehavior },
 	{ 0, 0, 0 },
 };
 const u32 entryCount = sizeof(entries) / sizeof(entries[0]) - 1;

@@ -18,6 +18,13 @@
 //                                                the files NAME (stored as given, not embedded)
 #include "behaviors/CVexelAnimatorCameraFPS.h"
 #include "behaviors/CVexelAnimatorOnFirstFrame.h"
+//   prismora-e2e-fixture third-person OUTPUT     a keyboard-steered character with a collision response on a
+//                                                floor, a wall 60 units ahead (face at z = 60), and the start
+//                                                camera following it from behind and above
+#include "behaviors/CVexelAnimator3rdPersonCamera.h"
+#include "behaviors/CVexelAnimatorCameraFPS.h"
+#include "behaviors/CVexelAnimatorCollisionResponse.h"
+#include "behaviors/CVexelAnimatorKeyboardControlled.h"
 #include "behaviors/CVexelAnimatorRotation.h"
 #include "behaviors/CVexelAnimatorTimer.h"
 #include "document/CMemoryWriteFile.h"
@@ -240,6 +247,51 @@ bool writeTextureNames(IrrlichtDevice* device, const std::string& target, const 
 	});
 }
 
+//! An unlit box mesh node of one colour.
+CVexelMeshSceneNode* addColouredBox(scene::ISceneManager* manager, const char* name, const core::vector3df& size,
+	const core::vector3df& centre, u32 colour, bool collidable, s32 id = -1)
+{
+	scene::IMesh* mesh = manager->getGeometryCreator()->createCubeMesh(size);
+	for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
+	{
+		scene::IMeshBuffer* buffer = mesh->getMeshBuffer(b);
+		video::S3DVertex* vertices = static_cast<video::S3DVertex*>(buffer->getVertices());
+		for (u32 v = 0; v < buffer->getVertexCount(); ++v)
+			vertices[v].Color = video::SColor(colour);
+		buffer->getMaterial().Lighting = false;
+	}
+	CVexelMeshSceneNode* node = new CVexelMeshSceneNode(0, manager->getRootSceneNode(), manager, id, centre);
+	node->setName(name);
+	node->setOwnMesh(mesh);
+	node->setCollisionEnabled(collidable);
+	mesh->drop();
+	node->drop();
+	return node;
+}
+
+void fillThirdPerson(scene::ISceneManager* manager)
+{
+	addColouredBox(manager, "Floor", core::vector3df(400, 10, 400), core::vector3df(0, -5, 0), 0xFF408040, true);
+	addColouredBox(manager, "Wall", core::vector3df(400, 100, 10), core::vector3df(0, 50, 65), 0xFF804040, true);
+	// Not part of the world: its collision response keeps it out of the world instead. The ellipsoid
+	// (radius 12 high, 3 below the node) rests on the floor with the node at y = 15.
+	CVexelMeshSceneNode* character = addColouredBox(manager, "Character", core::vector3df(10, 10, 10),
+		core::vector3df(0, 15, 0), 0xFFFFFF00, false, 42);
+	CVexelAnimatorKeyboardControlled* keyboard = new CVexelAnimatorKeyboardControlled(manager, 0);
+	keyboard->setDisableWithoutActiveCamera(true);
+	character->addAnimator(keyboard);
+	keyboard->drop();
+	CVexelAnimatorCollisionResponse* response = new CVexelAnimatorCollisionResponse(manager);
+	character->addAnimator(response);
+	response->drop();
+
+	CVexelCameraSceneNode* camera = addCamera(manager, core::vector3df(0, 45, -60), core::vector3df(0, 20, 0));
+	CVexelAnimator3rdPersonCamera* follower = new CVexelAnimator3rdPersonCamera(manager, 0);
+	follower->setFollowNodeId(42);
+	camera->addAnimator(follower);
+	follower->drop();
+}
+
 std::vector<u8> readFile(const std::string& path)
 {
 	std::vector<u8> bytes;
@@ -377,6 +429,8 @@ int main(int argc, char** argv)
 		good = writeScene(device, argv[2], "Particle Fixture", 0xFF000000, fillParticles);
 	else if (kind == "overlay")
 		good = writeScene(device, argv[2], "Overlay Fixture", 0xFF336699, fillOverlay);
+	else if (kind == "third-person")
+		good = writeScene(device, argv[2], "Third Person Fixture", 0xFF336699, fillThirdPerson);
 	else if (kind == "fps")
 		good = writeScene(device, argv[2], "First Person Fixture", 0xFF336699, fillFirstPerson);
 	else if (kind == "store" && argc == 4)

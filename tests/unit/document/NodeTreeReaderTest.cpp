@@ -3,7 +3,9 @@
 #include "document/CVexelDeserializer.h"
 #include "document/VexelTags.h"
 #include "engine/CSceneManagerExtension.h"
+#include "behaviors/CVexelAnimator3rdPersonCamera.h"
 #include "behaviors/CVexelAnimatorCameraFPS.h"
+#include "behaviors/CVexelAnimatorKeyboardControlled.h"
 #include "behaviors/CVexelBehaviorFactory.h"
 #include "nodes/CVexelMeshSceneNode.h"
 #include "nodes/CVexelMetaDataEntryRoomMesh.h"
@@ -300,6 +302,46 @@ TEST_F(NodeTreeReaderTest, UnknownBehaviorIdsAreSkippedAndTheNextBehaviorIsRead)
 	scene::ISceneNodeAnimator* behavior = *walker->getAnimators().begin();
 	EXPECT_EQ(static_cast<s32>(behavior->getType()), VEXEL_BEHAVIOR_CAMERA_FPS);
 	EXPECT_FLOAT_EQ(static_cast<CVexelAnimatorCameraFPS*>(behavior)->getMoveSpeed(), 0.25f);
+}
+
+TEST_F(NodeTreeReaderTest, KeyboardControlAndThirdPersonCameraAreReadWithTheirPayloads)
+{
+	readTree([&](CVexelSerializer& w) {
+		w.beginChunk(VEXEL_TAG_NODE);
+		writeHeader(w, UNKNOWN_TYPE, "root");
+		w.beginChunk(VEXEL_TAG_NODE);
+		writeHeader(w, VEXEL_NODE_MESH, "walker");
+		w.beginChunk(VEXEL_TAG_NODE_CREATION);
+		writeEmptyMeshPayload(Manager, w);
+		w.endChunk();
+		CVexelAnimatorKeyboardControlled* keyboard = new CVexelAnimatorKeyboardControlled(Manager, 0, 0.3f);
+		CVexelAnimator3rdPersonCamera* camera = new CVexelAnimator3rdPersonCamera(Manager, 0);
+		camera->setFollowNodeId(42);
+		const IVexelSerializationSupport* payloads[] = { keyboard, camera };
+		const s32 ids[] = { VEXEL_BEHAVIOR_KEYBOARD_CONTROLLED, VEXEL_BEHAVIOR_3RD_PERSON_CAMERA };
+		for (u32 i = 0; i < 2; ++i)
+		{
+			w.beginChunk(VEXEL_TAG_BEHAVIOR);
+			w.writeInt(ids[i]);
+			payloads[i]->writeData(&w);
+			w.endChunk();
+		}
+		keyboard->drop();
+		camera->drop();
+		w.endChunk();
+		w.endChunk();
+	});
+	scene::ISceneNode* walker = Manager->getSceneNodeFromName("walker");
+	ASSERT_TRUE(walker);
+	ASSERT_EQ(walker->getAnimators().size(), 2u);
+	CVexelAnimatorKeyboardControlled* keyboard =
+		dynamic_cast<CVexelAnimatorKeyboardControlled*>(*walker->getAnimators().begin());
+	ASSERT_TRUE(keyboard);
+	EXPECT_FLOAT_EQ(keyboard->getMoveSpeed(), 0.3f);
+	CVexelAnimator3rdPersonCamera* camera =
+		dynamic_cast<CVexelAnimator3rdPersonCamera*>(*walker->getAnimators().getLast());
+	ASSERT_TRUE(camera);
+	EXPECT_EQ(camera->getFollowNodeId(), 42);
 }
 
 TEST_F(NodeTreeReaderTest, CullingValues)
