@@ -450,6 +450,14 @@ u32 CSpidermonkeyScriptEngine::getCallArgumentCount() const
 	return Call ? Call->Args->length() : 0;
 }
 
+bool CSpidermonkeyScriptEngine::getNumberArgument(u32 index, f64& value) const
+{
+	if (!Call || index >= Call->Args->length() || !(*Call->Args)[index].isNumber())
+		return false;
+	value = (*Call->Args)[index].toNumber();
+	return true;
+}
+
 io::IAttributes* CSpidermonkeyScriptEngine::getCallArguments()
 {
 	if (!Call || !Device)

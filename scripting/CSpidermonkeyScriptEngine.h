@@ -80,6 +80,10 @@ public:
 	const irr::core::array<SNativeFunctions>& getNatives() const { return Natives; }
 	//! Number of arguments of the running native call (0 outside one).
 	irr::u32 getCallArgumentCount() const;
+	//! Argument index of the running native call at full precision, when it is a number; false otherwise.
+	/** The attribute set rounds numbers to f32, which loses the low bits of integers past 2^24 (vertex
+	colours read as signed ARGB values, for one). */
+	bool getNumberArgument(irr::u32 index, irr::f64& value) const;
 	//! Logs a line through the device's logger at information level (with the hint after ": ").
 	void log(const irr::c8* text, const irr::c8* hint = 0) const;
 
