@@ -3,6 +3,10 @@
 #include "document/CVexel3DScene.h"
 #include "document/CVexelDocument.h"
 #include "engine/IScriptEngine.h"
+#include "actions/CPMActionExecuteJavaScript.h"
+#include "actions/CPMActionHandler.h"
+#include "behaviors/CVexelAnimatorOnFirstFrame.h"
+#include "behaviors/CVexelAnimatorRotation.h"
 #include "nodes/CVexelMeshSceneNode.h"
 #include "player/CPlayer.h"
 
@@ -19,8 +23,9 @@ using namespace prismora;
 namespace
 {
 
-//! Two empty scenes, "first" and "second", with a document script.
-std::vector<u8> scriptedDocument(const char* script)
+//! Two empty scenes, "first" and "second", with a document script. In the first scene, "spinner" turns
+//! and "suicide" runs an ExecuteJavaScript action on the first frame with the action text.
+std::vector<u8> scriptedDocument(const char* script, const char* firstFrameScript = 0)
 {
 	IrrlichtDevice* device = test::createNullDevice();
 	CVexelDocument* document = new CVexelDocument(device, 0);
@@ -32,6 +37,31 @@ std::vector<u8> scriptedDocument(const char* script)
 		CVexelMeshSceneNode* node = new CVexelMeshSceneNode(0, manager->getRootSceneNode(), manager, 3);
 		node->setName(std::string(name).append("Node").c_str());
 		node->drop();
+		if (std::string(name) == "first")
+		{
+			CVexelMeshSceneNode* spinner = new CVexelMeshSceneNode(0, manager->getRootSceneNode(), manager, 4);
+			spinner->setName("spinner");
+			CVexelAnimatorRotation* rotation = new CVexelAnimatorRotation(0, core::vector3df(0, 1, 0));
+			spinner->addAnimator(rotation);
+			rotation->drop();
+			spinner->drop();
+		}
+		if (std::string(name) == "first" && firstFrameScript)
+		{
+			CVexelMeshSceneNode* suicide = new CVexelMeshSceneNode(0, manager->getRootSceneNode(), manager, 5);
+			suicide->setName("suicide");
+			CPMActionHandler* list = new CPMActionHandler(0, device);
+			CPMActionExecuteJavaScript* action = new CPMActionExecuteJavaScript();
+			action->Text = firstFrameScript;
+			list->addAction(action);
+			action->drop();
+			CVexelAnimatorOnFirstFrame* trigger = new CVexelAnimatorOnFirstFrame(manager);
+			trigger->setAction(list);
+			list->drop();
+			suicide->addAnimator(trigger);
+			trigger->drop();
+			suicide->drop();
+		}
 		manager->drop();
 		document->addScene(scene);
 		scene->drop();
@@ -60,9 +90,10 @@ s32 checkNative(IScriptEngine* engine)
 class PlayerScriptTest : public ::testing::Test
 {
 protected:
-	void start(const char* documentScript, const char* scriptFile = 0, const char* fileText = 0)
+	void start(const char* documentScript, const char* scriptFile = 0, const char* fileText = 0,
+		const char* firstFrameScript = 0)
 	{
-		const std::vector<u8> bytes = scriptedDocument(documentScript);
+		const std::vector<u8> bytes = scriptedDocument(documentScript, firstFrameScript);
 		ASSERT_GE(mkstemps(Path, 5), 0);
 		FILE* f = fopen(Path, "wb");
 		ASSERT_TRUE(f);
@@ -257,6 +288,23 @@ TEST_F(PlayerScriptTest, EmptyOrMissingScriptFileKeepsTheDocumentScript)
 	EXPECT_EQ("document", value("from"));
 	EXPECT_NE(std::string::npos,
 		readLog().find("Warning: could not open script file /tmp/prismora-no-such-dir/none.js"));
+}
+
+TEST_F(PlayerScriptTest, NodesRemovedFromTheFrameHandlerOrFromTheirOwnActionStaySafe)
+{
+	// The frame handler removes a turning node at once; the first-frame action removes its own node while
+	// its trigger and list are running, which must wait for the end of the frame.
+	start("var frames = 0; var spinner = pmbGetSceneNodeFromName('spinner');"
+		  "function frame() { if (++frames == 2) pmbRemoveSceneNode(spinner); }"
+		  "pmbRegisterOnFrameEvent('frame');",
+		0, 0, "pmbRemoveSceneNode(pmbGetSceneNodeFromName('suicide'));");
+	Player->run();
+	EXPECT_EQ(3u, Player->getFrameCount());
+	scene::ISceneManager* scene = Player->getCurrentSceneManager();
+	EXPECT_EQ(0, scene->getSceneNodeFromName("spinner"));
+	EXPECT_EQ(0, scene->getSceneNodeFromName("suicide"));
+	EXPECT_EQ("0", value("pmbGetSceneNodeChildCount(spinner)"));
+	EXPECT_NE(std::string::npos, readLog().find("Could not get child count, provided scene node is invalid."));
 }
 
 } // namespace
