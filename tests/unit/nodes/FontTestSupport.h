@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace prismora
 {
@@ -18,7 +19,10 @@ inline void pinFonts()
 	const std::string folder = std::string(PRISMORA_BUILD_DIR) + "/test-fonts";
 	mkdir(folder.c_str(), 0700);
 	const std::string file = folder + "/fonts.conf";
-	FILE* out = fopen(file.c_str(), "w");
+	// Tests run in parallel processes: each writes its own copy and renames it into place, so no reader
+	// ever sees a half-written file.
+	const std::string part = file + "." + std::to_string(getpid());
+	FILE* out = fopen(part.c_str(), "w");
 	if (out)
 	{
 		fprintf(out,
@@ -29,6 +33,7 @@ inline void pinFonts()
 			"  <cachedir>%s/cache</cachedir>\n</fontconfig>\n",
 			folder.c_str());
 		fclose(out);
+		rename(part.c_str(), file.c_str());
 	}
 	setenv("FONTCONFIG_FILE", file.c_str(), 1);
 }
