@@ -10,7 +10,8 @@ e2e_start_display
 "$BUILD/prismora-e2e-fixture" unknown-kind "$WORK/unknown.vxl" || e2e_fail "make unknown-kind fixture"
 size=$(stat -c %s "$WORK/doc.vxl")
 head -c $((size - 40)) "$WORK/doc.vxl" >"$WORK/cut.vxl"
-"$PUBLISH" "$WORK/doc.vxl" -o "$WORK/game" || e2e_fail "publish"
+"$PUBLISH" "$WORK/doc.vxl" -o "$WORK/game" --quiet >"$WORK/publish.out" || e2e_fail "publish"
+[ -s "$WORK/publish.out" ] && e2e_fail "--quiet printed: $(cat "$WORK/publish.out")"
 # A published game whose document lost its magic: the document starts right after the player.
 cp "$WORK/game" "$WORK/badmagic-game"
 printf 'X' | dd of="$WORK/badmagic-game" bs=1 seek="$(stat -c %s "$PLAYER")" conv=notrunc status=none
