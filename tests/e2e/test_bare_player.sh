@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A player without a document opens a 640 x 480 window and draws it black; a file named on the command
-# line that cannot be read ends the player with a message and exit code 1; --version, --opt V.
+# line that cannot be read ends the player with a message and exit code 1; --show-fps, --version, --opt V.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
 e2e_start_display --wm
@@ -18,6 +18,13 @@ for xy in "5 5" "320 240" "630 470"; do
 	[ "$px" = "0,0,0" ] || e2e_fail "pixel $1,$2 is $px, not black"
 done
 kill "$player"
+
+# --show-fps puts the frame rate in the caption, as the document's flag does.
+e2e_spawn "$PLAYER" --show-fps --driver=burnings
+fps=$LAST_PID
+win=$(e2e_find_window "FPS:[0-9]") || e2e_fail "no window with the frame rate in its caption"
+xdotool getwindowname "$win" | grep -Eq "^ - FPS:[0-9]+$" || e2e_fail "caption is '$(xdotool getwindowname "$win")'"
+kill "$fps"
 
 "$PLAYER" "$WORK/does-not-exist.vxl" 2>"$WORK/err.txt"
 rc=$?
