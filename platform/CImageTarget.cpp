@@ -6,13 +6,14 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace irr;
 
 namespace prismora
 {
 
-CImageTarget::CImageTarget(const core::stringc& path) : Path(path), Existed(false)
+CImageTarget::CImageTarget(const core::stringc& path) : Path(path)
 {
 }
 
@@ -34,7 +35,6 @@ bool CImageTarget::check(core::stringc& reason)
 	struct stat info;
 	if (stat(Path.c_str(), &info) == 0)
 	{
-		Existed = true;
 		if (!S_ISREG(info.st_mode))
 		{
 			reason = "not a regular file";
@@ -47,7 +47,6 @@ bool CImageTarget::check(core::stringc& reason)
 		}
 		return true;
 	}
-	Existed = false;
 	// Creating it is the one check that answers for folders, permissions and read-only file systems alike.
 	const int fd = open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
 	if (fd < 0)
@@ -60,10 +59,41 @@ bool CImageTarget::check(core::stringc& reason)
 	return true;
 }
 
-void CImageTarget::discard() const
+bool CImageTarget::write(video::IVideoDriver* driver, video::IImage* image, core::stringc& reason) const
 {
-	if (!Existed)
-		unlink(Path.c_str());
+	if (!driver || !image)
+	{
+		reason = "no image";
+		return false;
+	}
+	// The temporary name keeps the extension: it chooses the writer.
+	const s32 dot = Path.findLast('.');
+	const core::stringc extension = dot >= 0 ? Path.subString(dot, Path.size() - dot) : core::stringc();
+	const core::stringc pattern = (dot >= 0 ? Path.subString(0, dot) : Path) + ".XXXXXX" + extension;
+	std::vector<char> name(pattern.c_str(), pattern.c_str() + pattern.size() + 1);
+	const int fd = mkstemps(name.data(), static_cast<int>(extension.size()));
+	if (fd < 0)
+	{
+		reason = strerror(errno);
+		return false;
+	}
+	const mode_t mask = umask(0);
+	umask(mask);
+	fchmod(fd, 0666 & ~mask);
+	close(fd);
+	if (!driver->writeImageToFile(image, name.data()))
+	{
+		unlink(name.data());
+		reason = "the image writer failed";
+		return false;
+	}
+	if (rename(name.data(), Path.c_str()) != 0)
+	{
+		reason = strerror(errno);
+		unlink(name.data());
+		return false;
+	}
+	return true;
 }
 
 } // namespace prismora

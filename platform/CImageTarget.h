@@ -8,7 +8,8 @@ namespace prismora
 
 //! A file an image is to be written to at the end of a run (the player's --screenshot).
 /** Checked before the run starts, so that a run of many frames does not end in a failure it could have
-told at once; a write that fails leaves no file the target did not find. */
+told at once. The image is written beside the target and renamed over it: a write that fails leaves neither
+an empty file nor a half-written one over what was there. */
 class CImageTarget
 {
 public:
@@ -20,14 +21,13 @@ public:
 
 	//! Whether the file can be created or overwritten; creates nothing that stays. False with the reason.
 	bool check(irr::core::stringc& reason);
-	//! After a failed write: removes the file if the check found none there (a writer may leave it empty).
-	void discard() const;
+	//! Writes the image with the writer of the target's extension. False with the reason.
+	bool write(irr::video::IVideoDriver* driver, irr::video::IImage* image, irr::core::stringc& reason) const;
 
 	const irr::core::stringc& getPath() const { return Path; }
 
 private:
 	irr::core::stringc Path;
-	bool Existed;
 };
 
 } // namespace prismora

@@ -730,10 +730,10 @@ bool CPlayer::writeScreenshot(video::IVideoDriver* driver)
 			Options.Screenshot.c_str());
 		return false;
 	}
-	if (!driver->writeImageToFile(CapturedFrame, Options.Screenshot))
+	core::stringc reason;
+	if (!ScreenshotTarget.write(driver, CapturedFrame, reason))
 	{
-		ScreenshotTarget.discard();
-		fprintf(stderr, "prismora-player: cannot write %s\n", Options.Screenshot.c_str());
+		fprintf(stderr, "prismora-player: cannot write %s: %s\n", Options.Screenshot.c_str(), reason.c_str());
 		return false;
 	}
 	return true;
