@@ -3,6 +3,7 @@
 #include "platform/CFileKind.h"
 #include "sound/ISoundEngine.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -13,7 +14,7 @@ namespace prismora
 
 CVexelDeserializer::CVexelDeserializer(io::IReadFile* file, IrrlichtDevice* device, ISoundEngine* soundEngine)
 	: File(file), Device(device), SoundEngine(soundEngine), FileSize(0), Position(0), ReadLimit(0),
-	  EndReached(false), LastChunkLength(0), LastChunkEnd(0)
+	  EndReached(false), LastChunkLength(0), LastChunkEnd(0), FaultAtFileEnd(false)
 {
 	if (File)
 	{
@@ -70,16 +71,36 @@ bool CVexelDeserializer::isVersionTooNew(const c8 version[4])
 
 u16 CVexelDeserializer::readChunkHeader()
 {
+	const s64 start = Position;
 	const u16 tag = readU16();
 	LastChunkLength = readUInt();
 	// 64-bit so that a huge length cannot wrap; never before the body, never past the enclosing end.
 	s64 end = Position + static_cast<s64>(LastChunkLength);
 	if (end > ReadLimit)
+	{
+		const bool atFileEnd = ReadLimit >= FileSize;
+		c8 text[160];
+		snprintf(text, sizeof(text), "chunk %u at byte %lld runs past the end of %s", static_cast<u32>(tag),
+			static_cast<long long>(start), atFileEnd ? "the file" : "the chunk that holds it");
+		if (atFileEnd && FaultAtFileEnd)
+			Fault = text;
+		else if (Fault.empty())
+		{
+			Fault = text;
+			FaultAtFileEnd = atFileEnd;
+		}
 		end = ReadLimit;
+	}
 	if (end < Position)
 		end = Position;
 	LastChunkEnd = end;
 	return tag;
+}
+
+void CVexelDeserializer::reportFault(const core::stringc& fault)
+{
+	if (Fault.empty())
+		Fault = fault;
 }
 
 bool CVexelDeserializer::isAtEnd() const

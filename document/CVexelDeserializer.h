@@ -113,6 +113,13 @@ public:
 	//! Reads the body of one behavior chunk and attaches the behavior to node.
 	void readBehavior(irr::scene::ISceneNode* node, irr::scene::ISceneManager* sceneManager);
 
+	//! The first fault met while reading (a chunk running past its end), with its position; empty when none.
+	/** Kept across rewind(), so that a document read in two passes reports it once. A cut-off file cuts
+	off every chunk around the cut: the innermost one read is reported, as it tells what was lost. */
+	const irr::core::stringc& getFault() const { return Fault; }
+	//! Records a fault unless one is recorded already.
+	void reportFault(const irr::core::stringc& fault);
+
 	irr::io::IReadFile* getFile() const { return File; }
 	irr::IrrlichtDevice* getDevice() const { return Device; }
 	ISoundEngine* getSoundEngine() const { return SoundEngine; }
@@ -129,6 +136,9 @@ private:
 	bool EndReached;
 	irr::u32 LastChunkLength;
 	irr::s64 LastChunkEnd;
+	irr::core::stringc Fault;
+	//! The recorded fault is a chunk cut off by the file end; a chunk nested in it replaces it.
+	bool FaultAtFileEnd;
 };
 
 //! Walks the sub-chunks of one chunk (or of the whole file) the one way every reader does.

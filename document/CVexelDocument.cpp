@@ -10,6 +10,7 @@
 #include "platform/CFileKind.h"
 #include "sound/ISoundEngine.h"
 
+#include <cstdio>
 #include <vector>
 
 using namespace irr;
@@ -100,12 +101,18 @@ E_VEXEL_LOAD_RESULT CVexelDocument::readAndCheckHeader(CVexelDeserializer* reade
 
 E_VEXEL_LOAD_RESULT CVexelDocument::load(io::IReadFile* file)
 {
+	LoadReport = "";
 	if (!file)
+	{
+		LoadReport = "no document to read";
 		return VEXEL_LOAD_NO_FILE;
+	}
 	// A document starts at the file's first byte, wherever an earlier reader left the file.
 	file->seek(0);
 	CVexelDeserializer* reader = new CVexelDeserializer(file, Device, SoundEngine);
 	E_VEXEL_LOAD_RESULT result = readAndCheckHeader(reader);
+	u32 sceneCount = 0;
+	u32 cleanScenes = 0;
 	if (result == VEXEL_LOAD_OK)
 	{
 		// Embedded files first, so that scenes find their textures and meshes registered.
@@ -115,8 +122,31 @@ E_VEXEL_LOAD_RESULT CVexelDocument::load(io::IReadFile* file)
 		reader->rewind();
 		result = readAndCheckHeader(reader);
 		if (result == VEXEL_LOAD_OK)
-			readScenes(reader);
+			sceneCount = readScenes(reader, cleanScenes);
 		FileName = file->getFileName();
+	}
+	c8 text[256];
+	if (result == VEXEL_LOAD_TOO_NEW)
+	{
+		c8 version[4];
+		reader->rewind();
+		reader->readHeader(version);
+		snprintf(text, sizeof(text), "format version %.4s is newer than this player reads (%.4s); nothing loaded",
+			version, VEXEL_VERSION);
+		LoadReport = text;
+	}
+	else if (result == VEXEL_LOAD_NOT_A_DOCUMENT)
+	{
+		c8 version[4];
+		reader->rewind();
+		LoadReport = reader->readHeader(version) ? "no document chunk at byte 12; nothing loaded"
+												 : "no scene document header at byte 0 (bad magic); nothing loaded";
+	}
+	else if (reader->getFault().size())
+	{
+		snprintf(text, sizeof(text), "%s; loaded %u of %u scenes", reader->getFault().c_str(), cleanScenes,
+			sceneCount);
+		LoadReport = text;
 	}
 	reader->drop();
 	return result;
@@ -183,8 +213,10 @@ void CVexelDocument::readEmbeddedFile(CVexelDeserializer* reader)
 	}
 }
 
-void CVexelDocument::readScenes(CVexelDeserializer* reader)
+u32 CVexelDocument::readScenes(CVexelDeserializer* reader, u32& cleanScenes)
 {
+	u32 sceneCount = 0;
+	cleanScenes = 0;
 	CVexelChunkLoop loop(reader);
 	while (loop.next())
 	{
@@ -192,10 +224,24 @@ void CVexelDocument::readScenes(CVexelDeserializer* reader)
 		{
 		case VEXEL_TAG_SCENE:
 		{
-			CVexelScene* scene = createScene(reader->readInt());
+			++sceneCount;
+			const s64 start = reader->getPosition() - 6;
+			// A scene cut off by its end is read as far as it goes, but not counted as loaded.
+			const bool whole = static_cast<s64>(reader->getChunkLength()) == loop.getChunkEnd() - start - 6;
+			const s32 kind = reader->readInt();
+			CVexelScene* scene = createScene(kind);
 			if (!scene)
+			{
+				c8 text[128];
+				snprintf(text, sizeof(text), "scene chunk at byte %lld is of unknown kind %d",
+					static_cast<long long>(start), kind);
+				reader->reportFault(text);
 				break;
+			}
+			const core::stringc faultBefore = reader->getFault();
 			scene->readScene(reader, false);
+			if (whole && reader->getFault() == faultBefore)
+				++cleanScenes;
 			addScene(scene);
 			scene->drop();
 			break;
@@ -220,6 +266,7 @@ void CVexelDocument::readScenes(CVexelDeserializer* reader)
 	}
 	if (StartSceneIndex >= static_cast<s32>(Scenes.size()))
 		StartSceneIndex = 0;
+	return sceneCount;
 }
 
 E_VEXEL_LOAD_RESULT CVexelDocument::reloadSceneFromFile(io::IReadFile* file, CVexelScene* scene)

@@ -43,6 +43,9 @@ public:
 
 	//! Reads the whole document. Scenes read before a failure stay.
 	E_VEXEL_LOAD_RESULT load(irr::io::IReadFile* file);
+	//! What the last load() could not read, and where ("chunk 2 at byte 40 runs past the end of the file;
+	//! loaded 1 of 2 scenes"); empty after a clean load.
+	const irr::core::stringc& getLoadReport() const { return LoadReport; }
 	//! Reads one 3D scene's node tree again into a fresh scene manager, installed only on success.
 	E_VEXEL_LOAD_RESULT reloadSceneFromFile(irr::io::IReadFile* file, CVexelScene* scene);
 
@@ -83,7 +86,8 @@ private:
 	static E_VEXEL_LOAD_RESULT readAndCheckHeader(CVexelDeserializer* reader);
 	void readEmbeddedFiles(CVexelDeserializer* reader);
 	void readEmbeddedFile(CVexelDeserializer* reader);
-	void readScenes(CVexelDeserializer* reader);
+	//! Reads the document chunk's records; returns the number of scene chunks and counts the clean ones.
+	irr::u32 readScenes(CVexelDeserializer* reader, irr::u32& cleanScenes);
 	//! A new scene of a kind around a fresh scene manager; 0 for unknown kinds.
 	CVexelScene* createScene(irr::s32 kind) const;
 	irr::scene::ISceneManager* createSceneManager() const;
@@ -95,6 +99,7 @@ private:
 	SDocumentSettings Settings;
 	irr::core::stringc Script;
 	irr::io::path FileName;
+	irr::core::stringc LoadReport;
 };
 
 } // namespace prismora

@@ -72,6 +72,9 @@ void CDebugConsole::createListBox(gui::IGUIEnvironment* environment, s32 width, 
 	ListBox->addItem(L"Prismora Debug Console");
 	ListBox->setVisible(false);
 	ListBox->setAutoScrollEnabled(true);
+	for (u32 i = 0; i < EarlyLines.size(); ++i)
+		addToListBox(EarlyLines[i].c_str());
+	EarlyLines.clear();
 }
 
 void CDebugConsole::print(const wchar_t* text)
@@ -81,7 +84,17 @@ void CDebugConsole::print(const wchar_t* text)
 	if (LogFile)
 		writeLine(LogFile, CTextConversion::wideToUtf8(core::stringw(text)).c_str(), "log file", LogFileName.c_str());
 	if (!ListBox)
+	{
+		if (EarlyLines.size() >= MAX_LINES)
+			EarlyLines.erase(0);
+		EarlyLines.push_back(text);
 		return;
+	}
+	addToListBox(text);
+}
+
+void CDebugConsole::addToListBox(const wchar_t* text)
+{
 	if (ListBox->getItemCount() > MAX_LINES - 1)
 		ListBox->removeItem(0);
 	ListBox->addItem(text);

@@ -27,12 +27,15 @@ public:
 	bool openLogFile(const irr::c8* fileName);
 	//! Opens a file the player writes as it runs (log, trace), with the messages of openLogFile.
 	/** \param what names the file in messages ("log file"). \param failed set when it could not be opened for
-	a reason other than a FIFO without a reader. eturn the stream, or 0. */
+	a reason other than a FIFO without a reader. 
+eturn the stream, or 0. */
 	static FILE* openOutputFile(const irr::c8* fileName, bool append, const irr::c8* what, bool& failed);
 	//! Writes text and a line end; on a failed write (a reader gone) says so once and closes the file.
-	/** eturn false once the file is closed. */
+	/** 
+eturn false once the file is closed. */
 	static bool writeLine(FILE*& file, const irr::c8* text, const irr::c8* what, const irr::c8* fileName);
-	//! Creates the hidden list box for a window of the given size.
+	//! Creates the hidden list box for a window of the given size, then shows the lines printed before it
+	//! (the engine's start-up lines, a failed load), the latest MAX_LINES of them.
 	void createListBox(irr::gui::IGUIEnvironment* environment, irr::s32 width, irr::s32 height);
 	//! The list box's place in a window of the given size.
 	static irr::core::rect<irr::s32> getRectangle(irr::s32 width, irr::s32 height);
@@ -45,7 +48,12 @@ public:
 	irr::gui::IGUIListBox* getListBox() const { return ListBox; }
 
 private:
+	//! Adds a line to the list box, dropping the oldest beyond MAX_LINES.
+	void addToListBox(const wchar_t* text);
+
 	irr::gui::IGUIListBox* ListBox;
+	//! Lines printed while there was no list box yet, at most MAX_LINES.
+	irr::core::array<irr::core::stringw> EarlyLines;
 	FILE* LogFile;
 	irr::core::stringc LogFileName;
 };

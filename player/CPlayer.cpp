@@ -3,6 +3,7 @@
 #include "behaviors/CVexelBehaviorFactory.h"
 #include "behaviors/IVexelWorldUser.h"
 #include "document/CVexel3DScene.h"
+#include "document/CVexelDeserializer.h"
 #include "document/CVexelDocument.h"
 #include "document/CVexelScene.h"
 #include "document/VexelTags.h"
@@ -26,6 +27,8 @@
 #include <GL/gl.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 using namespace irr;
@@ -69,7 +72,8 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 	  CurrentWorldSelector(0), PendingCamera(0), Clock(0),
 	  UserStore(options.StoreFolder.size() ? std::string(options.StoreFolder.c_str())
 											: CUserStore::getDefaultDirectory()),
-	  Persistence(UserStore), Options(options), Succeeded(true), FramesDrawn(0), CapturedFrame(0), TraceFile(0)
+	  Persistence(UserStore), Options(options), Succeeded(true), FramesDrawn(0), CapturedFrame(0), TraceFile(0),
+	  ScreenshotTarget(options.Screenshot)
 {
 	playerInstance = this;
 	if (Options.LogFile.size() && !Console.openLogFile(Options.LogFile.c_str()))
@@ -81,8 +85,28 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 		Succeeded = false;
 
 	readPlayerSettings();
-	if (!Succeeded || !createDevice())
+	if (Succeeded && Options.Screenshot.size())
+	{
+		core::stringc reason;
+		if (!ScreenshotTarget.check(reason))
+		{
+			fprintf(stderr, "prismora-player: cannot write %s: %s\n", Options.Screenshot.c_str(), reason.c_str());
+			Succeeded = false;
+		}
+	}
+	if (!Succeeded)
 		return;
+	if (!createDevice())
+	{
+		// Irrlicht tells why ("Could not open display") only in its log: the user learns it here.
+		fprintf(stderr, "prismora-player: no window could be opened with any driver (is there a display? "
+						"DISPLAY=%s)\n", getenv("DISPLAY") ? getenv("DISPLAY") : "");
+		Console.print("No window could be opened with any driver.");
+		// A published game keeps its exit code; a screenshot that could not be made is a failure.
+		if (Options.Screenshot.size())
+			Succeeded = false;
+		return;
+	}
 	Clock = new CPlayerClock(Device->getTimer(), Options.FixedStep);
 	// Store and load failures reach the console through the device's log.
 	Persistence.setLogger(Device->getLogger());
@@ -91,13 +115,21 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 	SoundEngine = createSoundEngine();
 	if (SoundEngine)
 		SoundEngine->setLogger(Device->getLogger());
+	else
+		Console.print("No sound device could be opened: sounds will not play.");
 	Services = new CWrenfoldServices(Device, SoundEngine);
 	Document = new CVexelDocument(Device, SoundEngine);
 	if (io::IReadFile* archive = openAppendedArchive())
 	{
-		// A failed load is not reported: the player plays whatever scenes were read.
+		// The player plays whatever scenes were read, and says what could not be.
 		Document->load(archive);
 		archive->drop();
+		if (Document->getLoadReport().size())
+		{
+			const core::stringc line = core::stringc("document: ") + Document->getLoadReport();
+			fprintf(stderr, "prismora-player: %s\n", line.c_str());
+			Console.print(line.c_str());
+		}
 	}
 	Services->setControlInterface(this);
 	Services->setDocument(Document);
@@ -181,6 +213,20 @@ void CPlayer::readPlayerSettings()
 	}
 	if (Settings.readFrom(ExecutableFile) || own)
 		return;
+	// Neither a published game nor a document: refused like an unreadable file, not played as an empty one.
+	c8 magic[4] = { 0, 0, 0, 0 };
+	ExecutableFile->seek(0);
+	const bool isDocument = ExecutableFile->read(magic, 4) == 4 &&
+		(memcmp(magic, VEXEL_MAGIC, 4) == 0 || memcmp(magic, VEXEL_MAGIC_ALT, 4) == 0);
+	ExecutableFile->seek(0);
+	if (!isDocument)
+	{
+		fprintf(stderr, "prismora-player: cannot play %s: %s\n", Options.PlayFile.c_str(),
+			ExecutableFile->getSize() == 0 ? "the file is empty"
+										   : "neither a published game nor a scene document (no header at byte 0)");
+		Succeeded = false;
+		return;
+	}
 	// A bare document: the defaults, with the whole file as the document.
 	Settings.DocumentOffset = 0;
 	Settings.DocumentLength = static_cast<u32>(core::min_<long>(ExecutableFile->getSize(), 0xffffffffL));
@@ -326,7 +372,7 @@ void CPlayer::updateWindowCaption(bool loading)
 	if (!Device)
 		return;
 	const core::stringc title = Document ? Document->getSettings().Title : core::stringc();
-	const bool showFrameRate = Document && Document->getSettings().showsFrameRate();
+	const bool showFrameRate = Options.ShowFrameRate || (Document && Document->getSettings().showsFrameRate());
 	const s32 fps = Device->getVideoDriver() ? Device->getVideoDriver()->getFPS() : 0;
 	const core::stringc caption = composeCaption(title, loading, CloseOnEscape, showFrameRate, fps);
 	if (CaptionSet && caption == LastCaption)
@@ -642,7 +688,7 @@ void CPlayer::drawFrame(video::IVideoDriver* driver)
 	Persistence.update();
 	if (TraceFile)
 		writeTraceLine();
-	if (Document && Document->getSettings().showsFrameRate())
+	if (Options.ShowFrameRate || (Document && Document->getSettings().showsFrameRate()))
 		updateWindowCaption(false);
 	if (sceneManager)
 		sceneManager->drop();
@@ -684,9 +730,10 @@ bool CPlayer::writeScreenshot(video::IVideoDriver* driver)
 			Options.Screenshot.c_str());
 		return false;
 	}
-	if (!driver->writeImageToFile(CapturedFrame, Options.Screenshot))
+	core::stringc reason;
+	if (!ScreenshotTarget.write(driver, CapturedFrame, reason))
 	{
-		fprintf(stderr, "prismora-player: cannot write %s\n", Options.Screenshot.c_str());
+		fprintf(stderr, "prismora-player: cannot write %s: %s\n", Options.Screenshot.c_str(), reason.c_str());
 		return false;
 	}
 	return true;

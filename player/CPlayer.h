@@ -3,6 +3,7 @@
 
 #include "actions/CPMVariableList.h"
 #include "actions/CPMVariablePersistence.h"
+#include "platform/CImageTarget.h"
 #include "platform/CUserStore.h"
 #include "player/CDebugConsole.h"
 #include "engine/IPMControlInterface.h"
@@ -150,6 +151,8 @@ private:
 	irr::video::IImage* CapturedFrame;
 	//! --trace output, or 0.
 	FILE* TraceFile;
+	//! Where --screenshot writes; checked before the first frame.
+	CImageTarget ScreenshotTarget;
 };
 
 } // namespace prismora

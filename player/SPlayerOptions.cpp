@@ -1,5 +1,7 @@
 #include "player/SPlayerOptions.h"
 
+#include "platform/CImageTarget.h"
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -34,7 +36,7 @@ bool parseCount(const std::string& text, u32 maximum, u32& out)
 
 SPlayerOptions::SPlayerOptions()
 	: Debug(false), Windowed(false), Frames(0), FixedStep(0), HasDriver(false), Driver(video::EDT_OPENGL),
-	  ScriptTimeout(0), Help(false)
+	  ScriptTimeout(0), ShowFrameRate(false), Help(false), Version(false)
 {
 }
 
@@ -48,23 +50,53 @@ const char* SPlayerOptions::getUsage()
 		   "  -debug             show the debug console; ESCAPE closes the player\n"
 		   "  -windowed          open a window even if the game asks for full screen\n"
 		   "  -script:SCRIPT     run the JavaScript file SCRIPT instead of the document's script\n"
-		   "  --frames=N         quit after N drawn frames\n"
-		   "  --screenshot=PNG   write the last drawn frame to PNG\n"
-		   "  --fixed-step=MS    every frame advances time by exactly MS milliseconds\n"
+		   "  --frames=N         quit after N drawn frames; drawn even while the window is inactive\n"
+		   "  --screenshot=IMAGE write the last drawn frame to IMAGE (.png, .bmp, .jpg, .tga, .ppm, .pcx)\n"
+		   "  --fixed-step=MS    every frame advances time by exactly MS milliseconds; with --frames,\n"
+		   "                     frames run back to back\n"
 		   "  --driver=NAME      null, software, burnings or opengl, overriding the game's choice\n"
 		   "  --log=FILE         append every console line to FILE (with or without -debug)\n"
 		   "  --trace=FILE       write a line per drawn frame: frame, time, camera position and target\n"
 		   "  --script-timeout=S stop a script evaluation or handler call that runs longer than S seconds\n"
 		   "  --store=FOLDER     keep saved variables in FOLDER (default $PRISMORA_STORE, else\n"
 		   "                     $XDG_DATA_HOME/prismora or ~/.local/share/prismora)\n"
-		   "  --help             show this text\n";
+		   "  --show-fps         show the frame rate in the window caption\n"
+		   "  --version          print the version and exit\n"
+		   "  --help             show this text\n"
+		   "\n"
+		   "Options that take a value accept --option=VALUE and --option VALUE.\n";
 }
 
 bool SPlayerOptions::parse(const std::vector<std::string>& arguments)
 {
-	for (const std::string& argument : arguments)
+	// Options of our own that take a value, as "--name=V" or "--name V".
+	static const char* const valued[] = { "--frames", "--fixed-step", "--script-timeout", "--screenshot", "--log",
+		"--trace", "--store", "--driver" };
+	for (size_t i = 0; i < arguments.size(); ++i)
 	{
+		const std::string& argument = arguments[i];
 		std::string value;
+		std::string name = argument;
+		bool isValued = false;
+		for (const char* option : valued)
+		{
+			const std::string prefix = std::string(option) + "=";
+			if (startsWith(argument, prefix.c_str(), value))
+			{
+				name = option;
+				isValued = true;
+			}
+			else if (argument == option)
+			{
+				if (i + 1 >= arguments.size())
+				{
+					Error = argument + " needs a value";
+					return false;
+				}
+				value = arguments[++i];
+				isValued = true;
+			}
+		}
 		if (argument == "-debug")
 			Debug = true;
 		else if (argument == "-windowed")
@@ -73,86 +105,14 @@ bool SPlayerOptions::parse(const std::vector<std::string>& arguments)
 			ScriptFile = value.c_str();
 		else if (argument == "--help" || argument == "-h")
 			Help = true;
-		else if (startsWith(argument, "--frames=", value))
+		else if (argument == "--version")
+			Version = true;
+		else if (argument == "--show-fps")
+			ShowFrameRate = true;
+		else if (isValued)
 		{
-			if (!parseCount(value, 0x7fffffff, Frames) || Frames == 0)
-			{
-				Error = "--frames needs a positive whole number, got '" + value + "'";
+			if (!parseValue(name, value))
 				return false;
-			}
-		}
-		else if (startsWith(argument, "--fixed-step=", value))
-		{
-			if (!parseCount(value, 60000, FixedStep) || FixedStep == 0)
-			{
-				Error = "--fixed-step needs milliseconds from 1 to 60000, got '" + value + "'";
-				return false;
-			}
-		}
-		else if (startsWith(argument, "--script-timeout=", value))
-		{
-			if (!parseCount(value, 3600, ScriptTimeout) || ScriptTimeout == 0)
-			{
-				Error = "--script-timeout needs seconds from 1 to 3600, got '" + value + "'";
-				return false;
-			}
-		}
-		else if (startsWith(argument, "--screenshot=", value))
-		{
-			if (value.empty())
-			{
-				Error = "--screenshot needs a file name";
-				return false;
-			}
-			Screenshot = value.c_str();
-		}
-		else if (startsWith(argument, "--log=", value))
-		{
-			if (value.empty())
-			{
-				Error = "--log needs a file name";
-				return false;
-			}
-			LogFile = value.c_str();
-		}
-		else if (startsWith(argument, "--trace=", value))
-		{
-			if (value.empty())
-			{
-				Error = "--trace needs a file name";
-				return false;
-			}
-			TraceFile = value.c_str();
-		}
-		else if (startsWith(argument, "--store=", value))
-		{
-			if (value.empty())
-			{
-				Error = "--store needs a folder";
-				return false;
-			}
-			StoreFolder = value.c_str();
-		}
-		else if (startsWith(argument, "--driver=", value))
-		{
-			static const struct
-			{
-				const char* Name;
-				video::E_DRIVER_TYPE Type;
-			} drivers[] = { { "null", video::EDT_NULL }, { "software", video::EDT_SOFTWARE },
-				{ "burnings", video::EDT_BURNINGSVIDEO }, { "opengl", video::EDT_OPENGL } };
-			HasDriver = false;
-			for (const auto& d : drivers)
-				if (value == d.Name)
-				{
-					HasDriver = true;
-					Driver = d.Type;
-				}
-			if (!HasDriver)
-			{
-				Error = "--driver must be null, software, burnings or opengl, got '" + value + "'";
-				return false;
-			}
 		}
 		else if (startsWith(argument, "--", value))
 		{
@@ -160,9 +120,88 @@ bool SPlayerOptions::parse(const std::vector<std::string>& arguments)
 			return false;
 		}
 		else if (!argument.empty() && argument[0] != '-' && argument.find("-script:") == std::string::npos)
+		{
+			if (PlayFile.size())
+			{
+				Error = "only one FILE can be played: got '" + std::string(PlayFile.c_str()) + "' and '" + argument +
+					"'";
+				return false;
+			}
 			PlayFile = argument.c_str();
+		}
 		// Anything else, including "-script:" inside an argument, is ignored as it always was.
 	}
+	return true;
+}
+
+bool SPlayerOptions::parseValue(const std::string& name, const std::string& value)
+{
+	if (name == "--frames")
+	{
+		if (!parseCount(value, 0x7fffffff, Frames) || Frames == 0)
+		{
+			Error = "--frames needs a positive whole number, got '" + value + "'";
+			return false;
+		}
+	}
+	else if (name == "--fixed-step")
+	{
+		if (!parseCount(value, 60000, FixedStep) || FixedStep == 0)
+		{
+			Error = "--fixed-step needs milliseconds from 1 to 60000, got '" + value + "'";
+			return false;
+		}
+	}
+	else if (name == "--script-timeout")
+	{
+		if (!parseCount(value, 3600, ScriptTimeout) || ScriptTimeout == 0)
+		{
+			Error = "--script-timeout needs seconds from 1 to 3600, got '" + value + "'";
+			return false;
+		}
+	}
+	else if (name == "--driver")
+	{
+		static const struct
+		{
+			const char* Name;
+			video::E_DRIVER_TYPE Type;
+		} drivers[] = { { "null", video::EDT_NULL }, { "software", video::EDT_SOFTWARE },
+			{ "burnings", video::EDT_BURNINGSVIDEO }, { "opengl", video::EDT_OPENGL } };
+		HasDriver = false;
+		for (const auto& d : drivers)
+			if (value == d.Name)
+			{
+				HasDriver = true;
+				Driver = d.Type;
+			}
+		if (!HasDriver)
+		{
+			Error = "--driver must be null, software, burnings or opengl, got '" + value + "'";
+			return false;
+		}
+	}
+	else if (value.empty())
+	{
+		Error = name + (name == "--store" ? " needs a folder" : " needs a file name");
+		return false;
+	}
+	else if (name == "--screenshot")
+	{
+		// The writer is chosen by the extension: a name without a known one would end a long run unwritten.
+		if (!CImageTarget::hasImageExtension(value.c_str()))
+		{
+			Error = "--screenshot needs a name ending in .png, .bmp, .jpg, .tga, .ppm or .pcx, got '" + value + "'";
+			return false;
+		}
+		Screenshot = value.c_str();
+	}
+	else if (name == "--log")
+		LogFile = value.c_str();
+	else if (name == "--trace")
+		TraceFile = value.c_str();
+	else if (name == "--store")
+		StoreFolder = value.c_str();
 	return true;
 }
 

@@ -15,7 +15,7 @@ struct SPlayerOptions
 	SPlayerOptions();
 
 	//! Parses the arguments after the program name. Unknown single-dash arguments are ignored.
-	/** \return false on a malformed option of our own; error then says why. */
+	/** \return false on a malformed option of our own or a second FILE; error then says why. */
 	bool parse(const std::vector<std::string>& arguments);
 	//! The text --help prints.
 	static const char* getUsage();
@@ -46,8 +46,15 @@ struct SPlayerOptions
 	irr::u32 ScriptTimeout;
 	//! Folder of the store of saved variables, instead of $PRISMORA_STORE or the per-user default.
 	irr::core::stringc StoreFolder;
+	//! "--show-fps": the frame rate in the caption, as the document's own flag puts it there.
+	bool ShowFrameRate;
 	bool Help;
+	bool Version;
 	std::string Error;
+
+private:
+	//! Checks and stores the value of one valued option; false with error set.
+	bool parseValue(const std::string& name, const std::string& value);
 };
 
 } // namespace prismora

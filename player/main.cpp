@@ -22,6 +22,11 @@ int main(int argc, char** argv)
 		fputs(prismora::SPlayerOptions::getUsage(), stdout);
 		return 0;
 	}
+	if (options.Version)
+	{
+		puts("prismora-player " PRISMORA_VERSION);
+		return 0;
+	}
 	prismora::CPlayer* player = new prismora::CPlayer(options);
 	player->run();
 	const bool succeeded = player->succeeded();

@@ -3,6 +3,7 @@
 #include "platform/CPosixReadFile.h"
 #include "sound/CALSound.h"
 
+#include <cstdlib>
 #include <dlfcn.h>
 
 #include <cmath>
@@ -58,6 +59,9 @@ ALCdevice* openDefaultDevice()
 	using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
 	using SetErrorHandler = int (*)(ErrorHandler);
 
+	// OpenAL reads its log level at its first call and prints "AL lib: (EE)" lines on stderr without a sound
+	// card; the player reports a missing device itself, in its console. A level the user set stays.
+	setenv("ALSOFT_LOGLEVEL", "0", 0);
 	// Any ALC call makes OpenAL load its backends, so RTLD_NOLOAD below finds ALSA only if OpenAL uses it.
 	alcIsExtensionPresent(nullptr, "ALC_ENUMERATION_EXT");
 	void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);

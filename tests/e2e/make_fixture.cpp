@@ -5,6 +5,7 @@
 //   prismora-e2e-fixture check-animation DOC     loads DOC headless and checks its animated node's frame advances
 //   prismora-e2e-fixture fps OUTPUT              a first-person start camera (move speed 0.05, drag-look)
 //                                                before the red cube
+//   prismora-e2e-fixture unknown-kind OUTPUT     the cube scene, then a scene of an unknown kind (7)
 //   prismora-e2e-fixture particles OUTPUT        a yellow particle fountain left, the red cube turning right
 //   prismora-e2e-fixture overlay OUTPUT          a green overlay rectangle (40,40)-(340,140) with white text
 //   prismora-e2e-fixture store OUTPUT PREFIX     saved variables: at the first frame loads PREFIXruns, adds 1
@@ -406,6 +407,39 @@ bool checkAnimation(IrrlichtDevice* device, const std::string& path)
 	return good;
 }
 
+//! The cube scene and after it a scene of a kind no reader knows (7), the cube scene starting.
+bool writeUnknownKind(IrrlichtDevice* device, const std::string& target)
+{
+	SDocumentSettings settings;
+	settings.Title = "Unknown Kind Fixture";
+	scene::ISceneManager* manager = device->getSceneManager()->createNewSceneManager(false);
+	CVexel3DScene* scene = new CVexel3DScene(manager);
+	setBackgroundColor(manager, video::SColor(0xFF336699));
+	fillCube(manager);
+	manager->drop();
+	CMemoryWriteFile* file = new CMemoryWriteFile();
+	CVexelSerializer* writer = new CVexelSerializer(file);
+	writer->writeHeader();
+	writer->beginChunk(VEXEL_TAG_DOCUMENT);
+	settings.write(writer);
+	writer->beginChunk(VEXEL_TAG_SCENE);
+	writer->writeInt(VEXEL_SCENE_3D);
+	scene->writeScene(writer);
+	writer->endChunk();
+	writer->beginChunk(VEXEL_TAG_SCENE);
+	writer->writeInt(7);
+	writer->endChunk();
+	writer->beginChunk(VEXEL_TAG_START_SCENE);
+	writer->writeInt(0);
+	writer->endChunk();
+	writer->endChunk();
+	const bool good = writer->isGood() && writeFile(target, file->getData());
+	writer->drop();
+	file->drop();
+	scene->drop();
+	return good;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -425,6 +459,8 @@ int main(int argc, char** argv)
 	bool good = false;
 	if (kind == "cube")
 		good = writeScene(device, argv[2], "Cube Fixture", 0xFF336699, fillCube);
+	else if (kind == "unknown-kind")
+		good = writeUnknownKind(device, argv[2]);
 	else if (kind == "particles")
 		good = writeScene(device, argv[2], "Particle Fixture", 0xFF000000, fillParticles);
 	else if (kind == "overlay")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A published game opens a window of its record's size captioned with the document title; "-windowed"
-# beats full screen; the publish tool refuses what is not a scene document and leaves nothing behind.
+# beats full screen; the publish tool refuses what does not load cleanly, an output naming its input or player
+# and a player that is no ELF executable, leaving nothing behind; a published game gives its document back.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
 e2e_start_display --wm
@@ -42,4 +43,60 @@ grep -q "junk.txt" "$WORK/err.txt" || e2e_fail "message does not name the file: 
 ls "$WORK" | grep -q junk-game && e2e_fail "output left behind"
 "$PUBLISH" "$WORK/missing.vxl" -o "$WORK/m" 2>/dev/null
 [ $? -ne 0 ] || e2e_fail "publishing a missing file succeeded"
+
+# Refusals: exit code, the message on stderr, and nothing written.
+size=$(stat -c %s "$WORK/doc.vxl")
+head -c $((size - 40)) "$WORK/doc.vxl" >"$WORK/cut.vxl"
+cp "$WORK/doc.vxl" "$WORK/input.vxl"
+cp "$PLAYER" "$WORK/player-copy"
+printf '#!/bin/sh\necho not a player\n' >"$WORK/script.sh"
+chmod +x "$WORK/script.sh"
+cases=(
+	"2|does not load cleanly: chunk [0-9]+ at byte [0-9]+ runs past the end of the file; loaded 0 of 1 scenes|$WORK/out|$WORK/cut.vxl -o $WORK/out"
+	"2|-o $WORK/input.vxl is the document itself|$WORK/input.vxl|$WORK/input.vxl -o $WORK/input.vxl"
+	"2|-o $WORK/player-copy is the player itself|$WORK/player-copy|$WORK/doc.vxl -o $WORK/player-copy --player $WORK/player-copy"
+	"2|--player $WORK/junk.txt is not an ELF executable|$WORK/out|$WORK/doc.vxl -o $WORK/out --player $WORK/junk.txt"
+	"2|--player $WORK/script.sh is not an ELF executable|$WORK/out|$WORK/doc.vxl -o $WORK/out --player $WORK/script.sh"
+	"2|more than one document given|$WORK/out|$WORK/doc.vxl $WORK/cut.vxl -o $WORK/out"
+	"2|--fullscreen takes no value|$WORK/out|$WORK/doc.vxl -o $WORK/out --fullscreen=yes"
+	"2|$WORK/doc.vxl: not a published game|$WORK/out|--extract $WORK/doc.vxl -o $WORK/out"
+	"2|-o $WORK/game is the game itself|$WORK/game|--extract $WORK/game -o $WORK/game"
+)
+for entry in "${cases[@]}"; do
+	IFS='|' read -r want pattern target arguments <<<"$entry"
+	before=$(md5sum "$target" 2>/dev/null)
+	"$PUBLISH" $arguments >"$WORK/out.txt" 2>"$WORK/err.txt"
+	rc=$?
+	[ $rc -eq "$want" ] || e2e_fail "publish $arguments exited $rc, not $want: $(cat "$WORK/err.txt")"
+	grep -Eq -- "$pattern" "$WORK/err.txt" || e2e_fail "publish $arguments said: $(cat "$WORK/err.txt")"
+	[ "$(md5sum "$target" 2>/dev/null)" = "$before" ] || e2e_fail "publish $arguments wrote $target"
+	ls "$WORK" | grep -q '\.[A-Za-z0-9]\{6\}$' && e2e_fail "publish $arguments left a temporary file"
+done
+
+# --force publishes the truncated document anyway, saying so; the game plays what loads.
+"$PUBLISH" "$WORK/cut.vxl" -o "$WORK/forced" --force 2>"$WORK/err.txt" >/dev/null || e2e_fail "--force refused"
+grep -q "although it does not load cleanly" "$WORK/err.txt" || e2e_fail "--force said: $(cat "$WORK/err.txt")"
+
+# The report of what was written, and --opt=V equal to --opt V.
+"$PUBLISH" "$WORK/doc.vxl" --output="$WORK/eq" --width=320 --height=200 --driver=opengl --loading-text='Wait' \
+	>"$WORK/out.txt" || e2e_fail "publish with --opt=V"
+grep -Eq "^wrote $WORK/eq \([0-9.]+ MB\): 320 x 200, windowed, opengl, loading text \"Wait\"" "$WORK/out.txt" \
+	|| e2e_fail "publish said: $(cat "$WORK/out.txt")"
+"$PUBLISH" "$WORK/doc.vxl" -o "$WORK/sp" --width 320 --height 200 --driver opengl --loading-text Wait --quiet \
+	>"$WORK/out.txt" || e2e_fail "publish with --opt V"
+[ -s "$WORK/out.txt" ] && e2e_fail "--quiet printed: $(cat "$WORK/out.txt")"
+cmp -s "$WORK/eq" "$WORK/sp" || e2e_fail "--opt=V and --opt V publish different games"
+
+# A published game gives its document back byte for byte, and shows its settings.
+"$PUBLISH" --extract "$WORK/game" -o "$WORK/back.vxl" >/dev/null || e2e_fail "extract"
+cmp -s "$WORK/back.vxl" "$WORK/doc.vxl" || e2e_fail "extracted document differs from the published one"
+"$PUBLISH" --extract="$WORK/again" -o "$WORK/back2.vxl" --quiet || e2e_fail "extract of a republished game"
+cmp -s "$WORK/back2.vxl" "$WORK/doc.vxl" || e2e_fail "document of a republished game differs"
+"$PUBLISH" --print-settings "$WORK/game" >"$WORK/settings.txt" || e2e_fail "print-settings"
+grep -q "^window: 320 x 200, windowed$" "$WORK/settings.txt" || e2e_fail "settings: $(cat "$WORK/settings.txt")"
+grep -q "^loading text: Loading \$PROGRESS\$...$" "$WORK/settings.txt" || e2e_fail "settings: $(cat "$WORK/settings.txt")"
+grep -q "^document: $(stat -c %s "$WORK/doc.vxl") bytes at byte $(stat -c %s "$PLAYER")$" "$WORK/settings.txt" \
+	|| e2e_fail "settings: $(cat "$WORK/settings.txt")"
+"$PUBLISH" --version | grep -Eq "^prismora-publish [0-9]+\.[0-9]+\.[0-9]+$" || e2e_fail "publish --version"
+"$PUBLISH" --help | grep -q "background colour of the loading" || e2e_fail "--help does not say what --loading-color sets"
 echo "PASS"

@@ -1,6 +1,6 @@
-// prismora-publish: joins a player, a scene document and a settings record into one executable game.
-#include "document/CVexelDeserializer.h"
-#include "document/VexelTags.h"
+// prismora-publish: joins a player, a scene document and a settings record into one executable game, and
+// takes a published game apart again.
+#include "document/CVexelDocument.h"
 #include "platform/CModulePath.h"
 #include "platform/CPosixReadFile.h"
 #include "player/SPlayerSettings.h"
@@ -23,11 +23,20 @@ namespace
 const char* USAGE =
 	"Usage: prismora-publish DOCUMENT -o OUTPUT [--player PATH] [--width N] [--height N] [--fullscreen]\n"
 	"                        [--driver NAME] [--vsync] [--stencil] [--antialias] [--loading-text TEXT]\n"
-	"                        [--loading-color 0xAARRGGBB]\n"
+	"                        [--loading-color 0xAARRGGBB] [--force] [--quiet]\n"
+	"       prismora-publish --extract GAME -o DOCUMENT\n"
+	"       prismora-publish --print-settings GAME\n"
 	"\n"
 	"Writes OUTPUT: the player, then DOCUMENT, then the settings record, as one executable.\n"
-	"NAME is null, software, burnings, direct3d8, direct3d9 or opengl (default direct3d9, which\n"
-	"draws with OpenGL on Linux). The player defaults to prismora-player beside this tool.\n";
+	"DOCUMENT must load cleanly (--force publishes it anyway). NAME is null, software, burnings,\n"
+	"direct3d8, direct3d9 or opengl (default direct3d9, which draws with OpenGL on Linux). The player\n"
+	"defaults to prismora-player beside this tool and must be an ELF executable; a published game as the\n"
+	"player contributes only its program part. --loading-color is the background colour of the loading\n"
+	"screen (its text is white). --extract writes back the document of a published game, byte for byte;\n"
+	"--print-settings shows its settings record. Options that take a value accept --option=VALUE and\n"
+	"--option VALUE. --quiet says nothing on success; --version prints the version.\n";
+
+const char* const DRIVER_NAMES[] = { "null", "software", "burnings", "direct3d8", "direct3d9", "opengl" };
 
 int fail(int code, const std::string& message)
 {
@@ -66,40 +75,164 @@ bool readWholeFile(const std::string& path, std::vector<u8>& out, std::string& e
 	return good;
 }
 
-//! Why a file is not a scene document this player can play, or empty when it is one.
-std::string checkDocument(const std::string& path)
+//! What the reader could not read of a document, with its position; empty when it loads cleanly.
+std::string checkDocument(const std::vector<u8>& bytes)
 {
-	core::stringc reason;
-	CPosixReadFile* file = CPosixReadFile::open(path.c_str(), &reason);
-	if (!file)
-		return "cannot read " + path + ": " + reason.c_str();
-	CVexelDeserializer* reader = new CVexelDeserializer(file, 0, 0);
+	// The player's own reader, with a device that draws nothing, so that what loads here loads there.
+	SIrrlichtCreationParameters parameters;
+	parameters.DriverType = video::EDT_NULL;
+	parameters.LoggingLevel = ELL_NONE;
+	IrrlichtDevice* device = createDeviceEx(parameters);
+	if (!device)
+		return "no device to read the document with";
+	io::IReadFile* file = device->getFileSystem()->createMemoryReadFile(const_cast<u8*>(bytes.data()), static_cast<s32>(bytes.size()),
+		"document", false);
+	CVexelDocument* document = new CVexelDocument(device, 0);
+	document->load(file);
+	const std::string report = document->getLoadReport().c_str();
+	document->drop();
 	file->drop();
-	std::string why;
-	c8 version[4];
-	if (!reader->readHeader(version))
-		why = path + ": not a scene document (at byte 0: expected the magic \"vxel\")";
-	else if (CVexelDeserializer::isVersionTooNew(version))
-		why = path + ": scene document version " + std::string(version, 4) + " is newer than this player reads";
-	else if (reader->getBytesLeft() < 6 || reader->readChunkHeader() != VEXEL_TAG_DOCUMENT)
-		why = path + ": not a scene document (at byte 12: expected the document chunk)";
-	reader->drop();
-	return why;
+	device->drop();
+	return report;
+}
+
+//! True when both names lead to the same existing file.
+bool sameFile(const std::string& a, const std::string& b)
+{
+	struct stat first, second;
+	return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+		first.st_ino == second.st_ino;
+}
+
+//! Writes bytes beside path and renames them over it, so a failure leaves no half-written file.
+bool writeWholeFile(const std::string& path, const std::vector<const std::vector<u8>*>& parts, mode_t mode,
+	std::string& error)
+{
+	std::string temporary = path + ".XXXXXX";
+	std::vector<char> name(temporary.begin(), temporary.end());
+	name.push_back(0);
+	const int fd = mkstemp(name.data());
+	if (fd < 0)
+	{
+		error = "cannot create " + std::string(name.data()) + ": " + strerror(errno);
+		return false;
+	}
+	temporary = name.data();
+	FILE* out = fdopen(fd, "wb");
+	bool good = out != 0;
+	for (const std::vector<u8>* part : parts)
+		good = good && fwrite(part->data(), 1, part->size(), out) == part->size();
+	good = good && fflush(out) == 0 && fsync(fd) == 0;
+	if (out)
+		good = (fclose(out) == 0) && good;
+	else
+		close(fd);
+	good = good && chmod(temporary.c_str(), mode) == 0;
+	if (!good || rename(temporary.c_str(), path.c_str()) != 0)
+	{
+		error = "cannot write " + path + ": " + strerror(errno);
+		unlink(temporary.c_str());
+		return false;
+	}
+	return true;
+}
+
+//! The settings record of a published game and where its document is; false when bytes hold none.
+bool readRecord(const std::vector<u8>& bytes, SPlayerSettings& settings)
+{
+	if (bytes.size() < SPlayerSettings::RECORD_SIZE ||
+		!settings.parse(&bytes[bytes.size() - SPlayerSettings::RECORD_SIZE]))
+		return false;
+	return static_cast<u64>(settings.DocumentOffset) + settings.DocumentLength <=
+		bytes.size() - SPlayerSettings::RECORD_SIZE;
+}
+
+std::string describeSettings(const SPlayerSettings& settings)
+{
+	char text[512];
+	snprintf(text, sizeof(text), "%d x %d, %s, %s, loading text \"%s\" on 0x%08X%s%s%s", settings.Width,
+		settings.Height, settings.Fullscreen ? "full screen" : "windowed",
+		settings.DriverType < 6 ? DRIVER_NAMES[settings.DriverType] : "direct3d9", settings.LoadingText.c_str(),
+		settings.LoadingColor.color, settings.VSync ? ", vsync" : "", settings.Stencil ? ", stencil" : "",
+		settings.AntiAlias ? ", antialias" : "");
+	return text;
+}
+
+std::string describeSize(size_t bytes)
+{
+	char text[32];
+	if (bytes >= 1000000)
+		snprintf(text, sizeof(text), "%.1f MB", bytes / 1e6);
+	else
+		snprintf(text, sizeof(text), "%zu bytes", bytes);
+	return text;
+}
+
+//! --extract and --print-settings: the parts of a published game.
+int takeApart(const std::string& gamePath, const std::string& outputPath, bool extract, bool quiet)
+{
+	std::vector<u8> game;
+	std::string error;
+	if (!readWholeFile(gamePath, game, error))
+		return fail(1, error);
+	SPlayerSettings settings;
+	if (!readRecord(game, settings))
+		return fail(2, gamePath + ": not a published game (no settings record at its end)");
+	if (!extract)
+	{
+		printf("document: %u bytes at byte %u\n", settings.DocumentLength, settings.DocumentOffset);
+		printf("window: %d x %d, %s\n", settings.Width, settings.Height,
+			settings.Fullscreen ? "full screen" : "windowed");
+		printf("driver: %s\n", settings.DriverType < 6 ? DRIVER_NAMES[settings.DriverType] : "direct3d9");
+		printf("vsync: %s\nstencil: %s\nantialias: %s\n", settings.VSync ? "yes" : "no",
+			settings.Stencil ? "yes" : "no", settings.AntiAlias ? "yes" : "no");
+		printf("colour bits: %u\nz-buffer bits: %u\n", settings.ColorBits, settings.ZBufferBits);
+		printf("loading colour: 0x%08X\nloading text: %s\n", settings.LoadingColor.color,
+			settings.LoadingText.c_str());
+		return 0;
+	}
+	if (sameFile(outputPath, gamePath))
+		return fail(2, "-o " + outputPath + " is the game itself");
+	const std::vector<u8> document(game.begin() + settings.DocumentOffset,
+		game.begin() + settings.DocumentOffset + settings.DocumentLength);
+	if (!writeWholeFile(outputPath, { &document }, 0644, error))
+		return fail(1, error);
+	if (!quiet)
+		printf("wrote %s (%s): the document of %s\n", outputPath.c_str(), describeSize(document.size()).c_str(),
+			gamePath.c_str());
+	return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-	std::string documentPath, outputPath, playerPath;
+	std::string documentPath, outputPath, playerPath, gamePath;
+	bool force = false, quiet = false, extract = false, printSettings = false;
 	SPlayerSettings settings;
 	settings.Valid = true;
 	settings.ColorBits = 32;
 	settings.ZBufferBits = 24;
 	for (int i = 1; i < argc; ++i)
 	{
-		const std::string arg = argv[i];
+		std::string arg = argv[i];
+		// "--name=VALUE" is "--name VALUE".
+		std::string inlineValue;
+		bool hasInlineValue = false;
+		const size_t equals = arg.find('=');
+		if (arg.compare(0, 2, "--") == 0 && equals != std::string::npos)
+		{
+			inlineValue = arg.substr(equals + 1);
+			arg = arg.substr(0, equals);
+			hasInlineValue = true;
+		}
 		auto value = [&](std::string& out) {
+			if (hasInlineValue)
+			{
+				out = inlineValue;
+				hasInlineValue = false;
+				return true;
+			}
 			if (i + 1 >= argc)
 				return false;
 			out = argv[++i];
@@ -112,15 +245,26 @@ int main(int argc, char** argv)
 			fputs(USAGE, stdout);
 			return 0;
 		}
+		else if (arg == "--version")
+		{
+			puts("prismora-publish " PRISMORA_VERSION);
+			return 0;
+		}
 		else if (arg == "-o" || arg == "--output")
 		{
-			if (!value(outputPath))
+			if (!value(outputPath) || outputPath.empty())
 				return fail(2, "-o needs a file name");
 		}
 		else if (arg == "--player")
 		{
-			if (!value(playerPath))
+			if (!value(playerPath) || playerPath.empty())
 				return fail(2, "--player needs a path");
+		}
+		else if (arg == "--extract" || arg == "--print-settings")
+		{
+			if (!value(gamePath) || gamePath.empty())
+				return fail(2, arg + " needs a published game");
+			(arg == "--extract" ? extract : printSettings) = true;
 		}
 		else if (arg == "--width" || arg == "--height")
 		{
@@ -136,14 +280,17 @@ int main(int argc, char** argv)
 			settings.Stencil = true;
 		else if (arg == "--antialias")
 			settings.AntiAlias = true;
+		else if (arg == "--force")
+			force = true;
+		else if (arg == "--quiet")
+			quiet = true;
 		else if (arg == "--driver")
 		{
-			static const char* names[] = { "null", "software", "burnings", "direct3d8", "direct3d9", "opengl" };
 			if (!value(text))
 				return fail(2, "--driver needs a name");
 			int found = -1;
 			for (int n = 0; n < 6; ++n)
-				if (text == names[n])
+				if (text == DRIVER_NAMES[n])
 					found = n;
 			if (found < 0)
 				return fail(2, "unknown driver '" + text + "'");
@@ -169,6 +316,20 @@ int main(int argc, char** argv)
 			documentPath = arg;
 		else
 			return fail(2, "more than one document given: '" + documentPath + "' and '" + arg + "'");
+		if (hasInlineValue)
+			return fail(2, arg + " takes no value");
+	}
+	if (extract && printSettings)
+		return fail(2, "--extract and --print-settings are separate runs");
+	if ((extract || printSettings) && !documentPath.empty())
+		return fail(2, "a document is not taken with --extract or --print-settings");
+	if (printSettings)
+		return takeApart(gamePath, "", false, quiet);
+	if (extract)
+	{
+		if (outputPath.empty())
+			return fail(2, "--extract needs -o DOCUMENT");
+		return takeApart(gamePath, outputPath, true, quiet);
 	}
 	if (documentPath.empty() || outputPath.empty())
 		return fail(2, std::string("a document and -o OUTPUT are needed\n") + USAGE);
@@ -177,54 +338,42 @@ int main(int argc, char** argv)
 		const std::string self = CModulePath::getExecutablePath();
 		playerPath = self.substr(0, self.find_last_of('/') + 1) + "prismora-player";
 	}
-
-	const std::string why = checkDocument(documentPath);
-	if (!why.empty())
-		return fail(2, why);
+	// Renaming over either would lose it.
+	if (sameFile(outputPath, documentPath))
+		return fail(2, "-o " + outputPath + " is the document itself");
+	if (sameFile(outputPath, playerPath))
+		return fail(2, "-o " + outputPath + " is the player itself");
 
 	std::vector<u8> player, document;
 	std::string error;
-	if (!readWholeFile(playerPath, player, error) || !readWholeFile(documentPath, document, error))
-		return fail(1, error);
-	// A player that is itself a published game contributes only its program part.
-	if (player.size() >= SPlayerSettings::RECORD_SIZE)
+	if (!readWholeFile(documentPath, document, error))
+		return fail(2, error);
+	const std::string report = checkDocument(document);
+	if (!report.empty())
 	{
-		SPlayerSettings existing;
-		if (existing.parse(&player[player.size() - SPlayerSettings::RECORD_SIZE]) &&
-			existing.DocumentOffset <= player.size())
-			player.resize(existing.DocumentOffset);
+		if (!force)
+			return fail(2, documentPath + " does not load cleanly: " + report + " (--force publishes it anyway)");
+		fprintf(stderr, "prismora-publish: publishing %s although it does not load cleanly: %s\n",
+			documentPath.c_str(), report.c_str());
 	}
+	if (!readWholeFile(playerPath, player, error))
+		return fail(1, error);
+	if (player.size() < 4 || memcmp(player.data(), "\x7f" "ELF", 4) != 0 || access(playerPath.c_str(), X_OK) != 0)
+		return fail(2, "--player " + playerPath + " is not an ELF executable");
+	// A player that is itself a published game contributes only its program part.
+	SPlayerSettings existing;
+	if (readRecord(player, existing))
+		player.resize(existing.DocumentOffset);
 	if (player.size() + document.size() > 0xffffffffULL)
 		return fail(1, "the player and the document together exceed 4 GiB");
 	settings.DocumentOffset = static_cast<u32>(player.size());
 	settings.DocumentLength = static_cast<u32>(document.size());
-	u8 record[SPlayerSettings::RECORD_SIZE];
-	settings.toBytes(record);
-
-	// Written beside the output and renamed over it, so a failure leaves no half-written game.
-	std::string temporary = outputPath + ".XXXXXX";
-	std::vector<char> name(temporary.begin(), temporary.end());
-	name.push_back(0);
-	const int fd = mkstemp(name.data());
-	if (fd < 0)
-		return fail(1, "cannot create " + std::string(name.data()) + ": " + strerror(errno));
-	temporary = name.data();
-	FILE* out = fdopen(fd, "wb");
-	bool good = out != 0;
-	good = good && fwrite(player.data(), 1, player.size(), out) == player.size();
-	good = good && fwrite(document.data(), 1, document.size(), out) == document.size();
-	good = good && fwrite(record, 1, sizeof(record), out) == sizeof(record);
-	good = good && fflush(out) == 0 && fsync(fd) == 0;
-	if (out)
-		good = (fclose(out) == 0) && good;
-	else
-		close(fd);
-	good = good && chmod(temporary.c_str(), 0755) == 0;
-	if (!good || rename(temporary.c_str(), outputPath.c_str()) != 0)
-	{
-		const std::string reason = strerror(errno);
-		unlink(temporary.c_str());
-		return fail(1, "cannot write " + outputPath + ": " + reason);
-	}
+	std::vector<u8> record(SPlayerSettings::RECORD_SIZE);
+	settings.toBytes(record.data());
+	if (!writeWholeFile(outputPath, { &player, &document, &record }, 0755, error))
+		return fail(1, error);
+	if (!quiet)
+		printf("wrote %s (%s): %s\n", outputPath.c_str(),
+			describeSize(player.size() + document.size() + record.size()).c_str(), describeSettings(settings).c_str());
 	return 0;
 }

@@ -293,6 +293,52 @@ TEST_F(DocumentTest, ScenesKeepKindNameBackgroundAndOrder)
 	EXPECT_EQ(Document->getScene(-1), nullptr);
 }
 
+TEST_F(DocumentTest, LoadReportSaysWhatFailedAndWhere)
+{
+	const std::vector<u8> two = documentBytes({ 0, 0 }, -1);
+	// The second scene chunk starts where a document of one scene ends.
+	const size_t second = documentBytes({ 0 }, -1).size();
+	std::vector<u8> newer = two;
+	newer[7] = '9';
+	std::vector<u8> badMagic = two;
+	badMagic[0] = 'X';
+	std::vector<u8> unknownKind = two;
+	unknownKind[second + 6] = 7;
+	// A sub-chunk that claims more than its scene holds, in a file that is whole.
+	std::vector<u8> overlong = two;
+	const size_t firstScene = documentBytes({}, -1).size();
+	overlong[firstScene + 6 + 4 + 2 + 3] = 0x10;
+	struct Case
+	{
+		const char* What;
+		std::vector<u8> Bytes;
+		std::string Report;
+	};
+	const Case cases[] = {
+		{ "whole", two, "" },
+		{ "cut inside the second scene", std::vector<u8>(two.begin(), two.begin() + second + 20),
+			// The innermost chunk the cut runs through: the second scene's base record.
+			"chunk 26 at byte " + std::to_string(second + 10) +
+				" runs past the end of the file; loaded 1 of 2 scenes" },
+		{ "unknown kind", unknownKind,
+			"scene chunk at byte " + std::to_string(second) + " is of unknown kind 7; loaded 1 of 2 scenes" },
+		{ "sub-chunk longer than its scene", overlong,
+			"chunk 26 at byte " + std::to_string(firstScene + 10) +
+				" runs past the end of the chunk that holds it; loaded 1 of 2 scenes" },
+		{ "version too new", newer, "format version 0409 is newer than this player reads (0401); nothing loaded" },
+		{ "bad magic", badMagic, "no scene document header at byte 0 (bad magic); nothing loaded" },
+		{ "header only", std::vector<u8>(two.begin(), two.begin() + 12), "no document chunk at byte 12; nothing loaded" },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.What);
+		TearDown();
+		SetUp();
+		load(c.Bytes);
+		EXPECT_EQ(std::string(Document->getLoadReport().c_str()), c.Report);
+	}
+}
+
 TEST_F(DocumentTest, SceneDetailsUnknownKindsAndBaseRecordNotFirst)
 {
 	const std::vector<u8> bytes = test::writeBytes([](CVexelSerializer& w) {
@@ -347,6 +393,8 @@ TEST_F(DocumentTest, TruncatedDocumentKeepsWhatWasRead)
 		TearDown();
 		SetUp();
 		load(std::vector<u8>(whole.begin(), whole.begin() + cut));
+		// No cut goes unreported.
+		EXPECT_EQ(Document->getLoadReport().empty(), cut == whole.size()) << "cut at " << cut;
 		// Scenes appear one by one as the cut moves on, never vanish again.
 		EXPECT_GE(Document->getSceneCount(), lastCount) << "cut at " << cut;
 		lastCount = Document->getSceneCount();

@@ -66,6 +66,27 @@ TEST(DebugConsoleTest, HiddenUntilTheFirstLineThenKeepsTheLatest31)
 	device->drop();
 }
 
+TEST(DebugConsoleTest, LinesBeforeTheListBoxAreShownWhenItIsCreated)
+{
+	IrrlichtDevice* device = test::createNullDevice();
+	ASSERT_TRUE(device);
+	CDebugConsole console;
+	for (int i = 1; i <= 40; ++i)
+		console.print((core::stringw(L"early ") + core::stringw(i)).c_str());
+	console.createListBox(device->getGUIEnvironment(), 640, 480);
+	gui::IGUIListBox* box = console.getListBox();
+	ASSERT_TRUE(box);
+	EXPECT_TRUE(box->isVisible());
+	// The latest 31 of them, in order, as if printed after.
+	ASSERT_EQ(box->getItemCount(), 31u);
+	EXPECT_STREQ(box->getListItem(0), L"early 10");
+	EXPECT_STREQ(box->getListItem(30), L"early 40");
+	console.print(L"late");
+	EXPECT_STREQ(box->getListItem(30), L"late");
+	EXPECT_STREQ(box->getListItem(0), L"early 11");
+	device->drop();
+}
+
 TEST(DebugConsoleTest, LogFileGetsEveryLineWithOrWithoutTheListBox)
 {
 	char path[] = "/tmp/prismora-console-XXXXXX";

@@ -216,12 +216,29 @@ TEST(PlayerOptionsTest, ToolOptions)
 	EXPECT_STREQ(o.LogFile.c_str(), "x.log");
 	EXPECT_STREQ(o.StoreFolder.c_str(), "saves/here");
 
-	for (const char* bad : { "--frames=0", "--frames=-1", "--frames=x", "--fixed-step=", "--driver=direct3d9",
-			 "--screenshot=", "--store=", "--unknown" })
+	// The same with the values as separate arguments.
+	SPlayerOptions s;
+	ASSERT_TRUE(s.parse({ "--frames", "12", "--screenshot", "out.png", "--fixed-step", "16", "--driver", "burnings",
+		"--log", "x.log", "--store", "saves/here", "game.vxl", "--show-fps" })) << s.Error;
+	EXPECT_EQ(s.Frames, 12u);
+	EXPECT_STREQ(s.Screenshot.c_str(), "out.png");
+	EXPECT_EQ(s.FixedStep, 16u);
+	EXPECT_EQ(s.Driver, video::EDT_BURNINGSVIDEO);
+	EXPECT_STREQ(s.LogFile.c_str(), "x.log");
+	EXPECT_STREQ(s.StoreFolder.c_str(), "saves/here");
+	EXPECT_STREQ(s.PlayFile.c_str(), "game.vxl");
+	EXPECT_TRUE(s.ShowFrameRate);
+	EXPECT_FALSE(o.ShowFrameRate);
+
+	const std::vector<std::vector<std::string>> bad = { { "--frames=0" }, { "--frames=-1" }, { "--frames=x" },
+		{ "--fixed-step=" }, { "--driver=direct3d9" }, { "--screenshot=" }, { "--store=" }, { "--unknown" },
+		{ "--screenshot=shot" }, { "--screenshot", "shot.gif" }, { "--frames" }, { "--log" }, { "--frames", "x" },
+		{ "a.vxl", "b.vxl" }, { "a.vxl", "-debug", "a.vxl" } };
+	for (const std::vector<std::string>& arguments : bad)
 	{
 		SPlayerOptions b;
-		EXPECT_FALSE(b.parse({ bad })) << bad;
-		EXPECT_FALSE(b.Error.empty()) << bad;
+		EXPECT_FALSE(b.parse(arguments)) << arguments[0];
+		EXPECT_FALSE(b.Error.empty()) << arguments[0];
 	}
 }
 
