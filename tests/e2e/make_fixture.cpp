@@ -11,9 +11,18 @@
 //                                                and stores it, loads the variable named STORE_LONG_NAME and
 //                                                stores it as PREFIXcopy; every 20 ms adds 1 to PREFIXticks
 //                                                and stores it
+#include "actions/CPMActionDeleteSceneNode.h"
 #include "actions/CPMActionHandler.h"
+#include "actions/CPMActionPlaySound.h"
 #include "actions/CPMActionSetOrChangeAVariable.h"
 #include "actions/CPMActionStoreLoadVariable.h"
+//   prismora-e2e-fixture sound OUTPUT FILE NAME KIND Z  embeds FILE as the sound NAME; the start camera at
+//                                                (0,0,Z) looks at the origin, where KIND puts: "2d" a looping
+//                                                2D node, "3d" a looping 3D node (distances 10 to 50),
+//                                                "action" a PlaySound action at the first frame, "delete"
+//                                                the 2D node and an action deleting it 1000 ms after start;
+//                                                a seventh argument "walk" gives the camera first-person
+//                                                keys (move speed 0.1 units/ms, drag-look)
 //   prismora-e2e-fixture texture-names OUTPUT NAME...  the red cube with up to four texture layers naming
 //                                                the files NAME (stored as given, not embedded)
 #include "behaviors/CVexelAnimatorCameraFPS.h"
@@ -40,8 +49,10 @@
 #include "nodes/CVexelMeshSceneNode.h"
 #include "nodes/CVexelParticleSystemSceneNode.h"
 #include "nodes/CVexel2DOverlayNode.h"
+#include "nodes/CVexel3DSoundSceneNode.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 using namespace irr;
@@ -292,6 +303,66 @@ void fillThirdPerson(scene::ISceneManager* manager)
 	follower->drop();
 }
 
+std::vector<u8> readFile(const std::string& path);
+
+//! Runs a list once, at the scene's first frame, as a behavior of the node.
+void runAtFirstFrame(scene::ISceneManager* manager, scene::ISceneNode* node, IPMAction* action)
+{
+	CPMActionHandler* list = new CPMActionHandler(0, 0);
+	list->addAction(action);
+	CVexelAnimatorOnFirstFrame* onFirstFrame = new CVexelAnimatorOnFirstFrame(manager);
+	onFirstFrame->setAction(list);
+	list->drop();
+	node->addAnimator(onFirstFrame);
+	onFirstFrame->drop();
+}
+
+bool writeSound(IrrlichtDevice* device, const std::string& target, const std::string& file, const std::string& name,
+	const std::string& kind, f32 cameraZ, bool walk)
+{
+	const std::vector<u8> bytes = readFile(file);
+	if (bytes.empty() || (kind != "2d" && kind != "3d" && kind != "action" && kind != "delete"))
+		return false;
+	const std::vector<SVexelEmbeddedFile> embedded = { { VEXEL_EMBEDDED_SOUND, name.c_str(), bytes } };
+	return writeScene(device, target, "Sound Fixture", 0xFF336699,
+		[&](scene::ISceneManager* manager) {
+			CVexelCameraSceneNode* camera = addCamera(manager, core::vector3df(0, 0, cameraZ), core::vector3df(0, 0, 0));
+			if (walk)
+			{
+				CVexelAnimatorCameraFPS* fps = new CVexelAnimatorCameraFPS(manager, 0, 300.0f, 0.1f);
+				fps->setLookOnlyWhenMouseDown(true);
+				camera->addAnimator(fps);
+				fps->drop();
+			}
+			if (kind == "action")
+			{
+				CPMActionPlaySound* play = new CPMActionPlaySound(0);
+				play->FileName = name.c_str();
+				play->PlayAs2D = true;
+				runAtFirstFrame(manager, camera, play);
+				play->drop();
+				return;
+			}
+			CVexel3DSoundSceneNode* sound =
+				new CVexel3DSoundSceneNode(manager->getRootSceneNode(), manager, 77, 0);
+			sound->setName("Sound");
+			sound->setSoundFileName(name.c_str());
+			sound->setPlayMode(EVSPM_LOOPING);
+			sound->setPlayAs2D(kind != "3d");
+			sound->setRadius(10, 50);
+			sound->drop();
+			if (kind == "delete")
+			{
+				CPMActionDeleteSceneNode* remove = new CPMActionDeleteSceneNode();
+				remove->Target = SPMTargetNodeReference(77, false);
+				remove->Delay = 1000;
+				runAtFirstFrame(manager, camera, remove);
+				remove->drop();
+			}
+		},
+		embedded);
+}
+
 std::vector<u8> readFile(const std::string& path)
 {
 	std::vector<u8> bytes;
@@ -441,6 +512,8 @@ int main(int argc, char** argv)
 	}
 	else if (kind == "texture-names" && argc >= 4)
 		good = writeTextureNames(device, argv[2], std::vector<std::string>(argv + 3, argv + argc));
+	else if (kind == "sound" && (argc == 7 || (argc == 8 && std::string(argv[7]) == "walk")))
+		good = writeSound(device, argv[2], argv[3], argv[4], argv[5], static_cast<f32>(atof(argv[6])), argc == 8);
 	else if (kind == "character" && argc == 4)
 		good = writeCharacter(device, argv[2], argv[3]);
 	else if (kind == "check-animation")
