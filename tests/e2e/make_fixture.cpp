@@ -13,7 +13,10 @@
 //                                                and stores it
 #include "actions/CPMActionDeleteSceneNode.h"
 #include "actions/CPMActionHandler.h"
+#include "actions/CPMActionMakeSceneNodeInvisible.h"
 #include "actions/CPMActionPlaySound.h"
+#include "actions/CPMActionReloadScene.h"
+#include "actions/CPMActionSwitchToScene.h"
 #include "actions/CPMActionSetOrChangeAVariable.h"
 #include "actions/CPMActionStoreLoadVariable.h"
 //   prismora-e2e-fixture sound OUTPUT FILE NAME KIND Z  embeds FILE as the sound NAME; the start camera at
@@ -23,10 +26,19 @@
 //                                                the 2D node and an action deleting it 1000 ms after start;
 //                                                a seventh argument "walk" gives the camera first-person
 //                                                keys (move speed 0.1 units/ms, drag-look)
+//   prismora-e2e-fixture panorama OUTPUT         scene "Panorama" (start): a cube of edge 100 around the
+//                                                origin, faces +Z red, +X green, -Z blue, -X yellow,
+//                                                +Y cyan, -Y magenta; no camera; hotspot "Go" at
+//                                                (-1,1,40) switches to "Target" (grey, camera at 7,8,9),
+//                                                hotspot "Miss" at (40,-1,-1) to "Wrong" (white, 1,2,3);
+//                                                R reloads "Panorama", then hides the grey overlay
+//                                                (0,0)-(40,40)
 //   prismora-e2e-fixture texture-names OUTPUT NAME...  the red cube with up to four texture layers naming
 //                                                the files NAME (stored as given, not embedded)
 #include "behaviors/CVexelAnimatorCameraFPS.h"
+#include "behaviors/CVexelAnimatorOnClick.h"
 #include "behaviors/CVexelAnimatorOnFirstFrame.h"
+#include "behaviors/CVexelAnimatorOnKeyPress.h"
 //   prismora-e2e-fixture third-person OUTPUT     a keyboard-steered character with a collision response on a
 //                                                floor, a wall 60 units ahead (face at z = 60), and the start
 //                                                camera following it from behind and above
@@ -44,12 +56,14 @@
 #include "nodes/VexelNodeTypes.h"
 #include "document/CVexel3DScene.h"
 #include "document/CVexelDocument.h"
+#include "document/CVexelPanoramaScene.h"
 #include "engine/CSceneManagerExtension.h"
 #include "nodes/CVexelCameraSceneNode.h"
 #include "nodes/CVexelMeshSceneNode.h"
 #include "nodes/CVexelParticleSystemSceneNode.h"
 #include "nodes/CVexel2DOverlayNode.h"
 #include "nodes/CVexel3DSoundSceneNode.h"
+#include "nodes/CVexelHotspotNode.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -363,6 +377,145 @@ bool writeSound(IrrlichtDevice* device, const std::string& target, const std::st
 		embedded);
 }
 
+//! A list of one action; the caller drops both.
+CPMActionHandler* listOf(IPMAction* action)
+{
+	CPMActionHandler* list = new CPMActionHandler(0, 0);
+	list->addAction(action);
+	return list;
+}
+
+CPMActionHandler* switchList(const char* scene)
+{
+	CPMActionSwitchToScene* action = new CPMActionSwitchToScene();
+	action->Text = scene;
+	CPMActionHandler* list = listOf(action);
+	action->drop();
+	return list;
+}
+
+void addHotspot(scene::ISceneManager* manager, const char* name, const core::vector3df& position, const char* scene)
+{
+	CVexelHotspotNode* hotspot = new CVexelHotspotNode(manager->getRootSceneNode(), manager, -1, position, 0);
+	hotspot->setName(name);
+	CVexelAnimatorOnClick* click = new CVexelAnimatorOnClick(manager);
+	CPMActionHandler* list = switchList(scene);
+	click->setAction(list);
+	list->drop();
+	hotspot->addAnimator(click);
+	click->drop();
+	hotspot->drop();
+}
+
+//! Six faces of one colour each, seen from inside (no back-face culling), as the panorama's mesh node.
+void fillPanorama(scene::ISceneManager* manager)
+{
+	struct SFace
+	{
+		core::vector3df Normal, U, V;
+		u32 Colour;
+	};
+	const SFace faces[] = {
+		{ core::vector3df(0, 0, 1), core::vector3df(1, 0, 0), core::vector3df(0, 1, 0), 0xFFFF0000 },
+		{ core::vector3df(1, 0, 0), core::vector3df(0, 0, 1), core::vector3df(0, 1, 0), 0xFF00FF00 },
+		{ core::vector3df(0, 0, -1), core::vector3df(1, 0, 0), core::vector3df(0, 1, 0), 0xFF0000FF },
+		{ core::vector3df(-1, 0, 0), core::vector3df(0, 0, 1), core::vector3df(0, 1, 0), 0xFFFFFF00 },
+		{ core::vector3df(0, 1, 0), core::vector3df(1, 0, 0), core::vector3df(0, 0, 1), 0xFF00FFFF },
+		{ core::vector3df(0, -1, 0), core::vector3df(1, 0, 0), core::vector3df(0, 0, 1), 0xFFFF00FF },
+	};
+	scene::SMesh* mesh = new scene::SMesh();
+	for (const SFace& face : faces)
+	{
+		scene::SMeshBuffer* buffer = new scene::SMeshBuffer();
+		const f32 corners[4][2] = { { -1, -1 }, { -1, 1 }, { 1, 1 }, { 1, -1 } };
+		for (const auto& c : corners)
+			buffer->Vertices.push_back(video::S3DVertex((face.Normal + face.U * c[0] + face.V * c[1]) * 50.0f,
+				-face.Normal, video::SColor(face.Colour), core::vector2df((c[0] + 1) / 2, (c[1] + 1) / 2)));
+		const u16 indices[] = { 0, 1, 2, 0, 2, 3 };
+		for (u16 i : indices)
+			buffer->Indices.push_back(i);
+		buffer->Material.Lighting = false;
+		buffer->Material.BackfaceCulling = false;
+		buffer->recalculateBoundingBox();
+		mesh->addMeshBuffer(buffer);
+		buffer->drop();
+	}
+	mesh->recalculateBoundingBox();
+	CVexelMeshSceneNode* cube = new CVexelMeshSceneNode(0, manager->getRootSceneNode(), manager, -1);
+	cube->setName("Panorama cube");
+	cube->setOwnMesh(mesh);
+	cube->setCollisionEnabled(true);
+	mesh->drop();
+	CVexelAnimatorOnKeyPress* key = new CVexelAnimatorOnKeyPress(manager);
+	key->setKeyCode(KEY_KEY_R);
+	CPMActionReloadScene* reload = new CPMActionReloadScene();
+	reload->Text = "Panorama";
+	CPMActionHandler* list = listOf(reload);
+	reload->drop();
+	// Shows that the key ran its list, reload or not.
+	CPMActionMakeSceneNodeInvisible* hide = new CPMActionMakeSceneNodeInvisible();
+	hide->Mode = CPMActionMakeSceneNodeInvisible::EM_MAKE_INVISIBLE;
+	hide->Target = SPMTargetNodeReference(50, false);
+	list->addAction(hide);
+	hide->drop();
+	key->setAction(list);
+	list->drop();
+	cube->addAnimator(key);
+	key->drop();
+	cube->drop();
+	CVexel2DOverlayNode* marker = new CVexel2DOverlayNode(manager->getRootSceneNode(), manager, 50,
+		core::vector3df(0, 0, 0), 0, 0);
+	marker->setName("Marker");
+	marker->setPixelRect(0, 0, 40, 40);
+	marker->setBackgroundColor(video::SColor(0xFF404040));
+	marker->drop();
+	// Click rectangles start at the projected point: facing +Z "Go" covers the window centre; facing +X
+	// "Miss" starts just right of and below it, though its drawn image, centred on the point, would
+	// cover the centre.
+	addHotspot(manager, "Go", core::vector3df(-1, 1, 40), "Target");
+	addHotspot(manager, "Miss", core::vector3df(40, -1, -1), "Wrong");
+}
+
+bool writePanorama(IrrlichtDevice* device, const std::string& target)
+{
+	CVexelDocument* document = new CVexelDocument(device, 0);
+	document->getSettings().Title = "Panorama Fixture";
+	scene::ISceneManager* manager = device->getSceneManager()->createNewSceneManager(false);
+	CVexelPanoramaScene* panorama = new CVexelPanoramaScene(manager);
+	panorama->setName("Panorama");
+	setBackgroundColor(manager, video::SColor(0xFF000000));
+	fillPanorama(manager);
+	manager->drop();
+	document->addScene(panorama);
+	panorama->drop();
+	struct SPlain
+	{
+		const char* Name;
+		u32 Background;
+		core::vector3df Camera;
+	};
+	const SPlain plain[] = { { "Target", 0xFF808080, core::vector3df(7, 8, 9) },
+		{ "Wrong", 0xFFFFFFFF, core::vector3df(1, 2, 3) } };
+	for (const SPlain& p : plain)
+	{
+		manager = device->getSceneManager()->createNewSceneManager(false);
+		CVexel3DScene* scene = new CVexel3DScene(manager);
+		scene->setName(p.Name);
+		scene->DefaultCameraPosition = p.Camera;
+		scene->DefaultCameraTarget = core::vector3df(0, 0, 100);
+		setBackgroundColor(manager, video::SColor(p.Background));
+		manager->drop();
+		document->addScene(scene);
+		scene->drop();
+	}
+	document->setStartSceneIndex(0);
+	CMemoryWriteFile* file = new CMemoryWriteFile();
+	const bool good = document->save(file, {}) && writeFile(target, file->getData());
+	file->drop();
+	document->drop();
+	return good;
+}
+
 std::vector<u8> readFile(const std::string& path)
 {
 	std::vector<u8> bytes;
@@ -514,6 +667,8 @@ int main(int argc, char** argv)
 		good = writeTextureNames(device, argv[2], std::vector<std::string>(argv + 3, argv + argc));
 	else if (kind == "sound" && (argc == 7 || (argc == 8 && std::string(argv[7]) == "walk")))
 		good = writeSound(device, argv[2], argv[3], argv[4], argv[5], static_cast<f32>(atof(argv[6])), argc == 8);
+	else if (kind == "panorama")
+		good = writePanorama(device, argv[2]);
 	else if (kind == "character" && argc == 4)
 		good = writeCharacter(device, argv[2], argv[3]);
 	else if (kind == "check-animation")
