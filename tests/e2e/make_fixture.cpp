@@ -18,6 +18,7 @@
 #include "actions/CPMActionReloadScene.h"
 #include "actions/CPMActionSwitchToScene.h"
 #include "actions/CPMActionSetOrChangeAVariable.h"
+#include "actions/CPMActionSetOverlayText.h"
 #include "actions/CPMActionStoreLoadVariable.h"
 //   prismora-e2e-fixture sound OUTPUT FILE NAME KIND Z  embeds FILE as the sound NAME; the start camera at
 //                                                (0,0,Z) looks at the origin, where KIND puts: "2d" a looping
@@ -33,6 +34,12 @@
 //                                                hotspot "Miss" at (40,-1,-1) to "Wrong" (white, 1,2,3);
 //                                                R reloads "Panorama", then hides the grey overlay
 //                                                (0,0)-(40,40)
+//   prismora-e2e-fixture counter OUTPUT          the red cube and a black overlay (10,10)-(250,70) with
+//                                                white text "Clicks: 0" (an empty text would load no
+//                                                font); at the first frame loads the stored "clicks"
+//                                                and shows "Clicks: $clicks$"; a click on the cube adds 1,
+//                                                stores it and shows it again
+//   prismora-e2e-fixture counter-reference OUTPUT TEXT  the same overlay showing TEXT, and no lists
 //   prismora-e2e-fixture texture-names OUTPUT NAME...  the red cube with up to four texture layers naming
 //                                                the files NAME (stored as given, not embedded)
 #include "behaviors/CVexelAnimatorCameraFPS.h"
@@ -252,6 +259,55 @@ void fillStore(scene::ISceneManager* manager, const std::string& prefix)
 	tick->drop();
 	camera->addAnimator(timer);
 	timer->drop();
+}
+
+void addShowText(CPMActionHandler* list, s32 overlayId, const char* text)
+{
+	CPMActionSetOverlayText* action = new CPMActionSetOverlayText();
+	action->Target = SPMTargetNodeReference(overlayId, false);
+	action->Text = text;
+	list->addAction(action);
+	action->drop();
+}
+
+const s32 COUNTER_OVERLAY_ID = 60;
+const char* const COUNTER_TEXT = "Clicks: $clicks$";
+
+void fillCounter(scene::ISceneManager* manager, const char* text, bool lists)
+{
+	fillCube(manager);
+	// The document's text loads the overlay's font; a text an action sets later is drawn with it.
+	CVexel2DOverlayNode* overlay = new CVexel2DOverlayNode(manager->getRootSceneNode(), manager, COUNTER_OVERLAY_ID,
+		core::vector3df(0, 0, 0), 0, 0);
+	overlay->setName("Counter");
+	overlay->setPixelRect(10, 10, 240, 60);
+	overlay->setBackgroundColor(video::SColor(0xFF000000));
+	overlay->setDrawText(true);
+	overlay->setText(text);
+	overlay->setTextColor(video::SColor(0xFFFFFFFF));
+	overlay->setFontDescription("#fnt_24;Default;Arial;Normal;Bold;False");
+	overlay->drop();
+	if (!lists)
+		return;
+	CPMActionHandler* first = new CPMActionHandler(0, 0);
+	addStoreLoad(first, "clicks", true);
+	addShowText(first, COUNTER_OVERLAY_ID, COUNTER_TEXT);
+	CVexelAnimatorOnFirstFrame* onFirstFrame = new CVexelAnimatorOnFirstFrame(manager);
+	onFirstFrame->setAction(first);
+	first->drop();
+	scene::ISceneNode* cube = manager->getSceneNodeFromName("Red cube");
+	cube->addAnimator(onFirstFrame);
+	onFirstFrame->drop();
+
+	CPMActionHandler* click = new CPMActionHandler(0, 0);
+	addChange(click, "clicks", CPMActionSetOrChangeAVariable::OP_ADD, CPMActionSetOrChangeAVariable::VALUE_LITERAL, "1");
+	addStoreLoad(click, "clicks", false);
+	addShowText(click, COUNTER_OVERLAY_ID, COUNTER_TEXT);
+	CVexelAnimatorOnClick* onClick = new CVexelAnimatorOnClick(manager);
+	onClick->setAction(click);
+	click->drop();
+	cube->addAnimator(onClick);
+	onClick->drop();
 }
 
 //! The cube's material names the files; the textures exist only in this device, so nothing is embedded.
@@ -667,6 +723,12 @@ int main(int argc, char** argv)
 		good = writeTextureNames(device, argv[2], std::vector<std::string>(argv + 3, argv + argc));
 	else if (kind == "sound" && (argc == 7 || (argc == 8 && std::string(argv[7]) == "walk")))
 		good = writeSound(device, argv[2], argv[3], argv[4], argv[5], static_cast<f32>(atof(argv[6])), argc == 8);
+	else if (kind == "counter")
+		good = writeScene(device, argv[2], "Counter Fixture", 0xFF336699,
+			[](scene::ISceneManager* manager) { fillCounter(manager, "Clicks: 0", true); });
+	else if (kind == "counter-reference" && argc == 4)
+		good = writeScene(device, argv[2], "Counter Fixture", 0xFF336699,
+			[&](scene::ISceneManager* manager) { fillCounter(manager, argv[3], false); });
 	else if (kind == "panorama")
 		good = writePanorama(device, argv[2]);
 	else if (kind == "character" && argc == 4)
