@@ -33,7 +33,7 @@
 //                                                (-1,1,40) switches to "Target" (grey, camera at 7,8,9),
 //                                                hotspot "Miss" at (40,-1,-1) to "Wrong" (white, 1,2,3);
 //                                                R reloads "Panorama", then hides the grey overlay
-//                                                (0,0)-(40,40)
+//                                                (0,0)-(40,40); in "Target" R reloads "Target"
 //   prismora-e2e-fixture counter OUTPUT          the red cube and a black overlay (10,10)-(250,70) with
 //                                                white text "Clicks: 0" (an empty text would load no
 //                                                font); at the first frame loads the stored "clicks"
@@ -463,6 +463,21 @@ void addHotspot(scene::ISceneManager* manager, const char* name, const core::vec
 	hotspot->drop();
 }
 
+//! A key trigger on the node: R reloads the scene. Its list, for more actions; the caller drops it.
+CPMActionHandler* reloadOnR(scene::ISceneManager* manager, scene::ISceneNode* node, const char* scene)
+{
+	CVexelAnimatorOnKeyPress* key = new CVexelAnimatorOnKeyPress(manager);
+	key->setKeyCode(KEY_KEY_R);
+	CPMActionReloadScene* reload = new CPMActionReloadScene();
+	reload->Text = scene;
+	CPMActionHandler* list = listOf(reload);
+	reload->drop();
+	key->setAction(list);
+	node->addAnimator(key);
+	key->drop();
+	return list;
+}
+
 //! Six faces of one colour each, seen from inside (no back-face culling), as the panorama's mesh node.
 void fillPanorama(scene::ISceneManager* manager)
 {
@@ -502,22 +517,14 @@ void fillPanorama(scene::ISceneManager* manager)
 	cube->setOwnMesh(mesh);
 	cube->setCollisionEnabled(true);
 	mesh->drop();
-	CVexelAnimatorOnKeyPress* key = new CVexelAnimatorOnKeyPress(manager);
-	key->setKeyCode(KEY_KEY_R);
-	CPMActionReloadScene* reload = new CPMActionReloadScene();
-	reload->Text = "Panorama";
-	CPMActionHandler* list = listOf(reload);
-	reload->drop();
+	CPMActionHandler* list = reloadOnR(manager, cube, "Panorama");
 	// Shows that the key ran its list, reload or not.
 	CPMActionMakeSceneNodeInvisible* hide = new CPMActionMakeSceneNodeInvisible();
 	hide->Mode = CPMActionMakeSceneNodeInvisible::EM_MAKE_INVISIBLE;
 	hide->Target = SPMTargetNodeReference(50, false);
 	list->addAction(hide);
 	hide->drop();
-	key->setAction(list);
 	list->drop();
-	cube->addAnimator(key);
-	key->drop();
 	cube->drop();
 	CVexel2DOverlayNode* marker = new CVexel2DOverlayNode(manager->getRootSceneNode(), manager, 50,
 		core::vector3df(0, 0, 0), 0, 0);
@@ -560,6 +567,10 @@ bool writePanorama(IrrlichtDevice* device, const std::string& target)
 		scene->DefaultCameraPosition = p.Camera;
 		scene->DefaultCameraTarget = core::vector3df(0, 0, 100);
 		setBackgroundColor(manager, video::SColor(p.Background));
+		// Out of sight behind the camera; it holds the scene's key trigger.
+		CVexelMeshSceneNode* box = addColouredBox(manager, "Key holder", core::vector3df(1, 1, 1),
+			core::vector3df(0, 0, -100), 0xFF000000, false);
+		reloadOnR(manager, box, p.Name)->drop();
 		manager->drop();
 		document->addScene(scene);
 		scene->drop();

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A panorama scene in a real window with real input: the six faces of its cube all around the viewer,
-# a camera that turns with the mouse but does not move with W, a reload the scene refuses (its key
+# a camera that turns with the mouse but does not move with W or the arrow keys, a reload the scene refuses (its key
 # list runs, the view stays), and hotspots hit by the rectangle that starts at their projected point:
-# a click on "Go" switches scenes, a click beside "Miss" does nothing. Reload needs a published game.
+# a click on "Go" switches scenes, a click beside "Miss" does nothing. Reload needs a published game;
+# the 3D scene switched to shows that the same game reloads scenes that may be reloaded.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
 e2e_start_display --wm
@@ -43,8 +44,10 @@ turn() {
 
 look front $RED $GREY
 [ "$(target)" = "0.00 0.00 1.00" ] || e2e_fail "the camera does not start looking along +Z: $(target)"
+# The created camera has Irrlicht's default key map, the arrow keys (Up moves Target's camera below).
 xdotool keydown w; sleep 0.5; xdotool keyup w; sleep 0.2
-look after-w $RED $GREY
+xdotool keydown Up; sleep 0.5; xdotool keyup Up; sleep 0.2
+look after-keys $RED $GREY
 turn 192 0 1
 look right $GREEN $GREY
 # Facing +X, "Miss" projects just right of and below the centre: a click at the centre misses it.
@@ -75,10 +78,17 @@ xdotool click 1; sleep 0.5
 import -window "$win" "$WORK/target.png" || e2e_fail "screenshot target"
 [ "$(e2e_pixel "$WORK/target.png" 320 240)" = 128,128,128 ] || e2e_fail "no switch to Target: $(e2e_pixel "$WORK/target.png" 320 240)"
 tail -n 1 "$WORK/trace.txt" | grep -q "position 7.0000 8.0000 9.0000" || e2e_fail "not Target's camera: $(tail -n 1 "$WORK/trace.txt")"
+# The same game does reload a 3D scene: moved away with Up, R puts Target's camera back at (7, 8, 9).
+xdotool keydown Up; sleep 0.3; xdotool keyup Up; sleep 0.2
+moved=$(tail -n 1 "$WORK/trace.txt" | awk '{print $6, $7, $8}')
+[ "$moved" != "7.0000 8.0000 9.0000" ] || e2e_fail "Up did not move Target's camera"
+xdotool key r; sleep 0.5
+tail -n 1 "$WORK/trace.txt" | grep -q "position 7.0000 8.0000 9.0000" ||
+	e2e_fail "R did not reload Target: $(tail -n 1 "$WORK/trace.txt")"
 xdotool key Escape
 e2e_wait_exit "$game" 5 || e2e_fail "the game did not end on ESCAPE"
 
-# The panorama's camera never moved, through W, the turns and the refused reload.
+# The panorama's camera never moved, through W and Up, the turns and the refused reload.
 awk -v last="$switch_frame" '$2 <= last && ($6 != 0 || $7 != 0 || $8 != 0) { print "frame " $2 " at " $6 " " $7 " " $8; bad = 1 }
 	END { exit bad }' "$WORK/trace.txt" || e2e_fail "the panorama camera moved"
 echo "PASS"
