@@ -11,15 +11,6 @@
 //                                                and stores it, loads the variable named STORE_LONG_NAME and
 //                                                stores it as PREFIXcopy; every 20 ms adds 1 to PREFIXticks
 //                                                and stores it
-#include "actions/CPMActionDeleteSceneNode.h"
-#include "actions/CPMActionHandler.h"
-#include "actions/CPMActionMakeSceneNodeInvisible.h"
-#include "actions/CPMActionPlaySound.h"
-#include "actions/CPMActionReloadScene.h"
-#include "actions/CPMActionSwitchToScene.h"
-#include "actions/CPMActionSetOrChangeAVariable.h"
-#include "actions/CPMActionSetOverlayText.h"
-#include "actions/CPMActionStoreLoadVariable.h"
 //   prismora-e2e-fixture sound OUTPUT FILE NAME KIND Z  embeds FILE as the sound NAME; the start camera at
 //                                                (0,0,Z) looks at the origin, where KIND puts: "2d" a looping
 //                                                2D node, "3d" a looping 3D node (distances 10 to 50),
@@ -42,35 +33,43 @@
 //   prismora-e2e-fixture counter-reference OUTPUT TEXT  the same overlay showing TEXT, and no lists
 //   prismora-e2e-fixture texture-names OUTPUT NAME...  the red cube with up to four texture layers naming
 //                                                the files NAME (stored as given, not embedded)
-#include "behaviors/CVexelAnimatorCameraFPS.h"
-#include "behaviors/CVexelAnimatorOnClick.h"
-#include "behaviors/CVexelAnimatorOnFirstFrame.h"
-#include "behaviors/CVexelAnimatorOnKeyPress.h"
 //   prismora-e2e-fixture third-person OUTPUT     a keyboard-steered character with a collision response on a
 //                                                floor, a wall 60 units ahead (face at z = 60), and the start
 //                                                camera following it from behind and above
+#include "actions/CPMActionDeleteSceneNode.h"
+#include "actions/CPMActionHandler.h"
+#include "actions/CPMActionMakeSceneNodeInvisible.h"
+#include "actions/CPMActionPlaySound.h"
+#include "actions/CPMActionReloadScene.h"
+#include "actions/CPMActionSetOrChangeAVariable.h"
+#include "actions/CPMActionSetOverlayText.h"
+#include "actions/CPMActionStoreLoadVariable.h"
+#include "actions/CPMActionSwitchToScene.h"
 #include "behaviors/CVexelAnimator3rdPersonCamera.h"
 #include "behaviors/CVexelAnimatorCameraFPS.h"
 #include "behaviors/CVexelAnimatorCollisionResponse.h"
 #include "behaviors/CVexelAnimatorKeyboardControlled.h"
+#include "behaviors/CVexelAnimatorOnClick.h"
+#include "behaviors/CVexelAnimatorOnFirstFrame.h"
+#include "behaviors/CVexelAnimatorOnKeyPress.h"
 #include "behaviors/CVexelAnimatorRotation.h"
 #include "behaviors/CVexelAnimatorTimer.h"
 #include "document/CMemoryWriteFile.h"
-#include "document/CVexelSerializer.h"
-#include "document/CVexelSkinnedMesh.h"
-#include "document/VexelTags.h"
-#include "nodes/CVexelAnimatedMeshSceneNode.h"
-#include "nodes/VexelNodeTypes.h"
 #include "document/CVexel3DScene.h"
 #include "document/CVexelDocument.h"
 #include "document/CVexelPanoramaScene.h"
+#include "document/CVexelSerializer.h"
+#include "document/CVexelSkinnedMesh.h"
+#include "document/VexelTags.h"
 #include "engine/CSceneManagerExtension.h"
-#include "nodes/CVexelCameraSceneNode.h"
-#include "nodes/CVexelMeshSceneNode.h"
-#include "nodes/CVexelParticleSystemSceneNode.h"
 #include "nodes/CVexel2DOverlayNode.h"
 #include "nodes/CVexel3DSoundSceneNode.h"
+#include "nodes/CVexelAnimatedMeshSceneNode.h"
+#include "nodes/CVexelCameraSceneNode.h"
 #include "nodes/CVexelHotspotNode.h"
+#include "nodes/CVexelMeshSceneNode.h"
+#include "nodes/CVexelParticleSystemSceneNode.h"
+#include "nodes/VexelNodeTypes.h"
 
 #include <cstdio>
 #include <cstdlib>
