@@ -12,37 +12,68 @@
 //                                                and stores it, loads the variable named STORE_LONG_NAME and
 //                                                stores it as PREFIXcopy; every 20 ms adds 1 to PREFIXticks
 //                                                and stores it
-#include "actions/CPMActionHandler.h"
-#include "actions/CPMActionSetOrChangeAVariable.h"
-#include "actions/CPMActionStoreLoadVariable.h"
+//   prismora-e2e-fixture sound OUTPUT FILE NAME KIND Z  embeds FILE as the sound NAME; the start camera at
+//                                                (0,0,Z) looks at the origin, where KIND puts: "2d" a looping
+//                                                2D node, "3d" a looping 3D node (distances 10 to 50),
+//                                                "action" a PlaySound action at the first frame, "delete"
+//                                                the 2D node and an action deleting it 1000 ms after start;
+//                                                a seventh argument "walk" gives the camera first-person
+//                                                keys (move speed 0.1 units/ms, drag-look)
+//   prismora-e2e-fixture panorama OUTPUT         scene "Panorama" (start): a cube of edge 100 around the
+//                                                origin, faces +Z red, +X green, -Z blue, -X yellow,
+//                                                +Y cyan, -Y magenta; no camera; hotspot "Go" at
+//                                                (-1,1,40) switches to "Target" (grey, camera at 7,8,9),
+//                                                hotspot "Miss" at (40,-1,-1) to "Wrong" (white, 1,2,3);
+//                                                R reloads "Panorama", then hides the grey overlay
+//                                                (0,0)-(40,40); in "Target" R reloads "Target"
+//   prismora-e2e-fixture counter OUTPUT          the red cube and a black overlay (10,10)-(250,70) with
+//                                                white text "Clicks: 0" (an empty text would load no
+//                                                font); at the first frame loads the stored "clicks"
+//                                                and shows "Clicks: $clicks$"; a click on the cube adds 1,
+//                                                stores it and shows it again
+//   prismora-e2e-fixture counter-reference OUTPUT TEXT  the same overlay showing TEXT, and no lists
 //   prismora-e2e-fixture texture-names OUTPUT NAME...  the red cube with up to four texture layers naming
 //                                                the files NAME (stored as given, not embedded)
-#include "behaviors/CVexelAnimatorCameraFPS.h"
-#include "behaviors/CVexelAnimatorOnFirstFrame.h"
 //   prismora-e2e-fixture third-person OUTPUT     a keyboard-steered character with a collision response on a
 //                                                floor, a wall 60 units ahead (face at z = 60), and the start
 //                                                camera following it from behind and above
+#include "actions/CPMActionDeleteSceneNode.h"
+#include "actions/CPMActionHandler.h"
+#include "actions/CPMActionMakeSceneNodeInvisible.h"
+#include "actions/CPMActionPlaySound.h"
+#include "actions/CPMActionReloadScene.h"
+#include "actions/CPMActionSetOrChangeAVariable.h"
+#include "actions/CPMActionSetOverlayText.h"
+#include "actions/CPMActionStoreLoadVariable.h"
+#include "actions/CPMActionSwitchToScene.h"
 #include "behaviors/CVexelAnimator3rdPersonCamera.h"
 #include "behaviors/CVexelAnimatorCameraFPS.h"
 #include "behaviors/CVexelAnimatorCollisionResponse.h"
 #include "behaviors/CVexelAnimatorKeyboardControlled.h"
+#include "behaviors/CVexelAnimatorOnClick.h"
+#include "behaviors/CVexelAnimatorOnFirstFrame.h"
+#include "behaviors/CVexelAnimatorOnKeyPress.h"
 #include "behaviors/CVexelAnimatorRotation.h"
 #include "behaviors/CVexelAnimatorTimer.h"
 #include "document/CMemoryWriteFile.h"
+#include "document/CVexel3DScene.h"
+#include "document/CVexelDocument.h"
+#include "document/CVexelPanoramaScene.h"
 #include "document/CVexelSerializer.h"
 #include "document/CVexelSkinnedMesh.h"
 #include "document/VexelTags.h"
-#include "nodes/CVexelAnimatedMeshSceneNode.h"
-#include "nodes/VexelNodeTypes.h"
-#include "document/CVexel3DScene.h"
-#include "document/CVexelDocument.h"
 #include "engine/CSceneManagerExtension.h"
+#include "nodes/CVexel2DOverlayNode.h"
+#include "nodes/CVexel3DSoundSceneNode.h"
+#include "nodes/CVexelAnimatedMeshSceneNode.h"
 #include "nodes/CVexelCameraSceneNode.h"
+#include "nodes/CVexelHotspotNode.h"
 #include "nodes/CVexelMeshSceneNode.h"
 #include "nodes/CVexelParticleSystemSceneNode.h"
-#include "nodes/CVexel2DOverlayNode.h"
+#include "nodes/VexelNodeTypes.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 using namespace irr;
@@ -230,6 +261,55 @@ void fillStore(scene::ISceneManager* manager, const std::string& prefix)
 	timer->drop();
 }
 
+void addShowText(CPMActionHandler* list, s32 overlayId, const char* text)
+{
+	CPMActionSetOverlayText* action = new CPMActionSetOverlayText();
+	action->Target = SPMTargetNodeReference(overlayId, false);
+	action->Text = text;
+	list->addAction(action);
+	action->drop();
+}
+
+const s32 COUNTER_OVERLAY_ID = 60;
+const char* const COUNTER_TEXT = "Clicks: $clicks$";
+
+void fillCounter(scene::ISceneManager* manager, const char* text, bool lists)
+{
+	fillCube(manager);
+	// The document's text loads the overlay's font; a text an action sets later is drawn with it.
+	CVexel2DOverlayNode* overlay = new CVexel2DOverlayNode(manager->getRootSceneNode(), manager, COUNTER_OVERLAY_ID,
+		core::vector3df(0, 0, 0), 0, 0);
+	overlay->setName("Counter");
+	overlay->setPixelRect(10, 10, 240, 60);
+	overlay->setBackgroundColor(video::SColor(0xFF000000));
+	overlay->setDrawText(true);
+	overlay->setText(text);
+	overlay->setTextColor(video::SColor(0xFFFFFFFF));
+	overlay->setFontDescription("#fnt_24;Default;Arial;Normal;Bold;False");
+	overlay->drop();
+	if (!lists)
+		return;
+	CPMActionHandler* first = new CPMActionHandler(0, 0);
+	addStoreLoad(first, "clicks", true);
+	addShowText(first, COUNTER_OVERLAY_ID, COUNTER_TEXT);
+	CVexelAnimatorOnFirstFrame* onFirstFrame = new CVexelAnimatorOnFirstFrame(manager);
+	onFirstFrame->setAction(first);
+	first->drop();
+	scene::ISceneNode* cube = manager->getSceneNodeFromName("Red cube");
+	cube->addAnimator(onFirstFrame);
+	onFirstFrame->drop();
+
+	CPMActionHandler* click = new CPMActionHandler(0, 0);
+	addChange(click, "clicks", CPMActionSetOrChangeAVariable::OP_ADD, CPMActionSetOrChangeAVariable::VALUE_LITERAL, "1");
+	addStoreLoad(click, "clicks", false);
+	addShowText(click, COUNTER_OVERLAY_ID, COUNTER_TEXT);
+	CVexelAnimatorOnClick* onClick = new CVexelAnimatorOnClick(manager);
+	onClick->setAction(click);
+	click->drop();
+	cube->addAnimator(onClick);
+	onClick->drop();
+}
+
 //! The cube's material names the files; the textures exist only in this device, so nothing is embedded.
 bool writeTextureNames(IrrlichtDevice* device, const std::string& target, const std::vector<std::string>& names)
 {
@@ -291,6 +371,216 @@ void fillThirdPerson(scene::ISceneManager* manager)
 	follower->setFollowNodeId(42);
 	camera->addAnimator(follower);
 	follower->drop();
+}
+
+std::vector<u8> readFile(const std::string& path);
+
+//! Runs a list once, at the scene's first frame, as a behavior of the node.
+void runAtFirstFrame(scene::ISceneManager* manager, scene::ISceneNode* node, IPMAction* action)
+{
+	CPMActionHandler* list = new CPMActionHandler(0, 0);
+	list->addAction(action);
+	CVexelAnimatorOnFirstFrame* onFirstFrame = new CVexelAnimatorOnFirstFrame(manager);
+	onFirstFrame->setAction(list);
+	list->drop();
+	node->addAnimator(onFirstFrame);
+	onFirstFrame->drop();
+}
+
+bool writeSound(IrrlichtDevice* device, const std::string& target, const std::string& file, const std::string& name,
+	const std::string& kind, f32 cameraZ, bool walk)
+{
+	const std::vector<u8> bytes = readFile(file);
+	if (bytes.empty() || (kind != "2d" && kind != "3d" && kind != "action" && kind != "delete"))
+		return false;
+	const std::vector<SVexelEmbeddedFile> embedded = { { VEXEL_EMBEDDED_SOUND, name.c_str(), bytes } };
+	return writeScene(device, target, "Sound Fixture", 0xFF336699,
+		[&](scene::ISceneManager* manager) {
+			CVexelCameraSceneNode* camera = addCamera(manager, core::vector3df(0, 0, cameraZ), core::vector3df(0, 0, 0));
+			if (walk)
+			{
+				CVexelAnimatorCameraFPS* fps = new CVexelAnimatorCameraFPS(manager, 0, 300.0f, 0.1f);
+				fps->setLookOnlyWhenMouseDown(true);
+				camera->addAnimator(fps);
+				fps->drop();
+			}
+			if (kind == "action")
+			{
+				CPMActionPlaySound* play = new CPMActionPlaySound(0);
+				play->FileName = name.c_str();
+				play->PlayAs2D = true;
+				runAtFirstFrame(manager, camera, play);
+				play->drop();
+				return;
+			}
+			CVexel3DSoundSceneNode* sound =
+				new CVexel3DSoundSceneNode(manager->getRootSceneNode(), manager, 77, 0);
+			sound->setName("Sound");
+			sound->setSoundFileName(name.c_str());
+			sound->setPlayMode(EVSPM_LOOPING);
+			sound->setPlayAs2D(kind != "3d");
+			sound->setRadius(10, 50);
+			sound->drop();
+			if (kind == "delete")
+			{
+				CPMActionDeleteSceneNode* remove = new CPMActionDeleteSceneNode();
+				remove->Target = SPMTargetNodeReference(77, false);
+				remove->Delay = 1000;
+				runAtFirstFrame(manager, camera, remove);
+				remove->drop();
+			}
+		},
+		embedded);
+}
+
+//! A list of one action; the caller drops both.
+CPMActionHandler* listOf(IPMAction* action)
+{
+	CPMActionHandler* list = new CPMActionHandler(0, 0);
+	list->addAction(action);
+	return list;
+}
+
+CPMActionHandler* switchList(const char* scene)
+{
+	CPMActionSwitchToScene* action = new CPMActionSwitchToScene();
+	action->Text = scene;
+	CPMActionHandler* list = listOf(action);
+	action->drop();
+	return list;
+}
+
+void addHotspot(scene::ISceneManager* manager, const char* name, const core::vector3df& position, const char* scene)
+{
+	CVexelHotspotNode* hotspot = new CVexelHotspotNode(manager->getRootSceneNode(), manager, -1, position, 0);
+	hotspot->setName(name);
+	CVexelAnimatorOnClick* click = new CVexelAnimatorOnClick(manager);
+	CPMActionHandler* list = switchList(scene);
+	click->setAction(list);
+	list->drop();
+	hotspot->addAnimator(click);
+	click->drop();
+	hotspot->drop();
+}
+
+//! A key trigger on the node: R reloads the scene. Its list, for more actions; the caller drops it.
+CPMActionHandler* reloadOnR(scene::ISceneManager* manager, scene::ISceneNode* node, const char* scene)
+{
+	CVexelAnimatorOnKeyPress* key = new CVexelAnimatorOnKeyPress(manager);
+	key->setKeyCode(KEY_KEY_R);
+	CPMActionReloadScene* reload = new CPMActionReloadScene();
+	reload->Text = scene;
+	CPMActionHandler* list = listOf(reload);
+	reload->drop();
+	key->setAction(list);
+	node->addAnimator(key);
+	key->drop();
+	return list;
+}
+
+//! Six faces of one colour each, seen from inside (no back-face culling), as the panorama's mesh node.
+void fillPanorama(scene::ISceneManager* manager)
+{
+	struct SFace
+	{
+		core::vector3df Normal, U, V;
+		u32 Colour;
+	};
+	const SFace faces[] = {
+		{ core::vector3df(0, 0, 1), core::vector3df(1, 0, 0), core::vector3df(0, 1, 0), 0xFFFF0000 },
+		{ core::vector3df(1, 0, 0), core::vector3df(0, 0, 1), core::vector3df(0, 1, 0), 0xFF00FF00 },
+		{ core::vector3df(0, 0, -1), core::vector3df(1, 0, 0), core::vector3df(0, 1, 0), 0xFF0000FF },
+		{ core::vector3df(-1, 0, 0), core::vector3df(0, 0, 1), core::vector3df(0, 1, 0), 0xFFFFFF00 },
+		{ core::vector3df(0, 1, 0), core::vector3df(1, 0, 0), core::vector3df(0, 0, 1), 0xFF00FFFF },
+		{ core::vector3df(0, -1, 0), core::vector3df(1, 0, 0), core::vector3df(0, 0, 1), 0xFFFF00FF },
+	};
+	scene::SMesh* mesh = new scene::SMesh();
+	for (const SFace& face : faces)
+	{
+		scene::SMeshBuffer* buffer = new scene::SMeshBuffer();
+		const f32 corners[4][2] = { { -1, -1 }, { -1, 1 }, { 1, 1 }, { 1, -1 } };
+		for (const auto& c : corners)
+			buffer->Vertices.push_back(video::S3DVertex((face.Normal + face.U * c[0] + face.V * c[1]) * 50.0f,
+				-face.Normal, video::SColor(face.Colour), core::vector2df((c[0] + 1) / 2, (c[1] + 1) / 2)));
+		const u16 indices[] = { 0, 1, 2, 0, 2, 3 };
+		for (u16 i : indices)
+			buffer->Indices.push_back(i);
+		buffer->Material.Lighting = false;
+		buffer->Material.BackfaceCulling = false;
+		buffer->recalculateBoundingBox();
+		mesh->addMeshBuffer(buffer);
+		buffer->drop();
+	}
+	mesh->recalculateBoundingBox();
+	CVexelMeshSceneNode* cube = new CVexelMeshSceneNode(0, manager->getRootSceneNode(), manager, -1);
+	cube->setName("Panorama cube");
+	cube->setOwnMesh(mesh);
+	cube->setCollisionEnabled(true);
+	mesh->drop();
+	CPMActionHandler* list = reloadOnR(manager, cube, "Panorama");
+	// Shows that the key ran its list, reload or not.
+	CPMActionMakeSceneNodeInvisible* hide = new CPMActionMakeSceneNodeInvisible();
+	hide->Mode = CPMActionMakeSceneNodeInvisible::EM_MAKE_INVISIBLE;
+	hide->Target = SPMTargetNodeReference(50, false);
+	list->addAction(hide);
+	hide->drop();
+	list->drop();
+	cube->drop();
+	CVexel2DOverlayNode* marker = new CVexel2DOverlayNode(manager->getRootSceneNode(), manager, 50,
+		core::vector3df(0, 0, 0), 0, 0);
+	marker->setName("Marker");
+	marker->setPixelRect(0, 0, 40, 40);
+	marker->setBackgroundColor(video::SColor(0xFF404040));
+	marker->drop();
+	// Click rectangles start at the projected point: facing +Z "Go" covers the window centre; facing +X
+	// "Miss" starts just right of and below it, though its drawn image, centred on the point, would
+	// cover the centre.
+	addHotspot(manager, "Go", core::vector3df(-1, 1, 40), "Target");
+	addHotspot(manager, "Miss", core::vector3df(40, -1, -1), "Wrong");
+}
+
+bool writePanorama(IrrlichtDevice* device, const std::string& target)
+{
+	CVexelDocument* document = new CVexelDocument(device, 0);
+	document->getSettings().Title = "Panorama Fixture";
+	scene::ISceneManager* manager = device->getSceneManager()->createNewSceneManager(false);
+	CVexelPanoramaScene* panorama = new CVexelPanoramaScene(manager);
+	panorama->setName("Panorama");
+	setBackgroundColor(manager, video::SColor(0xFF000000));
+	fillPanorama(manager);
+	manager->drop();
+	document->addScene(panorama);
+	panorama->drop();
+	struct SPlain
+	{
+		const char* Name;
+		u32 Background;
+		core::vector3df Camera;
+	};
+	const SPlain plain[] = { { "Target", 0xFF808080, core::vector3df(7, 8, 9) },
+		{ "Wrong", 0xFFFFFFFF, core::vector3df(1, 2, 3) } };
+	for (const SPlain& p : plain)
+	{
+		manager = device->getSceneManager()->createNewSceneManager(false);
+		CVexel3DScene* scene = new CVexel3DScene(manager);
+		scene->setName(p.Name);
+		scene->DefaultCameraPosition = p.Camera;
+		scene->DefaultCameraTarget = core::vector3df(0, 0, 100);
+		setBackgroundColor(manager, video::SColor(p.Background));
+		// Out of sight behind the camera; it holds the scene's key trigger.
+		CVexelMeshSceneNode* box = addColouredBox(manager, "Key holder", core::vector3df(1, 1, 1),
+			core::vector3df(0, 0, -100), 0xFF000000, false);
+		reloadOnR(manager, box, p.Name)->drop();
+		manager->drop();
+		document->addScene(scene);
+		scene->drop();
+	}
+	document->setStartSceneIndex(0);
+	CMemoryWriteFile* file = new CMemoryWriteFile();
+	const bool good = document->save(file, {}) && writeFile(target, file->getData());
+	file->drop();
+	document->drop();
+	return good;
 }
 
 std::vector<u8> readFile(const std::string& path)
@@ -477,6 +767,16 @@ int main(int argc, char** argv)
 	}
 	else if (kind == "texture-names" && argc >= 4)
 		good = writeTextureNames(device, argv[2], std::vector<std::string>(argv + 3, argv + argc));
+	else if (kind == "sound" && (argc == 7 || (argc == 8 && std::string(argv[7]) == "walk")))
+		good = writeSound(device, argv[2], argv[3], argv[4], argv[5], static_cast<f32>(atof(argv[6])), argc == 8);
+	else if (kind == "counter")
+		good = writeScene(device, argv[2], "Counter Fixture", 0xFF336699,
+			[](scene::ISceneManager* manager) { fillCounter(manager, "Clicks: 0", true); });
+	else if (kind == "counter-reference" && argc == 4)
+		good = writeScene(device, argv[2], "Counter Fixture", 0xFF336699,
+			[&](scene::ISceneManager* manager) { fillCounter(manager, argv[3], false); });
+	else if (kind == "panorama")
+		good = writePanorama(device, argv[2]);
 	else if (kind == "character" && argc == 4)
 		good = writeCharacter(device, argv[2], argv[3]);
 	else if (kind == "check-animation")
