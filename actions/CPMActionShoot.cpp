@@ -48,12 +48,13 @@ core::vector3df towards(const core::vector3df& start, const core::vector3df& end
 	return start + direction * length;
 }
 
-//! An enumeration of "", "<select>" or first, and the referenced node's name, selected at index 2 when the
-//! node exists and at unsetIndex otherwise.
-void addNodeEnum(io::IAttributes* out, const c8* label, const c8* first, u32 unsetIndex, scene::ISceneNode* node)
+//! An enumeration of two fixed literals and the referenced node's name, selected at index 2 when the node
+//! exists and at unsetIndex otherwise.
+void addNodeEnum(io::IAttributes* out, const c8* label, const c8* first, const c8* second, u32 unsetIndex,
+	scene::ISceneNode* node)
 {
 	const core::stringc name = node ? core::stringc(node->getName()) : core::stringc();
-	const c8* literals[] = { first, "<select>", name.c_str(), 0 };
+	const c8* literals[] = { first, second, name.c_str(), 0 };
 	if (!node)
 		literals[2] = 0;
 	out->addEnum(label, node ? 2 : static_cast<s32>(unsetIndex), literals);
@@ -283,11 +284,11 @@ void CPMActionShoot::serializeAttributes(io::IAttributes* out, scene::ISceneMana
 	if (clone)
 	{
 		out->addFloat("BulletSpeed", BulletSpeed);
-		addNodeEnum(out, templateLabel, "", 0, findNode(sceneManager, BulletTemplateId));
+		addNodeEnum(out, templateLabel, "", "<select>", 0, findNode(sceneManager, BulletTemplateId));
 	}
 	out->addFloat("WeaponRange", WeaponRange);
 	scene::ISceneNode* from = findNode(sceneManager, ShootFromId);
-	addNodeEnum(out, shootFromLabel, PM_CURRENT_SHOOTER_LITERAL, 1, from);
+	addNodeEnum(out, shootFromLabel, "<select>", PM_CURRENT_SHOOTER_LITERAL, 1, from);
 	if (from)
 	{
 		out->addBool("Shoot to camera target", ShootToCameraTarget);
