@@ -2,6 +2,8 @@
 #include "behaviors/GameTestSupport.h"
 
 #include "actions/CPMActionShoot.h"
+#include "actions/CPMNodeVariables.h"
+#include "actions/CVexelVariable.h"
 #include "actions/PMActionTypes.h"
 #include "behaviors/CVexelBehaviorFactory.h"
 
@@ -397,6 +399,43 @@ TEST_F(GameAITest, CloneCopiesParametersHealthAndListsButNotTheTurnTime)
 	EXPECT_NE(clone->getList(CVexelAnimatorGameAI::EL_HIT), actor->getList(CVexelAnimatorGameAI::EL_HIT));
 	EXPECT_EQ(clone->getState(), CVexelAnimatorGameAI::ES_IDLE);
 	clone->drop();
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(GameAITest, NodeVariablesReadAndWriteTheActorAndItsShootActions)
+{
+	scene::ISceneNode* node = 0;
+	CVexelAnimatorGameAI* actor = addActor(core::vector3df(0, 0, 0), "anyactor", 50, &node);
+	setList(actor, CVexelAnimatorGameAI::EL_HIT, makeList(1));
+	CPMActionShoot* shoot = new CPMActionShoot();
+	setList(actor, CVexelAnimatorGameAI::EL_ATTACK, listOf(shoot));
+	CVexelVariable* value = new CVexelVariable();
+
+	CPMNodeVariables::readProperty(node, "health", value);
+	EXPECT_EQ(value->getValueAsInt(), 50);
+	// A lower health is damage: the hit list runs.
+	value->setValueAsInt(20);
+	CPMNodeVariables::writeProperty(node, "health", value);
+	EXPECT_EQ(actor->getHealth(), 20);
+	EXPECT_EQ(runValues(), std::vector<s32>({ 1 }));
+	value->setValueAsInt(80);
+	CPMNodeVariables::writeProperty(node, "health", value);
+	EXPECT_EQ(actor->getHealth(), 80);
+	EXPECT_EQ(runValues(), std::vector<s32>({ 1 }));
+
+	value->setValueAsFloat(7.5f);
+	CPMNodeVariables::writeProperty(node, "movementspeed", value);
+	EXPECT_EQ(actor->getMovementSpeed(), 7.5f);
+	value->setValueAsInt(44);
+	CPMNodeVariables::writeProperty(node, "damage", value);
+	EXPECT_EQ(shoot->getDamage(), 44);
+	CPMNodeVariables::readProperty(node, "damage", value);
+	EXPECT_EQ(value->getValueAsInt(), 44);
+	value->drop();
 }
 
 } // namespace
