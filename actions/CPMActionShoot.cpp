@@ -352,15 +352,22 @@ void CPMActionShoot::readData(CVexelDeserializer* reader)
 {
 	BulletType = reader->readInt();
 	Damage = reader->readInt();
-	BulletSpeed = reader->readFloat();
+	// Floats that are not finite are read past and not taken: they would put bullets and impacts nowhere.
+	const f32 speed = reader->readFloat();
+	if (std::isfinite(speed))
+		BulletSpeed = speed;
 	BulletTemplateId = reader->readInt();
-	WeaponRange = reader->readFloat();
+	const f32 range = reader->readFloat();
+	if (std::isfinite(range))
+		WeaponRange = range;
 	const s32 flags = reader->readInt();
 	if (flags & FLAG_SHOOT_FROM)
 	{
 		ShootFromId = reader->readInt();
 		ShootToCameraTarget = reader->readBool();
-		AdditionalShootRotation = reader->readVector3();
+		const core::vector3df rotation = reader->readVector3();
+		if (std::isfinite(rotation.X) && std::isfinite(rotation.Y) && std::isfinite(rotation.Z))
+			AdditionalShootRotation = rotation;
 	}
 	if (flags & FLAG_IMPACT_LIST)
 		readNestedList(reader, ImpactList);

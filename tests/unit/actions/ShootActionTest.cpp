@@ -6,6 +6,8 @@
 #include "actions/PMActionTypes.h"
 #include "behaviors/CVexelAnimatorFlyStraight.h"
 
+#include <cmath>
+
 using namespace irr;
 using namespace prismora;
 
@@ -264,6 +266,21 @@ TEST_F(ShootActionTest, PayloadRoundTripsByteForByteWithAndWithoutItsOptionalFie
 		copy->drop();
 		read->drop();
 	}
+}
+
+TEST_F(ShootActionTest, APayloadWithFloatsThatAreNotFiniteKeepsTheDefaultsAndShootsWithoutNaN)
+{
+	CPMActionShoot original;
+	original.BulletSpeed = std::nanf("");
+	original.WeaponRange = INFINITY;
+	const std::vector<u8> bytes = payloadOf(original);
+	CPMActionShoot read;
+	EXPECT_TRUE(readPayload(bytes, read));
+	EXPECT_EQ(read.BulletSpeed, 0.1f);
+	EXPECT_EQ(read.WeaponRange, 1000.0f);
+	CVexelAnimatorGameAI* actor = addActor(core::vector3df(0, 0, 0));
+	read.execute(trigger(), Manager);
+	EXPECT_EQ(actor->getHealth(), 90);
 }
 
 TEST_F(ShootActionTest, AttributesShowTheBulletFieldsOnlyForBullets)
