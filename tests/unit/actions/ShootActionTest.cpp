@@ -177,6 +177,40 @@ TEST_F(ShootActionTest, AShotThroughAWallStopsAtTheWallAndItsBulletEndsThere)
 	EXPECT_EQ(fly->getTimeForWay(), 49u);
 }
 
+TEST_F(ShootActionTest, ABulletDamagesTheFirstActorItTouchesOnceAndSetsTheImpactPoint)
+{
+	scene::ISceneNode* targetNode = 0;
+	CVexelAnimatorGameAI* target = addActor(core::vector3df(0, 0, 0), "target", 100, &targetNode);
+	setList(target, CVexelAnimatorGameAI::EL_HIT, makeList(1));
+	addCube(core::vector3df(1, 1, 1), core::vector3df(500, 0, 0), 77);
+	CPMActionShoot* shoot = new CPMActionShoot();
+	shoot->BulletType = CPMActionShoot::EBT_CLONE;
+	shoot->BulletTemplateId = 77;
+	shoot->BulletSpeed = 1.0f;
+	shoot->Damage = 30;
+	shoot->setImpactList(makeList(2));
+	shoot->getImpactList()->drop();
+	shoot->execute(trigger(), Manager);
+	shoot->drop();
+	scene::ISceneNode* bullet = *Manager->getRootSceneNode()->getChildren().getLast();
+	CVexelAnimatorFlyStraight* fly =
+		dynamic_cast<CVexelAnimatorFlyStraight*>(getAnimatorOfType(bullet, VEXEL_BEHAVIOR_FLY_STRAIGHT));
+	ASSERT_TRUE(fly);
+	bullet->grab();
+	const u32 start = fly->getStartTime();
+	// 1 unit per ms from z −50: the boxes touch after about 44 ms.
+	for (u32 t = start; t <= start + 200 && !fly->hasArrived(); t += 5)
+		fly->animateNode(bullet, t);
+	EXPECT_TRUE(fly->hasArrived());
+	EXPECT_EQ(target->getHealth(), 70);
+	EXPECT_EQ(runValues(), std::vector<s32>({ 1, 2 }));
+	ASSERT_TRUE(Manager->getParameters()->existsAttribute("BulletPositionImpact"));
+	const core::vector3df impact = Manager->getParameters()->getAttributeAsVector3d("BulletPositionImpact");
+	EXPECT_GT(impact.Z, -6.0f);
+	EXPECT_LT(impact.Z, 0.0f);
+	bullet->drop();
+}
+
 TEST_F(ShootActionTest, AShotInAnAttackListAimsAtTheTargetAndFromAHitListFallsBackToTheCamera)
 {
 	World = new CWorldTriangleSelector();
