@@ -20,6 +20,7 @@
 #include "actions/CPMActionReloadScene.h"
 #include "actions/CPMActionRestartBehaviors.h"
 #include "actions/CPMActionSetOrChangeAVariable.h"
+#include "actions/CPMActionShoot.h"
 #include "actions/CPMActionStopSound.h"
 #include "actions/CPMActionStoreLoadVariable.h"
 #include "actions/CPMActionSwitchToScene.h"
@@ -50,7 +51,7 @@ const CPMActionFactory::SEntry entries[] = {
 	{ PM_ACTION_SWITCH_TO_SCENE, "CPMActionSwitchToScene", &CPMActionSwitchToScene::create },
 	{ PM_ACTION_SET_ACTIVE_CAMERA, "CPMActionSetActiveCamera", &CPMActionSetActiveCamera::create },
 	{ PM_ACTION_SET_CAMERA_TARGET, "CPMActionSetCameraTarget", &CPMActionSetCameraTarget::create },
-	{ PM_ACTION_SHOOT, "CPMActionShoot", 0 },
+	{ PM_ACTION_SHOOT, "CPMActionShoot", &CPMActionShoot::create },
 	{ PM_ACTION_QUIT_APPLICATION, "CPMActionQuitApplication", &CPMActionQuitApplication::create },
 	{ PM_ACTION_SET_OVERLAY_TEXT, "CPMActionSetOverlayText", &CPMActionSetOverlayText::create },
 	{ PM_ACTION_SET_OR_CHANGE_A_VARIABLE, "CPMActionSetOrChangeAVariable", &CPMActionSetOrChangeAVariable::create },

@@ -8,6 +8,7 @@
 #include "behaviors/CVexelAnimatorFlyStraight.h"
 #include "behaviors/CVexelAnimatorFlyCircle.h"
 #include "behaviors/CVexelAnimatorFollowPath.h"
+#include "behaviors/CVexelAnimatorGameAI.h"
 #include "behaviors/CVexelAnimatorAnimateTextures.h"
 #include "behaviors/CVexelAnimatorOnClick.h"
 #include "behaviors/CVexelAnimatorOnCollide.h"
@@ -39,6 +40,7 @@ const CVexelBehaviorFactory::SEntry entries[] = {
 	{ VEXEL_BEHAVIOR_TIMER, "CVexelAnimatorTimer", &CVexelAnimatorTimer::createBehavior },
 	{ VEXEL_BEHAVIOR_ON_KEY_PRESS, "CVexelAnimatorOnKeyPress", &CVexelAnimatorOnKeyPress::createBehavior },
 	{ VEXEL_BEHAVIOR_ON_FIRST_FRAME, "CVexelAnimatorOnFirstFrame", &CVexelAnimatorOnFirstFrame::createBehavior },
+	{ VEXEL_BEHAVIOR_GAME_AI, "CVexelAnimatorGameAI", &CVexelAnimatorGameAI::createBehavior },
 	{ VEXEL_BEHAVIOR_3RD_PERSON_CAMERA, "CVexelAnimator3rdPersonCamera", &CVexelAnimator3rdPersonCamera::createBehavior },
 	{ VEXEL_BEHAVIOR_KEYBOARD_CONTROLLED, "CVexelAnimatorKeyboardControlled", &CVexelAnimatorKeyboardControlled::createBehavior },
 	{ 0, 0, 0 },

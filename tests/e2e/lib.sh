@@ -1,5 +1,6 @@
 # Shared helpers of the end-to-end tests: each test gets its own Xvfb, optionally a window manager.
 # Usage: source lib.sh; e2e_init BUILD_DIR; e2e_start_display [--wm]; ...
+# E2E_KEEP=FOLDER keeps a copy of the work folder (documents, logs, screenshots) for a look afterwards.
 set -u
 
 e2e_init() {
@@ -16,6 +17,7 @@ e2e_init() {
 }
 
 e2e_cleanup() {
+	[ -n "${E2E_KEEP:-}" ] && cp -r "$WORK" "$E2E_KEEP" 2>/dev/null
 	local pid
 	for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
 	for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null; done

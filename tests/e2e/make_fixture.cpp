@@ -31,24 +31,30 @@
 //                                                font); at the first frame loads the stored "clicks"
 //                                                and shows "Clicks: $clicks$"; a click on the cube adds 1,
 //                                                stores it and shows it again
+//   prismora-e2e-fixture shoot OUTPUT            F fires a direct-hit shot from the camera at an actor whose
+//                                                hit list moves the camera back by the health left
 //   prismora-e2e-fixture counter-reference OUTPUT TEXT  the same overlay showing TEXT, and no lists
 //   prismora-e2e-fixture texture-names OUTPUT NAME...  the red cube with up to four texture layers naming
 //                                                the files NAME (stored as given, not embedded)
 //   prismora-e2e-fixture third-person OUTPUT     a keyboard-steered character with a collision response on a
 //                                                floor, a wall 60 units ahead (face at z = 60), and the start
 //                                                camera following it from behind and above
+#include "actions/CPMActionChangeSceneNodePosition.h"
 #include "actions/CPMActionDeleteSceneNode.h"
 #include "actions/CPMActionHandler.h"
+#include "actions/CPMActionIf.h"
 #include "actions/CPMActionMakeSceneNodeInvisible.h"
 #include "actions/CPMActionPlaySound.h"
 #include "actions/CPMActionReloadScene.h"
 #include "actions/CPMActionSetOrChangeAVariable.h"
 #include "actions/CPMActionSetOverlayText.h"
+#include "actions/CPMActionShoot.h"
 #include "actions/CPMActionStoreLoadVariable.h"
 #include "actions/CPMActionSwitchToScene.h"
 #include "behaviors/CVexelAnimator3rdPersonCamera.h"
 #include "behaviors/CVexelAnimatorCameraFPS.h"
 #include "behaviors/CVexelAnimatorCollisionResponse.h"
+#include "behaviors/CVexelAnimatorGameAI.h"
 #include "behaviors/CVexelAnimatorKeyboardControlled.h"
 #include "behaviors/CVexelAnimatorOnClick.h"
 #include "behaviors/CVexelAnimatorOnFirstFrame.h"
@@ -583,6 +589,73 @@ bool writePanorama(IrrlichtDevice* device, const std::string& target)
 	return good;
 }
 
+//! F fires a direct-hit shot from the camera at an actor; its hit list shows its health in an overlay and
+//! moves the camera back by the health left, so the trace tells how much each shot took.
+void fillShoot(scene::ISceneManager* manager)
+{
+	CVexelCameraSceneNode* camera = addCamera(manager, core::vector3df(0, 0, -60), core::vector3df(0, 0, 0));
+	camera->setID(7);
+	CVexelMeshSceneNode* target = addColouredBox(manager, "Target", core::vector3df(10, 10, 10),
+		core::vector3df(0, 0, 0), 0xFFFF4040, false, 50);
+	CVexelAnimatorGameAI* actor = new CVexelAnimatorGameAI(manager);
+	actor->setMode(CVexelAnimatorGameAI::EM_STAND_STILL);
+	actor->setAttacksActorsWithTags("");
+	CPMActionHandler* hit = new CPMActionHandler(0, 0);
+	CPMActionSetOverlayText* show = new CPMActionSetOverlayText();
+	show->Target = SPMTargetNodeReference(60, false);
+	show->Text = "Health $#Target.health$";
+	hit->addAction(show);
+	show->drop();
+	// At exactly 75 health the camera steps back to z = -90, at exactly 50 to z = -120.
+	const struct
+	{
+		const char* Health;
+		f32 CameraZ;
+	} steps[] = { { "75", -90.0f }, { "50", -120.0f } };
+	for (const auto& step : steps)
+	{
+		CPMActionIf* check = new CPMActionIf();
+		check->VariableName = "#Target.health";
+		check->Value = step.Health;
+		CPMActionHandler* moved = new CPMActionHandler(0, 0);
+		CPMActionChangeSceneNodePosition* back = new CPMActionChangeSceneNodePosition();
+		back->Target = SPMTargetNodeReference(7, false);
+		back->Vector = core::vector3df(0, 0, step.CameraZ);
+		moved->addAction(back);
+		back->drop();
+		check->setList(moved);
+		moved->drop();
+		hit->addAction(check);
+		check->drop();
+	}
+	actor->setList(CVexelAnimatorGameAI::EL_HIT, hit);
+	hit->drop();
+	target->addAnimator(actor);
+	actor->drop();
+
+	CVexel2DOverlayNode* overlay = new CVexel2DOverlayNode(manager->getRootSceneNode(), manager, 60,
+		core::vector3df(0, 0, 0), 0, 0);
+	overlay->setName("Health");
+	overlay->setPixelRect(10, 10, 200, 40);
+	overlay->setDrawText(true);
+	overlay->setText("Health 100");
+	overlay->drop();
+
+	// The trigger rides on the camera, which is no actor: the shot falls back to the active camera's line.
+	CVexelAnimatorOnKeyPress* key = new CVexelAnimatorOnKeyPress(manager);
+	key->setKeyCode(KEY_KEY_F);
+	key->setOnlyIfCameraActive(false);
+	CPMActionHandler* fire = new CPMActionHandler(0, 0);
+	CPMActionShoot* shoot = new CPMActionShoot();
+	shoot->Damage = 25;
+	fire->addAction(shoot);
+	shoot->drop();
+	key->setAction(fire);
+	fire->drop();
+	camera->addAnimator(key);
+	key->drop();
+}
+
 std::vector<u8> readFile(const std::string& path)
 {
 	std::vector<u8> bytes;
@@ -757,6 +830,8 @@ int main(int argc, char** argv)
 		good = writeScene(device, argv[2], "Overlay Fixture", 0xFF336699, fillOverlay);
 	else if (kind == "third-person")
 		good = writeScene(device, argv[2], "Third Person Fixture", 0xFF336699, fillThirdPerson);
+	else if (kind == "shoot")
+		good = writeScene(device, argv[2], "Shoot Fixture", 0xFF336699, fillShoot);
 	else if (kind == "fps")
 		good = writeScene(device, argv[2], "First Person Fixture", 0xFF336699, fillFirstPerson);
 	else if (kind == "store" && argc == 4)

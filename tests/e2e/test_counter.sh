@@ -15,9 +15,10 @@ for n in 2 3 4; do
 done
 
 # The overlay's pixels that differ between two screenshots.
+# The overlay is (10,10)-(250,70); -debug's console starts at x = 240, so the text is compared left of it.
 differ() {
-	convert "$1" -crop 240x60+10+10 +repage "$WORK/a.png"
-	convert "$2" -crop 240x60+10+10 +repage "$WORK/b.png"
+	convert "$1" -crop 230x60+10+10 +repage "$WORK/a.png"
+	convert "$2" -crop 230x60+10+10 +repage "$WORK/b.png"
 	compare -metric AE "$WORK/a.png" "$WORK/b.png" null: 2>&1 | awk '{print int($1)}'
 }
 [ "$(differ "$WORK/ref2.png" "$WORK/ref3.png")" -gt 20 ] || e2e_fail "the references for 2 and 3 look alike"
