@@ -30,6 +30,7 @@ struct SFixture
 
 const SFixture FIXTURES[] = {
 	{ "root-mouse-over.vxl", "mouse-over trigger on the scene's root: its null box was taken" },
+	{ "path-follows-itself.vxl", "a path following itself held itself: it leaked with the scene" },
 };
 
 std::string fixturePath(const SFixture& fixture)
