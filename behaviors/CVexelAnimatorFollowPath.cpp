@@ -64,7 +64,8 @@ private:
 CVexelAnimatorFollowPath::CVexelAnimatorFollowPath(scene::ISceneManager* manager)
 	: SceneManager(manager), TimeNeeded(5000), LookIntoMovementDirection(false), OnlyMoveWhenCameraActive(true),
 	  AdditionalRotation(0, 0, 0), WhenEndReached(EEM_START_AGAIN), TimeDisplacement(0), PathNode(0),
-	  PathHeld(false), PathLookupFailed(false), StartTime(0), Node(0), IsCamera(false), WasInactive(true), EndSwitchDone(false)
+	  PathHeld(false), PathLookupFailed(false), StartTime(0), Node(0), IsCamera(false), WasInactive(true),
+	  EndSwitchDone(false)
 {
 }
 
