@@ -4,6 +4,11 @@
 #include "actions/PMActionTypes.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
+#include "engine/CSceneManagerExtension.h"
+#include "engine/CSceneNodeLookup.h"
+#include "engine/CWrenfoldServices.h"
+
+#include <vector>
 
 using namespace irr;
 
@@ -13,6 +18,28 @@ namespace prismora
 namespace
 {
 const c8* const listLabel = "Action to do with clone";
+
+//! Whether the scene may grow by a copy of node; says why not on the console, once a frame.
+bool mayClone(scene::ISceneNode* node, scene::ISceneManager* sceneManager)
+{
+	CSceneManagerExtension* extension = CSceneManagerExtension::get(sceneManager);
+	if (!extension)
+		return true;
+	std::vector<scene::ISceneNode*> subtree;
+	CSceneNodeLookup::collectSubtree(node, subtree);
+	if (extension->allowClonedNodes(static_cast<u32>(subtree.size())))
+		return true;
+	CWrenfoldServices* services = CWrenfoldServices::getInstance();
+	IrrlichtDevice* device = services ? services->getDevice() : 0;
+	if (extension->getRefusedClones() == 1 && device && device->getLogger())
+	{
+		const core::stringc line = core::stringc("Not cloning '") + node->getName() + "' and more this frame: "
+			"clones add at most " + core::stringc(extension->getMaxClonedNodesPerFrame()) + " nodes a frame, " +
+			"up to " + core::stringc(extension->getMaxSceneNodes()) + " in the scene";
+		device->getLogger()->log(line.c_str(), ELL_WARNING);
+	}
+	return false;
+}
 }
 
 CPMActionCloneSceneNode::CPMActionCloneSceneNode(const CPMActionCloneSceneNode& other)
@@ -48,7 +75,7 @@ void CPMActionCloneSceneNode::setList(CPMActionHandler* list)
 void CPMActionCloneSceneNode::execute(scene::ISceneNode* currentNode, scene::ISceneManager* sceneManager)
 {
 	scene::ISceneNode* node = Target.resolve(currentNode, sceneManager);
-	if (!node)
+	if (!node || !mayClone(node, sceneManager))
 		return;
 	// Without a new parent the clone joins the original's parent, which then holds it.
 	scene::ISceneNode* copy = node->clone(0, 0);

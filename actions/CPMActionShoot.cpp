@@ -10,6 +10,7 @@
 #include "document/CVexelSerializer.h"
 #include "engine/CSceneManagerExtension.h"
 #include "engine/CSceneNodeLookup.h"
+#include "engine/CSceneNodeBounds.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -177,7 +178,7 @@ void CPMActionShoot::execute(scene::ISceneNode* currentNode, scene::ISceneManage
 	if (from)
 	{
 		shooter = from;
-		start = from->getTransformedBoundingBox().getCenter();
+		start = CSceneNodeBounds::getTransformedBox(from).getCenter();
 		scene::ICameraSceneNode* camera = sceneManager->getActiveCamera();
 		if (ShootToCameraTarget && camera)
 		{

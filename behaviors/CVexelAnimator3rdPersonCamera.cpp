@@ -5,6 +5,7 @@
 #include "document/CVexelSerializer.h"
 #include "engine/CWorldTriangleSelector.h"
 #include "nodes/VexelNodeTypes.h"
+#include "engine/CSceneNodeBounds.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -66,8 +67,7 @@ void readFloatAttribute(io::IAttributes* in, const c8* name, f32& value)
 //! whose bounding box Irrlicht 1.8.5 does not have (it returns a null reference).
 f32 getHalfHeight(scene::ISceneNode* node)
 {
-	scene::ISceneManager* manager = node->getSceneManager();
-	if (manager && manager->getRootSceneNode() == node)
+	if (!CSceneNodeBounds::hasBoundingBox(node))
 		return 0.0f;
 	const f32 height = node->getBoundingBox().getExtent().Y;
 	return std::isfinite(height) ? height * 0.5f : 0.0f;

@@ -5,6 +5,7 @@
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
 #include "engine/CSceneManagerExtension.h"
+#include "engine/CSceneNodeBounds.h"
 #include "engine/CSceneNodeLookup.h"
 #include "nodes/VexelNodeTypes.h"
 
@@ -129,7 +130,8 @@ void CVexelAnimatorFlyStraight::animateNode(scene::ISceneNode* node, u32 timeMs)
 bool CVexelAnimatorFlyStraight::hitTest(scene::ISceneNode* node)
 {
 	scene::ISceneManager* manager = SceneManager ? SceneManager : node->getSceneManager();
-	if (!manager)
+	// A bullet without a box (a scene's root) touches nothing.
+	if (!manager || !CSceneNodeBounds::hasBoundingBox(node))
 		return false;
 	node->updateAbsolutePosition();
 	const core::aabbox3df bulletBox = node->getTransformedBoundingBox();
@@ -148,7 +150,7 @@ bool CVexelAnimatorFlyStraight::hitTest(scene::ISceneNode* node)
 			continue;
 		scene::ISceneNodeAnimator* actor = getAnimatorOfType(candidate, VEXEL_BEHAVIOR_GAME_AI);
 		IVexelDamageable* damageable = dynamic_cast<IVexelDamageable*>(actor);
-		if (!damageable || !damageable->isAlive())
+		if (!damageable || !damageable->isAlive() || !CSceneNodeBounds::hasBoundingBox(candidate))
 			continue;
 		if (!candidate->getTransformedBoundingBox().intersectsWithBox(bulletBox))
 			continue;

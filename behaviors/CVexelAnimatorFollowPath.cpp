@@ -30,6 +30,15 @@ bool isFinite(const core::vector3df& v)
 	return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z);
 }
 
+//! Whether node is the path or lies below it. Compares pointers only: the path is not touched.
+bool isAtOrBelow(const scene::ISceneNode* node, const scene::ISceneNode* path)
+{
+	for (const scene::ISceneNode* n = node; n; n = n->getParent())
+		if (n == path)
+			return true;
+	return false;
+}
+
 //! Names of the scene's nodes of a type, as enumeration literals.
 class CNodeNameList
 {
@@ -55,13 +64,14 @@ private:
 CVexelAnimatorFollowPath::CVexelAnimatorFollowPath(scene::ISceneManager* manager)
 	: SceneManager(manager), TimeNeeded(5000), LookIntoMovementDirection(false), OnlyMoveWhenCameraActive(true),
 	  AdditionalRotation(0, 0, 0), WhenEndReached(EEM_START_AGAIN), TimeDisplacement(0), PathNode(0),
-	  PathLookupFailed(false), StartTime(0), Node(0), IsCamera(false), WasInactive(true), EndSwitchDone(false)
+	  PathHeld(false), PathLookupFailed(false), StartTime(0), Node(0), IsCamera(false), WasInactive(true),
+	  EndSwitchDone(false)
 {
 }
 
 CVexelAnimatorFollowPath::~CVexelAnimatorFollowPath()
 {
-	if (PathNode)
+	if (PathNode && PathHeld)
 		PathNode->drop();
 }
 
@@ -80,17 +90,48 @@ void CVexelAnimatorFollowPath::setPathToFollow(const core::stringc& name)
 	setPathNode(0);
 }
 
+CVexelPathSceneNode* CVexelAnimatorFollowPath::getPathNode() const
+{
+	// A path not held is only known to exist while it is above the node.
+	if (PathNode && (PathHeld || (Node && isAtOrBelow(Node, PathNode))))
+		return PathNode;
+	return 0;
+}
+
 void CVexelAnimatorFollowPath::setPathNode(CVexelPathSceneNode* path)
 {
 	if (path == PathNode)
 		return;
-	if (path)
-		path->grab();
-	if (PathNode)
-		PathNode->drop();
+	CVexelPathSceneNode* previous = PathHeld ? PathNode : 0;
 	PathNode = path;
+	// A path above the node holds the node and so this behavior: a reference back would be a cycle that
+	// outlives the scene. Such a path lives as long as the node stays in it, so it needs no reference.
+	PathHeld = path && !(Node && isAtOrBelow(Node, path));
+	if (PathHeld)
+		path->grab();
+	if (previous)
+		previous->drop();
 	// Another path starts from its beginning.
 	StartTime = 0;
+}
+
+void CVexelAnimatorFollowPath::updatePathReference()
+{
+	if (!PathNode)
+		return;
+	const bool above = Node && isAtOrBelow(Node, PathNode);
+	// The reference goes once the path is above the node, unless it is all that keeps the path.
+	if (above && PathHeld && PathNode->getReferenceCount() > 1)
+	{
+		PathHeld = false;
+		PathNode->drop();
+	}
+	else if (!above && !PathHeld)
+	{
+		// The node left the path it was in, which may be gone since: the name is looked up again.
+		PathNode = 0;
+		StartTime = 0;
+	}
 }
 
 void CVexelAnimatorFollowPath::lookUpPath()
@@ -131,8 +172,10 @@ void CVexelAnimatorFollowPath::animateNode(scene::ISceneNode* node, u32 timeMs)
 	{
 		Node = node;
 		IsCamera = node->getType() == static_cast<scene::ESCENE_NODE_TYPE>(VEXEL_NODE_CAMERA);
+		updatePathReference();
 		return;
 	}
+	updatePathReference();
 
 	if (!PathNode)
 		lookUpPath();
@@ -226,7 +269,7 @@ scene::ISceneNodeAnimator* CVexelAnimatorFollowPath::createClone(scene::ISceneNo
 {
 	CVexelAnimatorFollowPath* clone = new CVexelAnimatorFollowPath(SceneManager);
 	clone->PathToFollow = PathToFollow;
-	clone->setPathNode(PathNode);
+	clone->setPathNode(getPathNode());
 	return clone;
 }
 
@@ -249,7 +292,8 @@ void CVexelAnimatorFollowPath::serializeAttributes(io::IAttributes* out, io::SAt
 		out->addBool("OnlyMoveWhenCameraActive", OnlyMoveWhenCameraActive);
 	if (!IsCamera || !OnlyMoveWhenCameraActive)
 		out->addInt("TimeDisplacement", TimeDisplacement);
-	if (!PathNode || !PathNode->isClosedCircle())
+	const CVexelPathSceneNode* path = getPathNode();
+	if (!path || !path->isClosedCircle())
 	{
 		const u32 mode = WhenEndReached < END_MODE_COUNT ? WhenEndReached : static_cast<u32>(EEM_STOP);
 		out->addEnum("WhenEndReached", END_MODE_NAMES[mode], END_MODE_NAMES);
@@ -300,18 +344,12 @@ void CVexelAnimatorFollowPath::deserializeAttributes(io::IAttributes* in, io::SA
 		Camera = in->getAttributeAsString("Camera");
 
 	PathLookupFailed = false;
-	// The old path's reference moves here while the name is looked up again; the same path goes on where
-	// it was, another one (or none) starts over.
-	CVexelPathSceneNode* previous = PathNode;
-	PathNode = 0;
-	const u32 startTime = StartTime;
-	lookUpPath();
-	if (PathNode == previous)
-		StartTime = startTime;
+	// The name is looked up again: the same path goes on where it was, another one (or none) starts over.
+	updatePathReference();
+	if (PathToFollow.size() == 0 || !SceneManager)
+		setPathNode(0);
 	else
-		StartTime = 0;
-	if (previous)
-		previous->drop();
+		lookUpPath();
 }
 
 void CVexelAnimatorFollowPath::writeData(CVexelSerializer* writer) const

@@ -57,7 +57,7 @@ public:
 	void setTimeDisplacement(irr::s32 ms) { TimeDisplacement = ms; }
 
 	//! The path node followed (not grabbed for the caller), 0 before it is found.
-	CVexelPathSceneNode* getPathNode() const { return PathNode; }
+	CVexelPathSceneNode* getPathNode() const;
 	//! True when the name found no path node; cleared by setting attributes.
 	bool hasPathLookupFailed() const { return PathLookupFailed; }
 	//! Time the path started at; 0 when not started.
@@ -89,6 +89,8 @@ private:
 	//! Finds the path node named PathToFollow; marks the look-up failed when that is no path node.
 	void lookUpPath();
 	void setPathNode(CVexelPathSceneNode* path);
+	//! Fits the reference on the path to where the node now is.
+	void updatePathReference();
 	//! Makes the camera named Camera the active one, if it is one of ours.
 	void switchToCamera();
 
@@ -105,6 +107,8 @@ private:
 
 	// Run-time state.
 	CVexelPathSceneNode* PathNode;
+	//! Whether PathNode is grabbed here; a path above Node is not (see updatePathReference).
+	bool PathHeld;
 	bool PathLookupFailed;
 	irr::u32 StartTime;
 	irr::scene::ISceneNode* Node;

@@ -9,6 +9,7 @@
 #include "engine/CParkMillerRandom.h"
 #include "engine/CSceneNodeLookup.h"
 #include "nodes/VexelNodeTypes.h"
+#include "engine/CSceneNodeBounds.h"
 
 #include <cmath>
 #include <cstring>
@@ -227,7 +228,7 @@ f32 CVexelAnimatorGameAI::getArrivalRadius() const
 {
 	if (!Node)
 		return 10.0f;
-	const core::aabbox3df box = Node->getTransformedBoundingBox();
+	const core::aabbox3df box = CSceneNodeBounds::getTransformedBox(Node);
 	const f32 dx = box.MaxEdge.X - box.MinEdge.X;
 	const f32 dz = box.MaxEdge.Z - box.MinEdge.Z;
 	return std::sqrt(dx * dx + dz * dz);
@@ -240,7 +241,8 @@ bool CVexelAnimatorGameAI::hasLineOfSight(scene::ISceneNode* target) const
 	scene::ISceneCollisionManager* collision = SceneManager->getSceneCollisionManager();
 	if (!collision)
 		return true;
-	const core::line3df line(target->getTransformedBoundingBox().getCenter(), Node->getTransformedBoundingBox().getCenter());
+	const core::line3df line(CSceneNodeBounds::getTransformedBox(target).getCenter(),
+		CSceneNodeBounds::getTransformedBox(Node).getCenter());
 	core::vector3df point;
 	core::triangle3df triangle;
 	scene::ISceneNode* hit = 0;
@@ -458,8 +460,8 @@ void CVexelAnimatorGameAI::animateIdle(const core::vector3df& pos, u32 now)
 		const core::vector3df targetPos = target->getAbsolutePosition();
 		if (pos.getDistanceFrom(targetPos) < range && hasLineOfSight(target))
 		{
-			ShotStart = node->getTransformedBoundingBox().getCenter();
-			ShotEnd = target->getTransformedBoundingBox().getCenter();
+			ShotStart = CSceneNodeBounds::getTransformedBox(node).getCenter();
+			ShotEnd = CSceneNodeBounds::getTransformedBox(target).getCenter();
 			startAttacking(target, now);
 		}
 		else

@@ -5,6 +5,7 @@
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
 #include "engine/CSceneManagerExtension.h"
+#include "engine/CSceneNodeBounds.h"
 #include "engine/CWorldTriangleSelector.h"
 #include "nodes/CVexel2DOverlayNode.h"
 #include "nodes/CVexelHotspotNode.h"
@@ -156,7 +157,8 @@ bool CVexelAnimatorOnClick::isHitAt(scene::ISceneNode* node, const core::positio
 bool CVexelAnimatorOnClick::testRay(scene::ISceneNode* node, const core::line3df& ray, bool checkOcclusion,
 	f32* outDistance) const
 {
-	if (!node)
+	// A scene's root has no box to hit.
+	if (!CSceneNodeBounds::hasBoundingBox(node))
 		return false;
 	core::matrix4 inverse;
 	if (!node->getAbsoluteTransformation().getInverse(inverse))

@@ -57,7 +57,8 @@ public:
 	void writeSkinnedMesh(const irr::scene::ISkinnedMesh* mesh);
 
 	// Node trees
-	//! Writes a node tree chunk: the root's record with the ambient light, then every node below it.
+	//! Writes a node tree chunk: the root's record with the ambient light and the root's behaviors, then every
+	//! node below it.
 	void writeNodeTree(irr::scene::ISceneManager* sceneManager);
 	//! Writes one node record with its payload, materials, behaviors and children.
 	void writeNodeRecord(irr::scene::ISceneNode* node);
@@ -68,6 +69,8 @@ public:
 
 private:
 	void writeNodeHeader(const SVexelNodeHeader& header);
+	//! One behavior chunk per animator of the node that can write itself, in animator order.
+	void writeBehaviors(irr::scene::ISceneNode* node);
 
 	irr::io::IWriteFile* File;
 	//! Positions right after the length field of each open chunk.

@@ -59,6 +59,7 @@ void CVexelSerializer::writeNodeTree(scene::ISceneManager* sceneManager)
 		beginChunk(VEXEL_TAG_NODE_CREATION);
 		writeColorf(sceneManager->getAmbientLight());
 		endChunk();
+		writeBehaviors(root);
 		const core::list<scene::ISceneNode*>& children = root->getChildren();
 		for (core::list<scene::ISceneNode*>::ConstIterator it = children.begin(); it != children.end(); ++it)
 			writeNodeRecord(*it);
@@ -93,6 +94,16 @@ void CVexelSerializer::writeNodeRecord(scene::ISceneNode* node)
 		metadata->writeMetaData(this);
 		endChunk();
 	}
+	writeBehaviors(node);
+	const core::list<scene::ISceneNode*>& children = node->getChildren();
+	for (core::list<scene::ISceneNode*>::ConstIterator it = children.begin(); it != children.end(); ++it)
+		writeNodeRecord(*it);
+	endChunk();
+}
+
+void CVexelSerializer::writeBehaviors(scene::ISceneNode* node)
+{
+	// Animators of other kinds (the scene manager's own helpers on the root among them) are not behaviors.
 	const core::list<scene::ISceneNodeAnimator*>& animators = node->getAnimators();
 	for (core::list<scene::ISceneNodeAnimator*>::ConstIterator it = animators.begin(); it != animators.end(); ++it)
 	{
@@ -104,10 +115,6 @@ void CVexelSerializer::writeNodeRecord(scene::ISceneNode* node)
 		behavior->writeData(this);
 		endChunk();
 	}
-	const core::list<scene::ISceneNode*>& children = node->getChildren();
-	for (core::list<scene::ISceneNode*>::ConstIterator it = children.begin(); it != children.end(); ++it)
-		writeNodeRecord(*it);
-	endChunk();
 }
 
 } // namespace prismora

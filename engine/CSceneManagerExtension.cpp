@@ -17,6 +17,10 @@ namespace
 const u32 MAX_DELETION_DELAY = 0x7FFFFFFF;
 //! Rounds of queue processing at destruction; removals that keep queueing more stop there.
 const u32 MAX_FINAL_ROUNDS = 16;
+//! A generous rain of bullets a frame; a chain of clones cloning themselves stops here.
+const u32 DEFAULT_CLONED_NODES_PER_FRAME = 1000;
+//! Far beyond what a document builds, well below what exhausts memory when every node copies its mesh.
+const u32 DEFAULT_MAX_SCENE_NODES = 50000;
 
 bool isEarlier(u32 time, u32 now)
 {
@@ -51,7 +55,9 @@ void dropAll(core::array<scene::ISceneNodeAnimator*>& list)
 
 CSceneManagerExtension::CSceneManagerExtension(scene::ISceneManager* sceneManager)
 	: SceneManager(sceneManager), BackgroundColor(0xFF000000), Timer(0), LastFrameTime(0), SceneStartTime(0),
-	StartTimeRecorded(false), Drawing(false), WorldSelector(0)
+	StartTimeRecorded(false), Drawing(false), WorldSelector(0), MaxClonedNodesPerFrame(DEFAULT_CLONED_NODES_PER_FRAME),
+	MaxSceneNodes(DEFAULT_MAX_SCENE_NODES), ClonedThisFrame(0), RefusedClones(0), SceneNodeCount(0),
+	SceneNodesCounted(false)
 {
 }
 
@@ -149,6 +155,9 @@ void CSceneManagerExtension::drawScene()
 
 	if (Timer && sceneManager->getVideoDriver())
 		recordStartTime(Timer->getTime());
+	ClonedThisFrame = 0;
+	RefusedClones = 0;
+	SceneNodesCounted = false;
 	clearOverlays();
 	Drawing = true;
 	sceneManager->drawAll();
@@ -411,6 +420,36 @@ void CSceneManagerExtension::removeNode(scene::ISceneNode* node)
 	}
 	else
 		removeNodeNow(node);
+}
+
+bool CSceneManagerExtension::allowClonedNodes(u32 count)
+{
+	if (!SceneNodesCounted && SceneManager)
+	{
+		std::vector<scene::ISceneNode*> nodes;
+		CSceneNodeLookup::collectSubtree(SceneManager->getRootSceneNode(), nodes);
+		SceneNodeCount = static_cast<u32>(nodes.size());
+		SceneNodesCounted = true;
+	}
+	const bool frameFull = count > MaxClonedNodesPerFrame - ClonedThisFrame;
+	const bool sceneFull = SceneNodeCount >= MaxSceneNodes || count > MaxSceneNodes - SceneNodeCount;
+	if (frameFull || sceneFull)
+	{
+		++RefusedClones;
+		return false;
+	}
+	ClonedThisFrame += count;
+	SceneNodeCount += count;
+	return true;
+}
+
+void CSceneManagerExtension::setCloneLimits(u32 perFrame, u32 sceneNodes)
+{
+	MaxClonedNodesPerFrame = perFrame;
+	MaxSceneNodes = sceneNodes;
+	// Counted afresh against the new limits.
+	ClonedThisFrame = 0;
+	SceneNodesCounted = false;
 }
 
 void CSceneManagerExtension::setWorldSelector(CWorldTriangleSelector* selector)

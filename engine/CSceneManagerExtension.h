@@ -16,7 +16,7 @@ const irr::scene::ESCENE_NODE_ANIMATOR_TYPE PRISMORA_SCENE_EXTENSION_TYPE =
 /** It rides on the scene manager's root node as an animator, so it lives exactly as long as the scene
 manager and is reachable from any ISceneManager* without a table of our own. It holds the background
 colour, the overlay pass, the receiver registry with the event dispatch, the delayed deletion queue, the
-scene start time and the scene's world selector.
+scene start time, the scene's world selector and the allowance of nodes that clones may add.
 
 Each frame the player calls drawScene() instead of ISceneManager::drawAll(), and hands every input event
 to postEvent() instead of ISceneManager::postEventFromUser(). */
@@ -87,6 +87,18 @@ public:
 	//! Removes the node now when not drawing; while drawing hides it and queues it with delay 0.
 	void removeNode(irr::scene::ISceneNode* node);
 
+	//! Asks to add count nodes to the scene by cloning; true, and counted, when the allowance has room.
+	/** Triggers on clones and nested lists can clone clones without end within one frame. Clones add at
+	most getMaxClonedNodesPerFrame() nodes from one drawScene to the next, and never make the scene
+	larger than getMaxSceneNodes() nodes. */
+	bool allowClonedNodes(irr::u32 count);
+	//! Clones refused since the current frame began.
+	irr::u32 getRefusedClones() const { return RefusedClones; }
+	irr::u32 getMaxClonedNodesPerFrame() const { return MaxClonedNodesPerFrame; }
+	irr::u32 getMaxSceneNodes() const { return MaxSceneNodes; }
+	//! Other limits, for scenes known to need them (and tests); the defaults are 1000 and 50000.
+	void setCloneLimits(irr::u32 perFrame, irr::u32 sceneNodes);
+
 	//! The scene's collision world (grabbed), cleaned of deleted nodes.
 	void setWorldSelector(CWorldTriangleSelector* selector);
 	CWorldTriangleSelector* getWorldSelector() const { return WorldSelector; }
@@ -132,6 +144,13 @@ private:
 	irr::core::array<SReceiver> Receivers;
 	irr::core::array<SDeletionEntry> DeletionQueue;
 	CWorldTriangleSelector* WorldSelector;
+	irr::u32 MaxClonedNodesPerFrame;
+	irr::u32 MaxSceneNodes;
+	irr::u32 ClonedThisFrame;
+	irr::u32 RefusedClones;
+	//! Nodes of the scene, counted at the first clone of a frame and then kept up by the clones.
+	irr::u32 SceneNodeCount;
+	bool SceneNodesCounted;
 };
 
 //! Background colour of a scene manager's scene; opaque black for none.

@@ -5,6 +5,11 @@
 #include "actions/CPMActionDeleteSceneNode.h"
 #include "actions/CPMActionHandler.h"
 #include "actions/PMActionTypes.h"
+#include "behaviors/CVexelAnimatorOnFirstFrame.h"
+#include "engine/CSceneNodeLookup.h"
+
+#include <string>
+#include <vector>
 
 using namespace irr;
 using namespace prismora;
@@ -234,6 +239,93 @@ TEST_F(ActionNodeLifetimeTest, CloneCopiesTheListDeeplyAndItSurvivesPayloadAndAt
 	EXPECT_EQ(fromAttributes.getList()->getActionCount(), 1);
 	attributes->drop();
 	copy->drop();
+}
+
+} // namespace
+
+namespace
+{
+
+//! Collects the warnings the device logs.
+class CLogRecorder : public IEventReceiver
+{
+public:
+	bool OnEvent(const SEvent& event) override
+	{
+		if (event.EventType == EET_LOG_TEXT_EVENT && event.LogEvent.Level == ELL_WARNING)
+			Lines.push_back(event.LogEvent.Text);
+		return true;
+	}
+	std::vector<std::string> Lines;
+};
+
+TEST_F(ActionNodeLifetimeTest, ClonesThatCloneThemselvesStopAtTheAllowance)
+{
+	// A first-frame trigger that clones its own node: each clone is animated in the same pass and
+	// clones itself again, so without an allowance the frame never ends.
+	const struct
+	{
+		const char* Name;
+		u32 PerFrame;
+		u32 SceneNodes;
+		//! Nodes of the whole scene (root included) after the frames.
+		u32 Expected;
+	} cases[] = {
+		{ "the frame's allowance", 1000, 50000, 1 + 1 + 1000 },
+		{ "the scene's size", 1000, 30, 30 },
+		{ "a small frame allowance", 5, 50000, 1 + 1 + 5 },
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.Name);
+		CLogRecorder log;
+		Device->setEventReceiver(&log);
+		Device->getLogger()->setLogLevel(ELL_WARNING);
+		Manager->getRootSceneNode()->removeAll();
+		CSceneManagerExtension* extension = CSceneManagerExtension::get(Manager);
+		extension->setCloneLimits(c.PerFrame, c.SceneNodes);
+		scene::ISceneNode* node = addNode(20, "breeder");
+		CPMActionCloneSceneNode* clone = new CPMActionCloneSceneNode();
+		clone->Target = SPMTargetNodeReference(-1, true);
+		CPMActionHandler* list = new CPMActionHandler(0, 0);
+		list->addAction(clone);
+		clone->drop();
+		CVexelAnimatorOnFirstFrame* trigger = new CVexelAnimatorOnFirstFrame(Manager);
+		trigger->setAction(list);
+		list->drop();
+		node->addAnimator(trigger);
+		trigger->drop();
+
+		drawAt(1000);
+		EXPECT_EQ(CSceneNodeLookup::sortedSubtree(Manager->getRootSceneNode()).size(), c.Expected);
+		EXPECT_EQ(extension->getRefusedClones(), 1u) << "the last clone's own clone";
+		ASSERT_EQ(log.Lines.size(), 1u);
+		EXPECT_EQ(log.Lines[0].find("Not cloning 'breeder' and more this frame"), 0u) << log.Lines[0];
+		// Every trigger has fired: the next frame adds nothing and says nothing.
+		drawAt(1100);
+		EXPECT_EQ(CSceneNodeLookup::sortedSubtree(Manager->getRootSceneNode()).size(), c.Expected);
+		EXPECT_EQ(log.Lines.size(), 1u);
+		Device->setEventReceiver(0);
+	}
+}
+
+TEST_F(ActionNodeLifetimeTest, CloneAllowanceCountsTheWholeSubtreeAndRenewsEachFrame)
+{
+	CSceneManagerExtension* extension = CSceneManagerExtension::get(Manager);
+	extension->setCloneLimits(10, 50000);
+	scene::ISceneNode* parent = addNode(20, "parent");
+	for (int i = 0; i < 3; ++i)
+		Manager->addEmptySceneNode(parent);
+	CPMActionCloneSceneNode action;
+	action.Target = SPMTargetNodeReference(20, false);
+	action.execute(parent, Manager);
+	action.execute(parent, Manager);
+	EXPECT_EQ(Manager->getRootSceneNode()->getChildren().size(), 3u) << "two copies of four nodes fit in ten";
+	action.execute(parent, Manager);
+	EXPECT_EQ(Manager->getRootSceneNode()->getChildren().size(), 3u) << "a third does not";
+	drawAt(1000);
+	action.execute(parent, Manager);
+	EXPECT_EQ(Manager->getRootSceneNode()->getChildren().size(), 4u) << "a new frame, a new allowance";
 }
 
 } // namespace

@@ -329,6 +329,40 @@ TEST_F(FlyStraightTest, BulletTestsNoHitAtItsStartTime)
 	EXPECT_EQ(actor->Hits[0].Attacker, nullptr);
 }
 
+TEST_F(FlyStraightTest, TheScenesRootHasNoBoxToHitOrBeHit)
+{
+	// The root's box is a null reference: as a bullet it touches nothing, as an actor it is never touched.
+	scene::ISceneNode* root = Manager->getRootSceneNode();
+	CFakeActor* rootActor = new CFakeActor(5);
+	root->addAnimator(rootActor);
+	rootActor->drop();
+	CFakeActor* actor;
+	addActor(core::vector3df(5, 0, 0), 5, &actor);
+
+	scene::ISceneNode* bullet = Manager->addCubeSceneNode(2.0f);
+	CVexelAnimatorFlyStraight* fly = new CVexelAnimatorFlyStraight(core::vector3df(0, 0, 0),
+		core::vector3df(100, 0, 0), 1000, false, 0, false, false, false, Manager);
+	fly->setBulletMode(0, 2);
+	bullet->addAnimator(fly);
+	fly->drop();
+	fly->animateNode(bullet, 10);
+	EXPECT_FALSE(fly->hasArrived()) << "the cube at 5 is not reached yet and the root is never hit";
+	EXPECT_TRUE(rootActor->Hits.empty());
+
+	CVexelAnimatorFlyStraight* rootBullet = new CVexelAnimatorFlyStraight(core::vector3df(0, 0, 0),
+		core::vector3df(100, 0, 0), 1000, false, 0, false, false, false, Manager);
+	rootBullet->setBulletMode(0, 2);
+	root->addAnimator(rootBullet);
+	rootBullet->drop();
+	rootBullet->animateNode(root, 50);
+	EXPECT_FALSE(rootBullet->hasArrived());
+	EXPECT_TRUE(actor->Hits.empty());
+	rootBullet->animateNode(root, 1000);
+	EXPECT_TRUE(rootBullet->hasArrived()) << "the way still ends";
+	root->removeAnimators();
+	root->setPosition(core::vector3df(0, 0, 0));
+}
+
 TEST_F(FlyStraightTest, AShooterThatLeftTheSceneIsNotHandedOn)
 {
 	CFakeActor* actor;

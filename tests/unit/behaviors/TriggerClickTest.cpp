@@ -5,6 +5,11 @@
 #include "behaviors/CVexelAnimatorOnClick.h"
 #include "engine/CWorldTriangleSelector.h"
 #include "nodes/CVexel2DOverlayNode.h"
+#include "nodes/CVexelCameraSceneNode.h"
+#include "nodes/CVexelDummyTransformationSceneNode.h"
+#include "nodes/CVexelLightSceneNode.h"
+
+#include <algorithm>
 
 using namespace irr;
 using namespace prismora;
@@ -215,6 +220,30 @@ TEST_F(TriggerClickTest, StaleClicksNeverFire)
 	click();
 	frame(Timer->Real + 5);
 	EXPECT_EQ(Log.size(), 2u);
+}
+
+TEST_F(TriggerClickTest, NodesWithoutAMeshAreHitByTheirBoxAndTheRootNever)
+{
+	scene::ISceneNode* root = Manager->getRootSceneNode();
+	scene::ISceneNode* dummy = new CVexelDummyTransformationSceneNode(root, Manager, -1);
+	scene::ISceneNode* light = new CVexelLightSceneNode(root, Manager, -1, core::vector3df(0, 0, 0),
+		video::SColorf(1, 1, 1), 50);
+	scene::ISceneNode* camera = new CVexelCameraSceneNode(root, Manager, -1, core::vector3df(0, 0, 0));
+	for (scene::ISceneNode* node : { dummy, light, camera })
+		node->drop();
+	const struct
+	{
+		scene::ISceneNode* Node;
+		s32 Value;
+	} hosts[] = { { root, 1 }, { dummy, 2 }, { light, 3 }, { camera, 4 }, { Manager->addEmptySceneNode(), 5 } };
+	for (const auto& host : hosts)
+		addClickTrigger(host.Node, host.Value);
+	frame(Timer->Real + 10);
+	click();
+	frame(Timer->Real + 10);
+	std::vector<s32> values = runValues();
+	std::sort(values.begin(), values.end());
+	EXPECT_EQ(values, (std::vector<s32>{ 2, 3, 4, 5 }));
 }
 
 TEST_F(TriggerClickTest, FiresInTheEditorToo)
