@@ -1,5 +1,6 @@
 #include "document/CVexelDeserializer.h"
 
+#include "engine/CTextureLoader.h"
 #include "sound/ISoundEngine.h"
 
 #include <cstring>
@@ -325,12 +326,12 @@ video::ITexture* CVexelDeserializer::readTextureReference()
 	if (stored != name)
 		if (video::ITexture* embedded = driver->findTexture(stored))
 			return embedded;
-	if (video::ITexture* loaded = driver->getTexture(name))
+	if (video::ITexture* loaded = CTextureLoader::getTexture(Device, name))
 		return loaded;
 	// A stored name that began with '/' and was prefixed with the document's folder.
 	const s32 doubleSlash = name.find("//");
 	if (doubleSlash >= 0)
-		return driver->getTexture(name.subString(doubleSlash + 1, name.size() - doubleSlash - 1));
+		return CTextureLoader::getTexture(Device, name.subString(doubleSlash + 1, name.size() - doubleSlash - 1));
 	return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "document/CVexelSkinnedMesh.h"
 #include "document/VexelTags.h"
 #include "engine/CSceneManagerExtension.h"
+#include "engine/CTextureLoader.h"
 #include "sound/ISoundEngine.h"
 
 #include <vector>
@@ -146,13 +147,13 @@ void CVexelDocument::readEmbeddedFile(CVexelDeserializer* reader)
 		if (!driver || driver->findTexture(name))
 			return;
 		io::IFileSystem* fileSystem = Device->getFileSystem();
-		if (name.findFirst('#') < 0 && fileSystem->existFile(name) && driver->getTexture(name))
+		if (name.findFirst('#') < 0 && fileSystem->existFile(name) && CTextureLoader::getTexture(Device, name))
 			return;
 		io::IReadFile* part = fileSystem->createLimitReadFile(name, reader->getFile(), static_cast<long>(dataStart),
 			size);
 		if (part)
 		{
-			driver->getTexture(part);
+			CTextureLoader::loadTexture(Device, part);
 			part->drop();
 		}
 		reader->seek(dataStart + size);
