@@ -12,11 +12,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 using namespace irr;
 using namespace prismora;
 
 namespace
 {
+
+//! Leaks are not reported for what is allocated while one of these lives (under LeakSanitizer).
+struct SLeakCheckPause
+{
+#ifdef __SANITIZE_ADDRESS__
+	SLeakCheckPause() { __lsan_disable(); }
+	~SLeakCheckPause() { __lsan_enable(); }
+#endif
+};
 
 //! An image loader that claims ".bmp" names ahead of the built-in one and fails to allocate.
 class COutOfMemoryLoader : public video::IImageLoader
@@ -132,7 +145,12 @@ TEST_F(TextureLoaderTest, AnAllocationFailureInALoaderSkipsTheTexture)
 	Device->getVideoDriver()->addExternalImageLoader(loader);
 	loader->drop();
 	io::IReadFile* file = test::createReadFile(Device, test::bmpBytes(2, 2, 1), "big.bmp");
-	EXPECT_FALSE(CTextureLoader::loadTexture(Device, file));
+	{
+		// Irrlicht's frames free nothing while the exception passes them (here the driver's one-byte
+		// empty name): that is lost, as the loader's buffers would be.
+		SLeakCheckPause pause;
+		EXPECT_FALSE(CTextureLoader::loadTexture(Device, file));
+	}
 	file->drop();
 	EXPECT_EQ(Log->linesWith("Texture big.bmp skipped: out of memory").size(), 1u);
 	// The driver goes on loading other files (this one by content, which the failing loader does not claim).
