@@ -7,6 +7,8 @@
 //                                                before the red cube
 //   prismora-e2e-fixture particles OUTPUT        a yellow particle fountain left, the red cube turning right
 //   prismora-e2e-fixture overlay OUTPUT          a green overlay rectangle (40,40)-(340,140) with white text
+//   prismora-e2e-fixture cube-textures OUTPUT FILE...  the cube, each FILE embedded as a texture named by
+//                                                its file name
 #include "behaviors/CVexelAnimatorCameraFPS.h"
 #include "behaviors/CVexelAnimatorRotation.h"
 #include "document/CMemoryWriteFile.h"
@@ -272,6 +274,21 @@ bool checkAnimation(IrrlichtDevice* device, const std::string& path)
 	return good;
 }
 
+//! The bytes of a file, or false.
+bool readFile(const std::string& path, std::vector<u8>& bytes)
+{
+	FILE* in = fopen(path.c_str(), "rb");
+	if (!in)
+		return false;
+	bytes.clear();
+	u8 buffer[4096];
+	size_t got;
+	while ((got = fread(buffer, 1, sizeof(buffer), in)) > 0)
+		bytes.insert(bytes.end(), buffer, buffer + got);
+	fclose(in);
+	return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -297,6 +314,19 @@ int main(int argc, char** argv)
 		good = writeScene(device, argv[2], "Overlay Fixture", 0xFF336699, fillOverlay);
 	else if (kind == "fps")
 		good = writeScene(device, argv[2], "First Person Fixture", 0xFF336699, fillFirstPerson);
+	else if (kind == "cube-textures")
+	{
+		std::vector<SVexelEmbeddedFile> embedded;
+		good = true;
+		for (int i = 3; i < argc && good; ++i)
+		{
+			const std::string path = argv[i];
+			SVexelEmbeddedFile file = { VEXEL_EMBEDDED_TEXTURE, path.substr(path.find_last_of('/') + 1).c_str(), {} };
+			good = readFile(path, file.Bytes);
+			embedded.push_back(file);
+		}
+		good = good && writeScene(device, argv[2], "Cube Fixture", 0xFF336699, fillCube, embedded);
+	}
 	else if (kind == "character" && argc == 4)
 		good = writeCharacter(device, argv[2], argv[3]);
 	else if (kind == "check-animation")
