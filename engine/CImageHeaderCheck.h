@@ -23,7 +23,9 @@ loader converts correctly, colour tables inside the file and big enough for ever
 pixel data the loader reads inside the file. Run-length data (BMP RLE8, TGA type 10, PCX, PSD, SGI) is
 decoded without output to prove that every run stays inside the image and the bytes last until it is
 complete; PNG and JPEG streams are walked chunk by chunk or marker by marker up to their end markers, and
-their compressed data must be able to hold the declared image.
+their compressed data must be able to hold the declared image. JPEG table segments are held to libjpeg's
+own tests, and a sequential JPEG whose first scan holds every component may have no further scan: libjpeg
+reads those while the engine reads rows, and an error there leaks the rows the engine allocated.
 
 Bytes that no loader's content probe recognises are refused, except under the extensions of loaders that
 take files without any signature (".tga" without the footer, ".wal", ".wal2", ".lmp"): those are checked

@@ -99,6 +99,8 @@ CImageHeaderCheck::E_VERDICT CImageHeaderCheck::checkJpeg(const SImageBytes& b, 
 	u64 position = 2;
 	bool frameSeen = false;
 	bool arithmetic = false;
+	bool progressive = false;
+	bool singleScan = false;
 	u32 width = 0;
 	u32 height = 0;
 	u32 components = 0;
@@ -139,6 +141,7 @@ CImageHeaderCheck::E_VERDICT CImageHeaderCheck::checkJpeg(const SImageBytes& b, 
 				return unsafe(reason, "a second frame header");
 			frameSeen = true;
 			arithmetic = marker >= 0xC9;
+			progressive = marker == 0xC2 || marker == 0xCA;
 			if (bodyLength < 6)
 				return unsafe(reason, "the frame header is cut off");
 			height = b.be16(body + 1);
@@ -155,6 +158,9 @@ CImageHeaderCheck::E_VERDICT CImageHeaderCheck::checkJpeg(const SImageBytes& b, 
 			u32 left = bodyLength;
 			while (left > 16)
 			{
+				// Class 0 or 1 (the 0x10 bit), table 0 to 3.
+				if ((b.at(at) & ~0x10u) >= 4)
+					return unsafe(reason, "a Huffman table of a class or index that does not exist");
 				u32 symbols = 0;
 				for (u32 i = 1; i <= 16; ++i)
 					symbols += b.at(at + i);
@@ -187,9 +193,17 @@ CImageHeaderCheck::E_VERDICT CImageHeaderCheck::checkJpeg(const SImageBytes& b, 
 			if (bodyLength != 2)
 				return unsafe(reason, "a restart interval segment of the wrong length");
 			break;
-		case 0xCC:
+		case 0xCC: // arithmetic conditioning: pairs of a table (DC 0 to 15, AC 16 to 31) and its value
 			if (bodyLength % 2)
 				return unsafe(reason, "an arithmetic conditioning segment of odd length");
+			for (u32 i = 0; i < bodyLength; i += 2)
+			{
+				const u8 table = b.at(body + i);
+				const u8 value = b.at(body + i + 1);
+				const bool sound = table < 16 ? (value & 0x0F) <= (value >> 4) : table < 32 && value >= 1 && value <= 63;
+				if (!sound)
+					return unsafe(reason, "arithmetic conditioning that libjpeg refuses");
+			}
 			break;
 		case 0xDA: // start of scan, then entropy-coded data up to the next marker other than a restart
 		{
@@ -198,6 +212,13 @@ CImageHeaderCheck::E_VERDICT CImageHeaderCheck::checkJpeg(const SImageBytes& b, 
 			const u32 scanComponents = bodyLength ? b.at(body) : 0;
 			if (scanComponents < 1 || scanComponents > 4 || bodyLength != 4 + 2 * scanComponents)
 				return unsafe(reason, "a scan header of the wrong length");
+			// A sequential image whose first scan holds every component is decoded while the engine
+			// reads its rows; libjpeg stops at a further scan with an error, and the engine's loader
+			// then loses the rows it allocated. Other images are read whole before that.
+			if (scans == 0)
+				singleScan = !progressive && scanComponents == components;
+			else if (singleScan)
+				return unsafe(reason, "a further scan after the single scan of a sequential image");
 			++scans;
 			for (;;)
 			{

@@ -98,6 +98,16 @@ ImageBytes jpegWithFrame(const char* name, u32 width, u32 height)
 	return bytes;
 }
 
+//! The fixture with its scan (start-of-scan marker to end-of-image marker) repeated.
+ImageBytes jpegWithTwoScans(const char* name)
+{
+	ImageBytes bytes = fixture(name);
+	const size_t scan = jpegMarker(bytes, 0xDA) - 1;
+	const ImageBytes copy(bytes.begin() + scan, bytes.end() - 2);
+	bytes.insert(bytes.end() - 2, copy.begin(), copy.end());
+	return bytes;
+}
+
 ImageBytes pngWithHeader(u32 width, u32 height, u8 depth, u8 colourType)
 {
 	ImageBytes bytes = fixture("png-rgb.png");
@@ -367,6 +377,8 @@ std::vector<SImageCase> hostileImages()
 		{ "JPEG with only a comment", "empty.jpg",
 			ImageBytes{ 0xFF, 0xD8, 0xFF, 0xFE, 0, 22 } + repeat(20, 'c') + ImageBytes{ 0xFF, 0xD9 }, "no image data" },
 		{ "lossless JPEG", "lossless.jpg", jpegWithFrame("jpeg-baseline.jpg", 20, 3), "marker 0xC3" },
+		{ "baseline JPEG with a second scan (the loader leaks its rows when libjpeg stops)", "rescan.jpg",
+			jpegWithTwoScans("jpeg-baseline.jpg"), "a further scan" },
 
 		// PSD
 		{ "PSD of 100000 pixels width", "wide.psd", psd(3, 100000, 1, 0, repeat(16, 0)), "side limit" },
