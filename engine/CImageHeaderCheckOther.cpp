@@ -114,6 +114,10 @@ CImageHeaderCheck::E_VERDICT CImageHeaderCheck::checkPsd(const SImageBytes& b, c
 	const u64 data = table + rows * 2;
 	if (!b.has(data, total) || total > 0x7fffffffull)
 		return unsafe(reason, "the compressed rows pass the end of the file");
+	// The loader reads the rows in one call and gives up when it reads nothing; the driver would then
+	// hand the file to the next loader.
+	if (total == 0)
+		return unsafe(reason, "run-length rows without any data");
 	// Decoded without output like the loader, which reads on through the rows without regard to where
 	// each row's data ends and writes without regard to the row's end. Its count of bytes read is 16-bit
 	// and wraps.

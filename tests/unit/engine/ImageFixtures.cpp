@@ -389,6 +389,9 @@ std::vector<SImageCase> hostileImages()
 		{ "run-length PSD run past its row", "run.psd",
 			psd(3, 4, 1, 1, { 0, 2, 0, 2, 0, 2, 0x81, 0, 0x81, 0, 0x81, 0 }), "passes the end of its row" },
 		{ "PSD of 2 channels", "two.psd", psd(2, 4, 4, 0, repeat(32, 0)), "2 channels" },
+		{ "run-length PSD of empty rows, under a name that every loader of one or two extensions takes (the PSD "
+		  "loader fails and the driver hands the bytes on to the LMP and WAL loaders; found by fuzzing)", "t.",
+			psd(6, 11520, 4, 1, repeat(48, 0)), "rows without any data" },
 
 		// SGI
 		{ "SGI row longer than the engine's row buffer", "row.sgi", sgiRow(1, 520, 300, repeat(300, 0x01)),
