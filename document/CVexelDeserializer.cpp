@@ -1,5 +1,6 @@
 #include "document/CVexelDeserializer.h"
 
+#include "engine/CTextureLoader.h"
 #include "platform/CFileKind.h"
 #include "sound/ISoundEngine.h"
 
@@ -356,7 +357,7 @@ video::ITexture* CVexelDeserializer::readTextureReference()
 	// Only regular files reach the loaders: a FIFO would block the load, a device never end it.
 	ILogger* logger = Device->getLogger();
 	if (CFileKind::mayOpen(name.c_str(), logger))
-		if (video::ITexture* loaded = driver->getTexture(name))
+		if (video::ITexture* loaded = CTextureLoader::getTexture(Device, name))
 			return loaded;
 	// A stored name that began with '/' and was prefixed with the document's folder.
 	const s32 doubleSlash = name.find("//");
@@ -364,7 +365,7 @@ video::ITexture* CVexelDeserializer::readTextureReference()
 	{
 		const core::stringc absolute = name.subString(doubleSlash + 1, name.size() - doubleSlash - 1);
 		if (CFileKind::mayOpen(absolute.c_str(), logger))
-			return driver->getTexture(absolute);
+			return CTextureLoader::getTexture(Device, absolute);
 	}
 	return 0;
 }

@@ -7,6 +7,7 @@
 #include "document/CVexelSkinnedMesh.h"
 #include "document/VexelTags.h"
 #include "engine/CSceneManagerExtension.h"
+#include "engine/CTextureLoader.h"
 #include "platform/CFileKind.h"
 #include "sound/ISoundEngine.h"
 
@@ -178,13 +179,13 @@ void CVexelDocument::readEmbeddedFile(CVexelDeserializer* reader)
 			return;
 		io::IFileSystem* fileSystem = Device->getFileSystem();
 		if (name.findFirst('#') < 0 && fileSystem->existFile(name) &&
-			CFileKind::mayOpen(name.c_str(), Device->getLogger()) && driver->getTexture(name))
+			CFileKind::mayOpen(name.c_str(), Device->getLogger()) && CTextureLoader::getTexture(Device, name))
 			return;
 		io::IReadFile* part = fileSystem->createLimitReadFile(name, reader->getFile(), static_cast<long>(dataStart),
 			size);
 		if (part)
 		{
-			driver->getTexture(part);
+			CTextureLoader::loadTexture(Device, part);
 			part->drop();
 		}
 		reader->seek(dataStart + size);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test: unit and end-to-end tests through ctest, then the
-# document reader's tests, the script host and natives, the fuzz findings and the node-lifetime tests again
-# under AddressSanitizer (with LeakSanitizer) and UndefinedBehaviorSanitizer.
+# document reader's tests, the image check, the script host and natives, the fuzz findings and the
+# node-lifetime tests again under AddressSanitizer (with LeakSanitizer) and UndefinedBehaviorSanitizer.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -13,4 +13,4 @@ bash "$top/scripts/build.sh" "$top/build-sanitize" -DPRISMORA_SANITIZE=ON -DPRIS
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd "$top/build-sanitize" && ctest --output-on-failure -j "$jobs" -L unit \
-	-R '^(Deserializer|Document|Mesh|Material|Skinned|FuzzFixtures/|EveryBehavior/|SceneNodeBounds|FollowPath|FlyStraight|TriggerClick|PlayerRootBehavior|ActionNodeLifetime|ScriptNodeNatives|ScriptHostNatives|ScriptMeshBuffer|PlayerScript|ScriptEngine)')
+	-R '^(Deserializer|Document|Mesh|Material|Skinned|ImageHeaderCheck|TextureLoader|FuzzFixtures/|EveryBehavior/|SceneNodeBounds|FollowPath|FlyStraight|TriggerClick|PlayerRootBehavior|ActionNodeLifetime|ScriptNodeNatives|ScriptHostNatives|ScriptMeshBuffer|PlayerScript|ScriptEngine)')

@@ -33,6 +33,8 @@
 //                                                stores it and shows it again
 //   prismora-e2e-fixture shoot OUTPUT            F fires a direct-hit shot from the camera at an actor whose
 //                                                hit list moves the camera back by the health left
+//   prismora-e2e-fixture cube-textures OUTPUT FILE...  the cube, each FILE embedded as a texture named by
+//                                                its file name
 //   prismora-e2e-fixture counter-reference OUTPUT TEXT  the same overlay showing TEXT, and no lists
 //   prismora-e2e-fixture texture-names OUTPUT NAME...  the red cube with up to four texture layers naming
 //                                                the files NAME (stored as given, not embedded)
@@ -834,6 +836,23 @@ int main(int argc, char** argv)
 		good = writeScene(device, argv[2], "Shoot Fixture", 0xFF336699, fillShoot);
 	else if (kind == "fps")
 		good = writeScene(device, argv[2], "First Person Fixture", 0xFF336699, fillFirstPerson);
+	else if (kind == "cube-textures")
+	{
+		std::vector<SVexelEmbeddedFile> embedded;
+		good = true;
+		for (int i = 3; i < argc && good; ++i)
+		{
+			const std::string path = argv[i];
+			FILE* probe = fopen(path.c_str(), "rb");
+			good = probe != 0;
+			if (probe)
+				fclose(probe);
+			SVexelEmbeddedFile file = { VEXEL_EMBEDDED_TEXTURE, path.substr(path.find_last_of('/') + 1).c_str(),
+				readFile(path) };
+			embedded.push_back(file);
+		}
+		good = good && writeScene(device, argv[2], "Cube Fixture", 0xFF336699, fillCube, embedded);
+	}
 	else if (kind == "store" && argc == 4)
 	{
 		const std::string prefix = argv[3];

@@ -1,6 +1,7 @@
 #ifndef PRISMORA_TEST_C_SPECIAL_FILE_FOLDER_H
 #define PRISMORA_TEST_C_SPECIAL_FILE_FOLDER_H
 
+#include "TestSupport.h"
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,7 +15,7 @@ namespace test
 {
 
 //! A temporary folder holding one of each kind of file a path can name, removed afterwards.
-/** "picture.tst" (the byte 9), "empty.tst", "folder/", "fifo.tst", "link.tst" (a symbolic link to the FIFO).
+/** "picture.tst" (a 1 × 1 BMP whose blue is 9), "empty.tst", "folder/", "fifo.tst", "link.tst" (a symbolic link to the FIFO).
 Opening the FIFO for reading without O_NONBLOCK blocks until a writer comes, so a test that hangs on it has
 found the fault; the watchdog ends such a test instead of letting it wait forever. */
 class CSpecialFileFolder
@@ -29,7 +30,9 @@ public:
 		Root = pattern;
 		FILE* picture = fopen(path("picture.tst").c_str(), "wb");
 		FILE* empty = fopen(path("empty.tst").c_str(), "wb");
-		Ready = picture && empty && fputc(9, picture) == 9 && mkdir(path("folder").c_str(), 0700) == 0 &&
+		// A real image, so it also passes the image check in front of the loaders; its first pixel's blue is 9.
+		const std::vector<irr::u8> image = bmpBytes(1, 1, 9);
+		Ready = picture && empty && fwrite(image.data(), 1, image.size(), picture) == image.size() && mkdir(path("folder").c_str(), 0700) == 0 &&
 			mkfifo(path("fifo.tst").c_str(), 0600) == 0 && symlink("fifo.tst", path("link.tst").c_str()) == 0;
 		if (picture)
 			fclose(picture);

@@ -21,7 +21,8 @@ using namespace prismora;
 namespace
 {
 
-//! Image format of the tests (".tst"): the loader records the first byte of every image it decodes.
+//! Loader of the tests' ".tst" files (BMP bytes, so that they pass the image check): records the first
+//! pixel byte of every image it decodes.
 class CRecordingImageLoader : public video::IImageLoader
 {
 public:
@@ -31,7 +32,7 @@ public:
 	video::IImage* loadImage(io::IReadFile* file) const override
 	{
 		u8 first = 0;
-		if (file->read(&first, 1) != 1)
+		if (!file->seek(54) || file->read(&first, 1) != 1)
 			return 0;
 		Seen.push_back(first);
 		return Driver->createImage(video::ECF_A8R8G8B8, core::dimension2d<u32>(1, 1));
@@ -412,17 +413,18 @@ TEST_F(DocumentTest, EmbeddedTextureRules)
 	{
 		FILE* f = fopen(path.c_str(), "wb");
 		ASSERT_TRUE(f);
-		fputc(100, f);
+		const std::vector<u8> image = test::bmpBytes(1, 1, 100);
+		fwrite(image.data(), 1, image.size(), f);
 		fclose(f);
 	}
 	const std::vector<SVexelEmbeddedFile> files = {
-		{ VEXEL_EMBEDDED_TEXTURE, "first.tst", { 1 } },
-		{ VEXEL_EMBEDDED_TEXTURE, "first.tst", { 2 } },
-		{ VEXEL_EMBEDDED_TEXTURE, onDisk.c_str(), { 3 } },
-		{ VEXEL_EMBEDDED_TEXTURE, hashed.c_str(), { 4 } },
+		{ VEXEL_EMBEDDED_TEXTURE, "first.tst", test::bmpBytes(1, 1, 1) },
+		{ VEXEL_EMBEDDED_TEXTURE, "first.tst", test::bmpBytes(1, 1, 2) },
+		{ VEXEL_EMBEDDED_TEXTURE, onDisk.c_str(), test::bmpBytes(1, 1, 3) },
+		{ VEXEL_EMBEDDED_TEXTURE, hashed.c_str(), test::bmpBytes(1, 1, 4) },
 		{ VEXEL_EMBEDDED_TEXTURE, "empty.tst", {} },
 		// Texture and sound bits: the texture, tested first, wins.
-		{ VEXEL_EMBEDDED_TEXTURE | VEXEL_EMBEDDED_SOUND, "both.tst", { 5 } },
+		{ VEXEL_EMBEDDED_TEXTURE | VEXEL_EMBEDDED_SOUND, "both.tst", test::bmpBytes(1, 1, 5) },
 		{ VEXEL_EMBEDDED_SOUND, "beep.wav", { 6, 6, 6 } },
 		{ VEXEL_EMBEDDED_SOUND, "beep.wav", { 7 } },
 	};
@@ -536,7 +538,7 @@ TEST_F(DocumentTest, TextureFilesThatAreNotRegularFilesAreSkippedWithALine)
 
 	// An embedded texture whose name is a FIFO on disk is read from the document, after the line.
 	log.Lines.clear();
-	ASSERT_EQ(load(documentBytes({ 0 }, 0, { { VEXEL_EMBEDDED_TEXTURE, folder.path("fifo.tst").c_str(), { 7 } } })),
+	ASSERT_EQ(load(documentBytes({ 0 }, 0, { { VEXEL_EMBEDDED_TEXTURE, folder.path("fifo.tst").c_str(), test::bmpBytes(1, 1, 7) } })),
 		VEXEL_LOAD_OK);
 	EXPECT_EQ(Loader->Seen, (std::vector<u8>{ 9, 7 }));
 	EXPECT_EQ(log.count("Skipped " + folder.path("fifo.tst") + ": a FIFO"), 1u);

@@ -86,9 +86,11 @@ TEST(FileKindTest, ReadsStopAtTheSizeTheFileHadWhenOpened)
 	u8 buffer[64];
 	CPosixReadFile* picture = CPosixReadFile::open(folder.path("picture.tst").c_str());
 	ASSERT_TRUE(picture);
-	EXPECT_EQ(picture->getSize(), 1);
-	EXPECT_EQ(picture->read(buffer, sizeof(buffer)), 1);
-	EXPECT_EQ(buffer[0], 9);
+	const std::vector<u8> image = test::bmpBytes(1, 1, 9);
+	ASSERT_LE(image.size(), sizeof(buffer));
+	EXPECT_EQ(picture->getSize(), static_cast<long>(image.size()));
+	EXPECT_EQ(picture->read(buffer, sizeof(buffer)), static_cast<s32>(image.size()));
+	EXPECT_EQ(std::vector<u8>(buffer, buffer + image.size()), image);
 	EXPECT_EQ(picture->read(buffer, sizeof(buffer)), 0);
 	picture->drop();
 
