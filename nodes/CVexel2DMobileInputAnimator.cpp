@@ -54,28 +54,49 @@ bool CVexel2DMobileInputAnimator::getKeyState(s32 code) const
 	return code >= 0 && code < 256 && KeyStates[code];
 }
 
+bool CVexel2DMobileInputAnimator::isOnControl(s32 x, s32 y) const
+{
+	const core::rect<s32> area = Node->computeRect(false);
+	return Node->isVisible() && x >= area.UpperLeftCorner.X && x <= area.LowerRightCorner.X &&
+		y >= area.UpperLeftCorner.Y && y <= area.LowerRightCorner.Y;
+}
+
 bool CVexel2DMobileInputAnimator::OnEvent(const SEvent& event)
 {
-	if (!Node || event.EventType != EET_MOUSE_INPUT_EVENT)
+	if (event.EventType != EET_MOUSE_INPUT_EVENT)
 		return false;
+	CSceneManagerExtension* extension = CSceneManagerExtension::find(SceneManager);
+	if (!Node)
+	{
+		// The node went away during a drag: the pointer goes back to the camera.
+		if (extension)
+			extension->releasePointer(this);
+		return false;
+	}
 	switch (event.MouseInput.Event)
 	{
 	case EMIE_LMOUSE_PRESSED_DOWN:
 		Pressed = true;
+		// A drag that starts on the control is the control's: the camera does not look with it.
+		if (extension && isOnControl(event.MouseInput.X, event.MouseInput.Y))
+			extension->capturePointer(this);
 		break;
 	case EMIE_LMOUSE_LEFT_UP:
 		Pressed = false;
+		if (extension)
+			extension->releasePointer(this);
 		break;
 	case EMIE_MOUSE_MOVED:
 	{
-		const core::rect<s32> area = Node->computeRect(false);
 		const s32 x = event.MouseInput.X;
 		const s32 y = event.MouseInput.Y;
-		Inside = Node->isVisible() && x >= area.UpperLeftCorner.X && x <= area.LowerRightCorner.X &&
-			y >= area.UpperLeftCorner.Y && y <= area.LowerRightCorner.Y;
+		Inside = isOnControl(x, y);
 		if (Inside && Pressed)
+		{
+			const core::rect<s32> area = Node->computeRect(false);
 			Node->setJoystick(toDeflection(x, area.UpperLeftCorner.X, area.LowerRightCorner.X),
 				toDeflection(y, area.UpperLeftCorner.Y, area.LowerRightCorner.Y));
+		}
 		break;
 	}
 	default:

@@ -9,8 +9,9 @@ namespace prismora
 class CVexel2DMobileInputNode;
 
 //! Turns pointer drags on a mobile input node into key events of the scene.
-/** Registered with the scene's receivers as one that sees mouse events before the active camera, so a
-drag on the control does not also turn a first-person camera; it never consumes an event. Each frame it
+/** Registered with the scene's receivers as one that sees mouse events before the active camera; it never
+consumes an event, but a drag that starts on the control captures the pointer, so that the camera does
+not also look with it. Each frame it
 posts the key changes through the scene's dispatch, where cameras and keyboard behaviors take them as
 real keys. */
 class CVexel2DMobileInputAnimator : public irr::scene::ISceneNodeAnimator
@@ -47,6 +48,8 @@ public:
 	irr::scene::ESCENE_NODE_ANIMATOR_TYPE getType() const override { return irr::scene::ESNAT_UNKNOWN; }
 
 private:
+	//! The node is visible and the point lies in its viewport rectangle, edges included.
+	bool isOnControl(irr::s32 x, irr::s32 y) const;
 	//! Posts a key event when the state of the code changes; codes outside 0–255 are ignored.
 	void setKey(irr::s32 code, bool down);
 
