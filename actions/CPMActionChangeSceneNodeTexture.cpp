@@ -56,14 +56,13 @@ void CPMActionChangeSceneNodeTexture::execute(scene::ISceneNode* currentNode, sc
 	if (!node)
 		return;
 	const scene::ESCENE_NODE_TYPE type = node->getType();
-	if (type == static_cast<scene::ESCENE_NODE_TYPE>(VEXEL_NODE_2D_OVERLAY))
+	// Overlays and the mobile input node (an overlay too) show the texture as their image.
+	if (type == static_cast<scene::ESCENE_NODE_TYPE>(VEXEL_NODE_2D_OVERLAY) ||
+		type == static_cast<scene::ESCENE_NODE_TYPE>(VEXEL_NODE_2D_MOBILE_INPUT))
 	{
 		static_cast<CVexel2DOverlayNode*>(node)->setImage(Texture);
 		return;
 	}
-	// The mobile input node has no class of its own in this tree yet; its image is left alone.
-	if (type == static_cast<scene::ESCENE_NODE_TYPE>(VEXEL_NODE_2D_MOBILE_INPUT))
-		return;
 	if (TextureMode == 0)
 		node->setMaterialTexture(0, Texture);
 	else if (TextureMode == 1 && MaterialIndex >= 0 && static_cast<u32>(MaterialIndex) < node->getMaterialCount())

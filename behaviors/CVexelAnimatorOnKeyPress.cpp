@@ -4,6 +4,7 @@
 #include "behaviors/VexelTriggerClock.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
+#include "engine/CKeyNameTable.h"
 #include "engine/CSceneManagerExtension.h"
 #include "nodes/VexelNodeTypes.h"
 
@@ -18,19 +19,9 @@ namespace
 {
 //! Input this old when the next frame comes is stale.
 const u32 INPUT_EXPIRY_MS = 1000;
-const s32 UNKNOWN_KEY_CODE = 255;
 const s32 LEFT_MOUSE_BUTTON = 1;
 const s32 RIGHT_MOUSE_BUTTON = 2;
 const u32 FIXED_SIZE = 4 + 4 + 1 + 4;
-
-// The key table in editing order; names and codes run in parallel, names end with 0 for addEnum.
-const u32 KEY_COUNT = 49;
-const s32 keyCodes[KEY_COUNT] = { 1, 2, 27, 13, 9, 16, 17, 32, 37, 38, 39, 40, 46, 65, 66, 67, 68, 69, 70, 71, 72,
-	73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57 };
-const c8* const keyNames[KEY_COUNT + 1] = { "Left Mouse Button", "Right Mouse Button", "Escape", "Enter", "Tab",
-	"Shift", "Control", "Space", "Left", "Up", "Right", "Down", "Delete", "A", "B", "C", "D", "E", "F", "G", "H",
-	"I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "0", "1", "2", "3",
-	"4", "5", "6", "7", "8", "9", 0 };
 
 const c8* const keyEventNames[] = { "Key Pressed Down", "Key Left Up", 0 };
 } // namespace
@@ -61,35 +52,27 @@ SVexelCreatedBehavior CVexelAnimatorOnKeyPress::createBehavior(scene::ISceneMana
 
 u32 CVexelAnimatorOnKeyPress::getKeyNameCount()
 {
-	return KEY_COUNT;
+	return CKeyNameTable::getCount();
 }
 
 s32 CVexelAnimatorOnKeyPress::getKeyCode(u32 index)
 {
-	return index < KEY_COUNT ? keyCodes[index] : UNKNOWN_KEY_CODE;
+	return CKeyNameTable::getCode(index);
 }
 
 const c8* CVexelAnimatorOnKeyPress::getKeyName(u32 index)
 {
-	return index < KEY_COUNT ? keyNames[index] : "";
+	return CKeyNameTable::getName(index);
 }
 
 const c8* CVexelAnimatorOnKeyPress::findKeyName(s32 code)
 {
-	for (u32 i = 0; i < KEY_COUNT; ++i)
-		if (keyCodes[i] == code)
-			return keyNames[i];
-	return "";
+	return CKeyNameTable::findName(code);
 }
 
 s32 CVexelAnimatorOnKeyPress::findKeyCode(const c8* name)
 {
-	if (!name)
-		return UNKNOWN_KEY_CODE;
-	for (u32 i = 0; i < KEY_COUNT; ++i)
-		if (strcmp(keyNames[i], name) == 0)
-			return keyCodes[i];
-	return UNKNOWN_KEY_CODE;
+	return CKeyNameTable::findCode(name);
 }
 
 void CVexelAnimatorOnKeyPress::setAction(CPMActionHandler* list)
@@ -180,7 +163,7 @@ void CVexelAnimatorOnKeyPress::serializeAttributes(io::IAttributes* out, io::SAt
 {
 	if (!out)
 		return;
-	out->addEnum("Key", findKeyName(KeyCode), keyNames);
+	out->addEnum("Key", findKeyName(KeyCode), CKeyNameTable::getNames());
 	out->addEnum("KeyEvent", keyEventNames[KeyEvent == EKE_PRESSED_DOWN ? 0 : 1], keyEventNames);
 	if (Node && static_cast<u32>(Node->getType()) == VEXEL_NODE_CAMERA)
 		out->addBool("OnlyIfCameraActive", OnlyIfCameraActive);

@@ -55,9 +55,9 @@ void dropAll(core::array<scene::ISceneNodeAnimator*>& list)
 
 CSceneManagerExtension::CSceneManagerExtension(scene::ISceneManager* sceneManager)
 	: SceneManager(sceneManager), BackgroundColor(0xFF000000), Timer(0), LastFrameTime(0), SceneStartTime(0),
-	StartTimeRecorded(false), Drawing(false), WorldSelector(0), MaxClonedNodesPerFrame(DEFAULT_CLONED_NODES_PER_FRAME),
-	MaxSceneNodes(DEFAULT_MAX_SCENE_NODES), ClonedThisFrame(0), RefusedClones(0), SceneNodeCount(0),
-	SceneNodesCounted(false)
+	StartTimeRecorded(false), Drawing(false), PointerCapture(0), WorldSelector(0),
+	MaxClonedNodesPerFrame(DEFAULT_CLONED_NODES_PER_FRAME), MaxSceneNodes(DEFAULT_MAX_SCENE_NODES), ClonedThisFrame(0),
+	RefusedClones(0), SceneNodeCount(0), SceneNodesCounted(false)
 {
 }
 
@@ -82,6 +82,7 @@ CSceneManagerExtension::~CSceneManagerExtension()
 	clearOverlays();
 	core::array<SReceiver> receivers;
 	receivers.swap(Receivers);
+	PointerCapture = 0;
 	CWorldTriangleSelector* world = WorldSelector;
 	WorldSelector = 0;
 	ITimer* timer = Timer;
@@ -242,6 +243,7 @@ void CSceneManagerExtension::unregisterReceiver(scene::ISceneNodeAnimator* recei
 	if (index < 0)
 		return;
 	Receivers.erase(static_cast<u32>(index));
+	endCaptureOf(receiver);
 	receiver->drop();
 }
 
@@ -256,6 +258,7 @@ void CSceneManagerExtension::unregisterReceiversOfNode(scene::ISceneNode* node)
 		if (Receivers[i].Node && CSceneNodeLookup::isInSortedSet(gone, Receivers[i].Node))
 		{
 			removed.push_back(Receivers[i].Animator);
+			endCaptureOf(Receivers[i].Animator);
 			Receivers.erase(i);
 		}
 		else
@@ -285,12 +288,31 @@ void CSceneManagerExtension::forgetOrphanReceivers()
 		if (Receivers[i].Animator->getReferenceCount() <= 1)
 		{
 			removed.push_back(Receivers[i].Animator);
+			endCaptureOf(Receivers[i].Animator);
 			Receivers.erase(i);
 		}
 		else
 			++i;
 	}
 	dropAll(removed);
+}
+
+void CSceneManagerExtension::endCaptureOf(const scene::ISceneNodeAnimator* receiver)
+{
+	if (PointerCapture == receiver)
+		PointerCapture = 0;
+}
+
+void CSceneManagerExtension::capturePointer(scene::ISceneNodeAnimator* receiver)
+{
+	const s32 index = findReceiver(receiver);
+	if (index >= 0 && Receivers[index].SeesMouseFirst)
+		PointerCapture = receiver;
+}
+
+void CSceneManagerExtension::releasePointer(scene::ISceneNodeAnimator* receiver)
+{
+	endCaptureOf(receiver);
 }
 
 bool CSceneManagerExtension::postEvent(const SEvent& event)
@@ -310,6 +332,7 @@ bool CSceneManagerExtension::postEvent(const SEvent& event)
 	for (u32 i = 0; i < receivers.size(); ++i)
 		receivers[i].Animator->grab();
 
+	const bool capturedBefore = PointerCapture != 0;
 	if (isMouse)
 		for (u32 i = 0; i < receivers.size(); ++i)
 		{
@@ -319,9 +342,11 @@ bool CSceneManagerExtension::postEvent(const SEvent& event)
 			receivers[i].Animator->OnEvent(event);
 		}
 
+	// Captured before the mouse-first pass (the releasing event) or in it (the capturing one).
+	const bool captured = isMouse && (capturedBefore || PointerCapture);
 	bool consumed = false;
 	scene::ICameraSceneNode* camera = sceneManager->getActiveCamera();
-	if (camera && camera->isInputReceiverEnabled())
+	if (camera && camera->isInputReceiverEnabled() && !captured)
 	{
 		camera->grab();
 		core::array<scene::ISceneNodeAnimator*> animators;

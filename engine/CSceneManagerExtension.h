@@ -69,11 +69,19 @@ public:
 	//! Node a receiver was registered for; 0 if none or not registered.
 	irr::scene::ISceneNode* getReceiverNode(const irr::scene::ISceneNodeAnimator* receiver) const;
 
+	//! A mouse-first receiver takes the pointer for a drag on its own control: until it releases it, mouse
+	//! events skip the active camera (so the drag does not also turn it). Registered receivers still get
+	//! them. The event that takes the pointer and the one that releases it skip the camera too. Ends when
+	//! the receiver is unregistered or forgotten.
+	void capturePointer(irr::scene::ISceneNodeAnimator* receiver);
+	void releasePointer(irr::scene::ISceneNodeAnimator* receiver);
+	bool isPointerCaptured() const { return PointerCapture != 0; }
+
 	//! Offers an input event until one receiver consumes it; true if one did.
 	/** Order: mouse events first to the mouse-first receivers (never consuming); then the active camera's
 	animators whose isEventReceiverEnabled() is true, in the camera's order, if the camera's input
 	receiving is enabled; then the registered receivers in registration order. No receiver is offered one
-	event twice. Receivers nobody but the registry holds any more (their node dropped them) are forgotten
+	event twice. While the pointer is captured, mouse events pass over the camera. Receivers nobody but the registry holds any more (their node dropped them) are forgotten
 	without being offered. */
 	bool postEvent(const irr::SEvent& event);
 
@@ -126,6 +134,8 @@ private:
 
 	irr::s32 findReceiver(const irr::scene::ISceneNodeAnimator* receiver) const;
 	void forgetOrphanReceivers();
+	//! Ends a pointer capture of a receiver that leaves the registry.
+	void endCaptureOf(const irr::scene::ISceneNodeAnimator* receiver);
 	void cleanUpAndRemove(irr::scene::ISceneNode* node);
 	void processDeletionQueue(irr::u32 now);
 	void renderOverlays();
@@ -142,6 +152,8 @@ private:
 	bool Drawing;
 	irr::core::array<irr::scene::ISceneNode*> Overlays;
 	irr::core::array<SReceiver> Receivers;
+	//! A registered receiver (held by Receivers) or 0.
+	irr::scene::ISceneNodeAnimator* PointerCapture;
 	irr::core::array<SDeletionEntry> DeletionQueue;
 	CWorldTriangleSelector* WorldSelector;
 	irr::u32 MaxClonedNodesPerFrame;

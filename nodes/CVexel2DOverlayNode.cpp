@@ -460,12 +460,8 @@ scene::ISceneNode* CVexel2DOverlayNode::clone(scene::ISceneNode* newParent, scen
 	return copy;
 }
 
-void CVexel2DOverlayNode::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const
+void CVexel2DOverlayNode::writeLayoutAttributes(io::IAttributes* out) const
 {
-	// The authoring tool's full set has nothing for overlays.
-	if (!out || CVexelNodeAttributes::isFullMode(options))
-		return;
-	CVexelNodeAttributes::writeNameAndVisibility(this, out);
 	out->addEnum("Position Mode", PixelMode ? 0 : 1, POSITION_MODE_NAMES);
 	if (PixelMode)
 	{
@@ -481,48 +477,20 @@ void CVexel2DOverlayNode::serializeAttributes(io::IAttributes* out, io::SAttribu
 		out->addFloat("Width (percent)", Width * 100.0f);
 		out->addFloat("Height (percent)", Height * 100.0f);
 	}
+}
+
+void CVexel2DOverlayNode::writeBackgroundAttributes(io::IAttributes* out) const
+{
 	out->addBool("Draw Background", DrawBackground);
 	if (DrawBackground)
 	{
 		out->addColor("Background Color", BackgroundColor);
 		out->addInt("Alpha", static_cast<s32>(BackgroundColor.getAlpha()));
 	}
-	out->addTexture("Image", Image);
-	if (Image)
-		out->addBool("Keep Aspect Ratio", KeepAspectRatio);
-	out->addBool("Draw Text", DrawText);
-	if (DrawText)
-	{
-		out->addString("Text", Text.c_str());
-		out->addEnum("Alignment", Alignment, ALIGNMENT_NAMES);
-		out->addColor("TextColor", TextColor);
-		core::stringc font = Font;
-		font.trim();
-		if (font.size() >= 5 && font.subString(0, 5) == FONT_PREFIX)
-			font = font.subString(5, font.size() - 5);
-		out->addString("Font", font.c_str());
-	}
-	out->addBool("OnHover Animate", HoverAnimate);
-	if (HoverAnimate)
-	{
-		out->addBool("OnHover Set TextColor", HoverSetTextColor);
-		if (HoverSetTextColor)
-			out->addColor("OnHover TextColor", HoverTextColor);
-		out->addBool("OnHover Set BackgroundColor", HoverSetBackgroundColor);
-		if (HoverSetBackgroundColor)
-			out->addColor("OnHover BackgroundColor", HoverBackgroundColor);
-		out->addBool("OnHover Show Image", HoverShowImage);
-		if (HoverShowImage)
-			out->addTexture("OnHover Image", HoverImage);
-	}
 }
 
-void CVexel2DOverlayNode::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
+void CVexel2DOverlayNode::readLayoutAttributes(io::IAttributes* in)
 {
-	if (!in || CVexelNodeAttributes::isFullMode(options))
-		return;
-	CVexelNodeAttributes::readNameAndVisibility(this, in);
-
 	// An absent or unknown mode keeps the current one.
 	const s32 mode = in->getAttributeAsEnumeration("Position Mode", POSITION_MODE_NAMES);
 	const bool pixels = mode < 0 ? PixelMode : mode == 0;
@@ -571,7 +539,10 @@ void CVexel2DOverlayNode::deserializeAttributes(io::IAttributes* in, io::SAttrib
 		}
 		PixelMode = pixels;
 	}
+}
 
+void CVexel2DOverlayNode::readBackgroundAttributes(io::IAttributes* in)
+{
 	DrawBackground = in->getAttributeAsBool("Draw Background");
 	if (DrawBackground && in->existsAttribute("Background Color"))
 	{
@@ -580,6 +551,54 @@ void CVexel2DOverlayNode::deserializeAttributes(io::IAttributes* in, io::SAttrib
 		if (in->existsAttribute("Alpha"))
 			BackgroundColor.setAlpha(static_cast<u32>(core::clamp(in->getAttributeAsInt("Alpha"), 0, 255)));
 	}
+}
+
+void CVexel2DOverlayNode::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const
+{
+	// The authoring tool's full set has nothing for overlays.
+	if (!out || CVexelNodeAttributes::isFullMode(options))
+		return;
+	CVexelNodeAttributes::writeNameAndVisibility(this, out);
+	writeLayoutAttributes(out);
+	writeBackgroundAttributes(out);
+	out->addTexture("Image", Image);
+	if (Image)
+		out->addBool("Keep Aspect Ratio", KeepAspectRatio);
+	out->addBool("Draw Text", DrawText);
+	if (DrawText)
+	{
+		out->addString("Text", Text.c_str());
+		out->addEnum("Alignment", Alignment, ALIGNMENT_NAMES);
+		out->addColor("TextColor", TextColor);
+		core::stringc font = Font;
+		font.trim();
+		if (font.size() >= 5 && font.subString(0, 5) == FONT_PREFIX)
+			font = font.subString(5, font.size() - 5);
+		out->addString("Font", font.c_str());
+	}
+	out->addBool("OnHover Animate", HoverAnimate);
+	if (HoverAnimate)
+	{
+		out->addBool("OnHover Set TextColor", HoverSetTextColor);
+		if (HoverSetTextColor)
+			out->addColor("OnHover TextColor", HoverTextColor);
+		out->addBool("OnHover Set BackgroundColor", HoverSetBackgroundColor);
+		if (HoverSetBackgroundColor)
+			out->addColor("OnHover BackgroundColor", HoverBackgroundColor);
+		out->addBool("OnHover Show Image", HoverShowImage);
+		if (HoverShowImage)
+			out->addTexture("OnHover Image", HoverImage);
+	}
+}
+
+void CVexel2DOverlayNode::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
+{
+	if (!in || CVexelNodeAttributes::isFullMode(options))
+		return;
+	CVexelNodeAttributes::readNameAndVisibility(this, in);
+
+	readLayoutAttributes(in);
+	readBackgroundAttributes(in);
 	if (in->existsAttribute("Image"))
 		setImage(in->getAttributeAsTexture("Image"));
 	if (in->existsAttribute("Keep Aspect Ratio"))

@@ -1,5 +1,6 @@
 #include "nodes/CVexelNodeFactory.h"
 
+#include "nodes/CVexel2DMobileInputNode.h"
 #include "nodes/CVexel2DOverlayNode.h"
 #include "nodes/CVexel3DSoundSceneNode.h"
 #include "nodes/CVexelCameraSceneNode.h"
@@ -37,6 +38,8 @@ const CVexelNodeFactory::SEntry entries[] = {
 	{ VEXEL_NODE_PARTICLE_SYSTEM, "CVexelParticleSystemSceneNode", VEXEL_POSITION_PASSED,
 		&CVexelParticleSystemSceneNode::createFromRecord },
 	{ VEXEL_NODE_2D_OVERLAY, "CVexel2DOverlayNode", VEXEL_POSITION_PASSED, &CVexel2DOverlayNode::createFromRecord },
+	{ VEXEL_NODE_2D_MOBILE_INPUT, "CVexel2DMobileInputNode", VEXEL_POSITION_PASSED,
+		&CVexel2DMobileInputNode::createFromRecord },
 	{ VEXEL_NODE_HOTSPOT, "CVexelHotspotNode", VEXEL_POSITION_PASSED, &CVexelHotspotNode::createFromRecord },
 	{ VEXEL_NODE_3D_SOUND, "CVexel3DSoundSceneNode", VEXEL_POSITION_SET_AFTERWARDS,
 		&CVexel3DSoundSceneNode::createFromRecord },

@@ -13,4 +13,4 @@ bash "$top/scripts/build.sh" "$top/build-sanitize" -DPRISMORA_SANITIZE=ON -DPRIS
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd "$top/build-sanitize" && ctest --output-on-failure -j "$jobs" -L unit \
-	-R '^(Deserializer|Document|Mesh|Material|Skinned|ImageHeaderCheck|TextureLoader|FuzzFixtures/|EveryBehavior/|SceneNodeBounds|FollowPath|FlyStraight|TriggerClick|PlayerRootBehavior|ActionNodeLifetime|ScriptNodeNatives|ScriptHostNatives|ScriptMeshBuffer|PlayerScript|ScriptEngine)')
+	-R '^(Deserializer|Document|Mesh|Material|Skinned|ImageHeaderCheck|TextureLoader|FuzzFixtures/|EveryBehavior/|SceneNodeBounds|FollowPath|FlyStraight|TriggerClick|PlayerRootBehavior|ActionNodeLifetime|ScriptNodeNatives|ScriptHostNatives|ScriptMeshBuffer|PlayerScript|ScriptEngine|MobileInput|SceneExtension)')

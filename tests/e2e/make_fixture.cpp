@@ -6,6 +6,8 @@
 //   prismora-e2e-fixture fps OUTPUT              a first-person start camera (move speed 0.05, drag-look)
 //                                                before the red cube
 //   prismora-e2e-fixture unknown-kind OUTPUT     the cube scene, then a scene of an unknown kind (7)
+//   prismora-e2e-fixture joystick OUTPUT         the fps fixture with an on-screen joystick over the viewport
+//                                                rectangle (40,320)-(160,440)
 //   prismora-e2e-fixture particles OUTPUT        a yellow particle fountain left, the red cube turning right
 //   prismora-e2e-fixture overlay OUTPUT          a green overlay rectangle (40,40)-(340,140) with white text
 //   prismora-e2e-fixture store OUTPUT PREFIX     saved variables: at the first frame loads PREFIXruns, adds 1
@@ -71,6 +73,7 @@
 #include "document/CVexelSkinnedMesh.h"
 #include "document/VexelTags.h"
 #include "engine/CSceneManagerExtension.h"
+#include "nodes/CVexel2DMobileInputNode.h"
 #include "nodes/CVexel2DOverlayNode.h"
 #include "nodes/CVexel3DSoundSceneNode.h"
 #include "nodes/CVexelAnimatedMeshSceneNode.h"
@@ -199,6 +202,18 @@ void fillFirstPerson(scene::ISceneManager* manager)
 	fps->setLookOnlyWhenMouseDown(true);
 	camera->addAnimator(fps);
 	fps->drop();
+}
+
+void fillJoystick(scene::ISceneManager* manager)
+{
+	fillFirstPerson(manager);
+	CVexel2DMobileInputNode* joystick = new CVexel2DMobileInputNode(manager->getRootSceneNode(), manager, -1, 0, 0, 0,
+		core::vector3df(0, 0, 0));
+	joystick->setName("Joystick");
+	joystick->setPixelRect(40, 320, 120, 120);
+	joystick->setDrawBackground(true);
+	joystick->setBackgroundColor(video::SColor(0x8000C000));
+	joystick->drop();
 }
 
 void fillOverlay(scene::ISceneManager* manager)
@@ -828,6 +843,8 @@ int main(int argc, char** argv)
 		good = writeUnknownKind(device, argv[2]);
 	else if (kind == "particles")
 		good = writeScene(device, argv[2], "Particle Fixture", 0xFF000000, fillParticles);
+	else if (kind == "joystick")
+		good = writeScene(device, argv[2], "Joystick Fixture", 0xFF336699, fillJoystick);
 	else if (kind == "overlay")
 		good = writeScene(device, argv[2], "Overlay Fixture", 0xFF336699, fillOverlay);
 	else if (kind == "third-person")

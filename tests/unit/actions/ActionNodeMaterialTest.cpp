@@ -3,6 +3,7 @@
 #include "actions/CPMActionChangeSceneNodeTexture.h"
 #include "actions/CPMActionSetSceneNodeAnimation.h"
 #include "document/CVexelSkinnedMesh.h"
+#include "nodes/CVexel2DMobileInputNode.h"
 #include "nodes/CVexel2DOverlayNode.h"
 #include "nodes/CVexelAnimatedMeshSceneNode.h"
 
@@ -145,6 +146,19 @@ TEST_F(ActionNodeMaterialTest, TextureOnOverlaySetsItsImage)
 	action.setTexture(New);
 	action.execute(overlay, Manager);
 	EXPECT_EQ(overlay->getImage(), New);
+}
+
+TEST_F(ActionNodeMaterialTest, TextureOnMobileInputSetsItsImage)
+{
+	CVexel2DMobileInputNode* pad = new CVexel2DMobileInputNode(Manager->getRootSceneNode(), Manager, 31,
+		Device->getGUIEnvironment(), Device->getCursorControl(), Device, core::vector3df());
+	pad->drop();
+	CPMActionChangeSceneNodeTexture action;
+	action.Target = SPMTargetNodeReference(31, false);
+	action.setTexture(New);
+	action.execute(pad, Manager);
+	EXPECT_EQ(pad->getImage(), New);
+	EXPECT_EQ(pad->getCursorImage(), nullptr);
 }
 
 TEST_F(ActionNodeMaterialTest, TextureIsSharedWithClonesAndSurvivesPayloadAndAttributes)

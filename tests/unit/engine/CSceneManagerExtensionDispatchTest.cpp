@@ -281,3 +281,41 @@ TEST_F(SceneExtensionDispatchTest, ExtensionIsFoundFromTheSceneManagerAndKeepsTh
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(SceneExtensionDispatchTest, PointerCaptureKeepsMouseEventsFromTheCameraOnly)
+{
+	scene::ICameraSceneNode* camera = SceneManager->addCameraSceneNode();
+	scene::ISceneNode* holder = SceneManager->addEmptySceneNode();
+	addAnimator(camera, "C", true);
+	CRecordingAnimator* mouseFirst = addAnimator(holder, "M");
+	CRecordingAnimator* normal = addAnimator(holder, "R");
+	Extension->registerReceiver(mouseFirst, holder, true);
+	Extension->registerReceiver(normal, holder);
+
+	Extension->capturePointer(normal);
+	EXPECT_FALSE(Extension->isPointerCaptured()) << "only a mouse-first receiver can take the pointer";
+	mouseFirst->OnEventHook = [this, mouseFirst]() { Extension->capturePointer(mouseFirst); };
+	Extension->postEvent(mouseEvent());
+	EXPECT_EQ("M,R", test::joined(Log)) << "the capturing event already skips the camera";
+	mouseFirst->OnEventHook = nullptr;
+	Log.clear();
+	Extension->postEvent(keyEvent());
+	EXPECT_EQ("C,M,R", test::joined(Log)) << "keys are not captured";
+	Log.clear();
+	mouseFirst->OnEventHook = [this, mouseFirst]() { Extension->releasePointer(mouseFirst); };
+	Extension->postEvent(mouseEvent());
+	EXPECT_EQ("M,R", test::joined(Log)) << "the releasing event still skips the camera";
+	mouseFirst->OnEventHook = nullptr;
+	Log.clear();
+	Extension->postEvent(mouseEvent());
+	EXPECT_EQ("M,C,R", test::joined(Log));
+
+	Extension->capturePointer(mouseFirst);
+	Extension->unregisterReceiver(mouseFirst);
+	EXPECT_FALSE(Extension->isPointerCaptured()) << "a capture ends with its registration";
+}
+
+} // namespace

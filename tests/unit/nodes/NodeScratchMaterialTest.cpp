@@ -19,7 +19,7 @@ TEST(NodeScratchMaterialTest, EveryNodeClassKeepsTheSharedDefaultUntouched)
 	scene::ISceneManager* manager = device->getSceneManager();
 	const video::SMaterial pristine = video::IdentityMaterial;
 	// Every class the reader can make, not a few picked by hand.
-	ASSERT_GE(CVexelNodeFactory::getEntryCount(), 12u);
+	ASSERT_GE(CVexelNodeFactory::getEntryCount(), 13u);
 	for (u32 e = 0; e < CVexelNodeFactory::getEntryCount(); ++e)
 	{
 		const CVexelNodeFactory::SEntry& entry = CVexelNodeFactory::getEntry(e);

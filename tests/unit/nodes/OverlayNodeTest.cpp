@@ -1,3 +1,4 @@
+#include "CSizedTexture.h"
 #include "FontTestSupport.h"
 #include "TestSupport.h"
 #include "behaviors/CFakeCursorControl.h"
@@ -303,23 +304,7 @@ TEST_F(OverlayTest, ImagePropertiesAndHeldTextures)
 	EXPECT_EQ(count - 1, texture->getReferenceCount());
 }
 
-//! A texture of a given size; the null driver's own textures all report a size of zero.
-class CSizedTexture : public video::ITexture
-{
-public:
-	explicit CSizedTexture(const core::dimension2d<u32>& size) : ITexture("sized"), Size(size) {}
-	void* lock(video::E_TEXTURE_LOCK_MODE mode = video::ETLM_READ_WRITE, u32 mipmapLevel = 0) override { return 0; }
-	void unlock() override {}
-	const core::dimension2d<u32>& getOriginalSize() const override { return Size; }
-	const core::dimension2d<u32>& getSize() const override { return Size; }
-	video::E_DRIVER_TYPE getDriverType() const override { return video::EDT_NULL; }
-	video::ECOLOR_FORMAT getColorFormat() const override { return video::ECF_A8R8G8B8; }
-	u32 getPitch() const override { return Size.Width * 4; }
-	void regenerateMipMapLevels(void* mipmapData = 0) override {}
-
-private:
-	core::dimension2d<u32> Size;
-};
+using test::CSizedTexture;
 
 TEST_F(OverlayTest, KeepAspectRatioFitsTheImageAtTheTopLeft)
 {
