@@ -1,0 +1,170 @@
+#include "engine/CTriangleBvh.h"
+
+#include <algorithm>
+
+using namespace irr;
+
+namespace prismora
+{
+
+namespace
+{
+
+//! Depth bound of the build; with halving splits it is never reached below 2^40 triangles.
+const u32 MAX_DEPTH = 40;
+
+f32 centreOn(const core::aabbox3df& box, u32 axis)
+{
+	switch (axis)
+	{
+	case 0:
+		return box.MinEdge.X + box.MaxEdge.X;
+	case 1:
+		return box.MinEdge.Y + box.MaxEdge.Y;
+	default:
+		return box.MinEdge.Z + box.MaxEdge.Z;
+	}
+}
+
+} // namespace
+
+u32 CTriangleBvh::addMesh(const scene::IMesh* mesh, const core::matrix4& transform)
+{
+	if (Built)
+		return ~0u;
+	const u32 owner = static_cast<u32>(OwnerTransforms.size());
+	OwnerTransforms.push_back(transform);
+	OwnerStarts.push_back(static_cast<u32>(Triangles.size()));
+	if (!mesh)
+		return owner;
+	for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
+	{
+		const scene::IMeshBuffer* buffer = mesh->getMeshBuffer(b);
+		const u32 indexCount = buffer->getIndexCount();
+		const u32 vertexCount = buffer->getVertexCount();
+		if (Triangles.capacity() < Triangles.size() + indexCount / 3)
+			Triangles.reserve(std::max(Triangles.size() + indexCount / 3, Triangles.capacity() * 2));
+		for (u32 i = 0; i + 2 < indexCount; i += 3)
+		{
+			u32 index[3];
+			for (u32 k = 0; k < 3; ++k)
+				index[k] = buffer->getIndexType() == video::EIT_16BIT ? buffer->getIndices()[i + k]
+					: reinterpret_cast<const u32*>(buffer->getIndices())[i + k];
+			// A corrupt index would read past the vertices; such a triangle is left out.
+			if (index[0] >= vertexCount || index[1] >= vertexCount || index[2] >= vertexCount)
+				continue;
+			Triangles.push_back(core::triangle3df(buffer->getPosition(index[0]), buffer->getPosition(index[1]),
+				buffer->getPosition(index[2])));
+		}
+	}
+	return owner;
+}
+
+void CTriangleBvh::reserve(u32 triangleCount)
+{
+	if (!Built)
+		Triangles.reserve(triangleCount);
+}
+
+void CTriangleBvh::build()
+{
+	if (Built)
+		return;
+	Built = true;
+	// Shrinking copies the array; only worth it when much is wasted (the caller usually reserved exactly).
+	if (Triangles.capacity() - Triangles.size() > Triangles.size() / 8)
+		Triangles.shrink_to_fit();
+	OwnerTransforms.shrink_to_fit();
+	OwnerStarts.shrink_to_fit();
+	if (Triangles.empty())
+		return;
+	// World boxes only while building; queries recompute the few they test.
+	std::vector<core::aabbox3df> boxes(Triangles.size());
+	for (u32 i = 0; i < Triangles.size(); ++i)
+		boxes[i] = worldBoxOf(i);
+	Order.resize(Triangles.size());
+	for (u32 i = 0; i < Order.size(); ++i)
+		Order[i] = i;
+	Nodes.reserve(2 * (Triangles.size() / (LEAF_SIZE / 2) + 1));
+	buildNode(0, static_cast<u32>(Triangles.size()), 0, boxes);
+	Nodes.shrink_to_fit();
+}
+
+void CTriangleBvh::buildNode(u32 first, u32 count, u32 depth, const std::vector<core::aabbox3df>& boxes)
+{
+	const u32 self = static_cast<u32>(Nodes.size());
+	Nodes.push_back(SNode());
+	core::aabbox3df box = boxes[Order[first]];
+	core::aabbox3df centres(box.getCenter());
+	for (u32 i = first; i < first + count; ++i)
+	{
+		const core::aabbox3df& triangleBox = boxes[Order[i]];
+		box.addInternalBox(triangleBox);
+		centres.addInternalPoint(triangleBox.getCenter());
+	}
+	Nodes[self].Box = box;
+	if (count <= LEAF_SIZE || depth >= MAX_DEPTH)
+	{
+		Nodes[self].Index = first;
+		Nodes[self].Count = count;
+		return;
+	}
+	// Median split on the longest extent of the box centres keeps the tree balanced whatever the layout.
+	const core::vector3df extent = centres.getExtent();
+	const u32 axis = extent.X >= extent.Y && extent.X >= extent.Z ? 0 : extent.Y >= extent.Z ? 1 : 2;
+	const u32 half = count / 2;
+	std::nth_element(Order.begin() + first, Order.begin() + first + half, Order.begin() + first + count,
+		[&boxes, axis](u32 a, u32 b) { return centreOn(boxes[a], axis) < centreOn(boxes[b], axis); });
+	buildNode(first, half, depth + 1, boxes);
+	const u32 second = static_cast<u32>(Nodes.size());
+	buildNode(first + half, count - half, depth + 1, boxes);
+	Nodes[self].Index = second;
+	Nodes[self].Count = 0;
+}
+
+size_t CTriangleBvh::getMemoryUse() const
+{
+	return Triangles.capacity() * sizeof(core::triangle3df) + Nodes.capacity() * sizeof(SNode) +
+		Order.capacity() * sizeof(u32) +
+		OwnerTransforms.capacity() * sizeof(core::matrix4) + OwnerStarts.capacity() * sizeof(u32);
+}
+
+bool CTriangleBvh::segmentMeetsBox(const core::line3df& line, const core::aabbox3df& box)
+{
+	// Slab test on the segment's parameter range [0, 1]; a zero direction degenerates to a point test.
+	f32 low = 0.0f;
+	f32 high = 1.0f;
+	const f32 start[3] = {line.start.X, line.start.Y, line.start.Z};
+	const f32 end[3] = {line.end.X, line.end.Y, line.end.Z};
+	const f32 minEdge[3] = {box.MinEdge.X, box.MinEdge.Y, box.MinEdge.Z};
+	const f32 maxEdge[3] = {box.MaxEdge.X, box.MaxEdge.Y, box.MaxEdge.Z};
+	for (u32 axis = 0; axis < 3; ++axis)
+	{
+		const f32 direction = end[axis] - start[axis];
+		if (direction == 0.0f)
+		{
+			if (start[axis] < minEdge[axis] || start[axis] > maxEdge[axis])
+				return false;
+			continue;
+		}
+		f32 t0 = (minEdge[axis] - start[axis]) / direction;
+		f32 t1 = (maxEdge[axis] - start[axis]) / direction;
+		if (t0 > t1)
+			std::swap(t0, t1);
+		low = std::max(low, t0);
+		high = std::min(high, t1);
+		if (low > high)
+			return false;
+	}
+	return true;
+}
+
+core::aabbox3df CTriangleBvh::boxOf(const core::triangle3df& triangle)
+{
+	core::aabbox3df box(triangle.pointA);
+	box.addInternalPoint(triangle.pointB);
+	box.addInternalPoint(triangle.pointC);
+	return box;
+}
+
+} // namespace prismora
