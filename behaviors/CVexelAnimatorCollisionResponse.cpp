@@ -166,22 +166,11 @@ void CVexelAnimatorCollisionResponse::animateNode(scene::ISceneNode* node, u32 t
 			// The node's own mesh may be part of the world; it must not stop its own movement.
 			CWorldTriangleSelector* world = dynamic_cast<CWorldTriangleSelector*>(World);
 			if (world)
-			{
 				world->setNodeToIgnore(node);
-				// The solver slides up to the move's length in ellipsoid space past the box it asks for.
-				const core::vector3df inverse(1.0f / Radius.X, 1.0f / Radius.Y, 1.0f / Radius.Z);
-				const f32 slide = core::max_((velocity * inverse).getLength(), (gravityStep * inverse).getLength());
-				const f32 margin = core::max_(Radius.X, Radius.Y, Radius.Z) * slide * 1.01f + 0.01f;
-				// A zero radius makes no finite margin; the box as asked is all that can be given then.
-				world->setBoxQueryMargin(std::isfinite(margin) ? margin : 0.0f);
-			}
 			const core::vector3df result = collision->getCollisionResultPosition(World, LastPosition - Translation,
 				Radius, velocity, triangle, hitPosition, solverFalling, hitNode, SlidingSpeed, gravityStep);
 			if (world)
-			{
 				world->setNodeToIgnore(0);
-				world->setBoxQueryMargin(0);
-			}
 
 			core::vector3df newPosition = result + Translation;
 			CollisionOccurred = triangle != ReferenceTriangle;

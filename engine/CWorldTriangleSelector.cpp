@@ -33,7 +33,7 @@ u32 triangleCountOf(const scene::IMesh* mesh)
 
 } // namespace
 
-CWorldTriangleSelector::CWorldTriangleSelector() : NodeToIgnore(0), BoxQueryMargin(0), Bvh(new CTriangleBvh())
+CWorldTriangleSelector::CWorldTriangleSelector() : NodeToIgnore(0), Bvh(new CTriangleBvh())
 {
 }
 
@@ -255,15 +255,12 @@ void CWorldTriangleSelector::getTriangles(core::triangle3df* triangles, s32 arra
 }
 
 void CWorldTriangleSelector::getTriangles(core::triangle3df* triangles, s32 arraySize, s32& outTriangleCount,
-	const core::aabbox3d<f32>& queryBox, const core::matrix4* transform) const
+	const core::aabbox3d<f32>& box, const core::matrix4* transform) const
 {
 	outTriangleCount = 0;
 	if (!triangles)
 		return;
 	buildStaticWorld();
-	core::aabbox3df box = queryBox;
-	box.MinEdge -= core::vector3df(BoxQueryMargin);
-	box.MaxEdge += core::vector3df(BoxQueryMargin);
 	s32& count = outTriangleCount;
 	CTriangleBvh::SOutputMatrix matrix;
 	Bvh->visitBox(box, [&](u32 i) {

@@ -53,11 +53,6 @@ public:
 	//! While set, the triangle queries and getCollisionPoint leave out the children of this node. 0 restores.
 	void setNodeToIgnore(irr::scene::ISceneNode* node) { NodeToIgnore = node; }
 	irr::scene::ISceneNode* getNodeToIgnore() const { return NodeToIgnore; }
-	//! While set, box queries answer for the box grown by margin on every side. Irrlicht's ellipsoid solver
-	//! asks for one box and then slides up to the length of the move beyond it, so a caller that knows the
-	//! move sets it to that length: the tree answers exactly, not with whole octree cells to spare. 0 restores.
-	void setBoxQueryMargin(irr::f32 margin) { BoxQueryMargin = margin > 0.0f ? margin : 0.0f; }
-	irr::f32 getBoxQueryMargin() const { return BoxQueryMargin; }
 
 	//! Nearest hit of the segment ray, with the node whose child owns the triangle hit.
 	/** Irrlicht's collision manager names the wrong node for a meta selector, so each child is tested on
@@ -103,7 +98,6 @@ private:
 
 	irr::core::array<SChild> Children;
 	irr::scene::ISceneNode* NodeToIgnore;
-	irr::f32 BoxQueryMargin;
 	CTriangleBvh* Bvh;
 	//! Per owner of the tree: whether its triangles still count, its node and its view selector.
 	std::vector<bool> OwnerInTree;
