@@ -54,7 +54,7 @@ void CStaticNodeTriangleSelector::getTriangles(core::triangle3df* triangles, s32
 	CTriangleBvh::SOutputMatrix matrix;
 	for (u32 i = 0; i < Bvh->getTriangleCount() && outTriangleCount < arraySize; ++i)
 		if (Bvh->getOwner(i) == Owner)
-			Bvh->writeTriangle(i, transform, matrix, triangles, arraySize, outTriangleCount);
+			Bvh->writeTriangle(i, Owner, transform, matrix, triangles, arraySize, outTriangleCount);
 }
 
 void CStaticNodeTriangleSelector::getTriangles(core::triangle3df* triangles, s32 arraySize, s32& outTriangleCount,
@@ -70,10 +70,8 @@ void CStaticNodeTriangleSelector::getTriangles(core::triangle3df* triangles, s32
 		return;
 	s32& count = outTriangleCount;
 	CTriangleBvh::SOutputMatrix matrix;
-	Bvh->visitBox(box, [&](u32 i) {
-		if (Bvh->getOwner(i) == Owner)
-			Bvh->writeTriangle(i, transform, matrix, triangles, arraySize, count);
-	});
+	Bvh->visitBox(box, [this](u32 owner) { return owner == Owner; },
+		[&](u32 i, u32 owner) { Bvh->writeTriangle(i, owner, transform, matrix, triangles, arraySize, count); });
 }
 
 void CStaticNodeTriangleSelector::getTriangles(core::triangle3df* triangles, s32 arraySize, s32& outTriangleCount,
@@ -89,10 +87,8 @@ void CStaticNodeTriangleSelector::getTriangles(core::triangle3df* triangles, s32
 		return;
 	s32& count = outTriangleCount;
 	CTriangleBvh::SOutputMatrix matrix;
-	Bvh->visitLine(line, [&](u32 i) {
-		if (Bvh->getOwner(i) == Owner)
-			Bvh->writeTriangle(i, transform, matrix, triangles, arraySize, count);
-	});
+	Bvh->visitLine(line, [this](u32 owner) { return owner == Owner; },
+		[&](u32 i, u32 owner) { Bvh->writeTriangle(i, owner, transform, matrix, triangles, arraySize, count); });
 }
 
 } // namespace prismora

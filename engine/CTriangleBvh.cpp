@@ -1,6 +1,7 @@
 #include "engine/CTriangleBvh.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace irr;
 
@@ -34,6 +35,12 @@ u32 CTriangleBvh::addMesh(const scene::IMesh* mesh, const core::matrix4& transfo
 		return ~0u;
 	const u32 owner = static_cast<u32>(OwnerTransforms.size());
 	OwnerTransforms.push_back(transform);
+	bool movedOnly = true;
+	for (u32 row = 0; row < 3; ++row)
+		for (u32 column = 0; column < 4; ++column)
+			movedOnly = movedOnly && transform(row, column) == (row == column ? 1.0f : 0.0f);
+	movedOnly = movedOnly && transform(3, 3) == 1.0f;
+	OwnerMovedOnly.push_back(movedOnly);
 	OwnerStarts.push_back(static_cast<u32>(Triangles.size()));
 	if (!mesh)
 		return owner;
@@ -75,6 +82,7 @@ void CTriangleBvh::build()
 	if (Triangles.capacity() - Triangles.size() > Triangles.size() / 8)
 		Triangles.shrink_to_fit();
 	OwnerTransforms.shrink_to_fit();
+	OwnerMovedOnly.shrink_to_fit();
 	OwnerStarts.shrink_to_fit();
 	if (Triangles.empty())
 		return;
@@ -102,11 +110,30 @@ void CTriangleBvh::buildNode(u32 first, u32 count, u32 depth, const std::vector<
 		box.addInternalBox(triangleBox);
 		centres.addInternalPoint(triangleBox.getCenter());
 	}
+	// Grown by a few units in the last place, so a moved-only owner's test in its mesh's space, which
+	// rounds otherwise than the world-space box, never lies outside its node.
+	const f32 magnitude = core::max_(core::max_(std::fabs(box.MinEdge.X), std::fabs(box.MinEdge.Y),
+		std::fabs(box.MinEdge.Z)), core::max_(std::fabs(box.MaxEdge.X), std::fabs(box.MaxEdge.Y),
+		std::fabs(box.MaxEdge.Z)), 1.0f);
+	const core::vector3df margin(magnitude * 1e-5f);
+	box.MinEdge -= margin;
+	box.MaxEdge += margin;
 	Nodes[self].Box = box;
 	if (count <= LEAF_SIZE || depth >= MAX_DEPTH)
 	{
-		Nodes[self].Index = first;
-		Nodes[self].Count = count;
+		// A leaf holds one owner's triangles, so a query takes itself into one mesh's space per leaf.
+		u32 firstCount = 0;
+		if (!splitAtOwner(first, count, firstCount))
+		{
+			makeLeaf(self, first, count);
+			return;
+		}
+		buildNode(first, firstCount, depth, boxes);
+		const u32 second = static_cast<u32>(Nodes.size());
+		buildNode(first + firstCount, count - firstCount, depth, boxes);
+		Nodes[self].Index = second;
+		Nodes[self].Count = 0;
+		Nodes[self].Owner = 0;
 		return;
 	}
 	// Median split on the longest extent of the box centres keeps the tree balanced whatever the layout.
@@ -120,6 +147,26 @@ void CTriangleBvh::buildNode(u32 first, u32 count, u32 depth, const std::vector<
 	buildNode(first + half, count - half, depth + 1, boxes);
 	Nodes[self].Index = second;
 	Nodes[self].Count = 0;
+	Nodes[self].Owner = 0;
+}
+
+void CTriangleBvh::makeLeaf(u32 self, u32 first, u32 count)
+{
+	Nodes[self].Index = first;
+	Nodes[self].Count = count;
+	Nodes[self].Owner = getOwner(Order[first]);
+}
+
+bool CTriangleBvh::splitAtOwner(u32 first, u32 count, u32& firstCount)
+{
+	std::sort(Order.begin() + first, Order.begin() + first + count);
+	const u32 owner = getOwner(Order[first]);
+	if (getOwner(Order[first + count - 1]) == owner)
+		return false;
+	firstCount = 1;
+	while (getOwner(Order[first + firstCount]) == owner)
+		++firstCount;
+	return true;
 }
 
 size_t CTriangleBvh::getMemoryUse() const
@@ -159,12 +206,22 @@ bool CTriangleBvh::segmentMeetsBox(const core::line3df& line, const core::aabbox
 	return true;
 }
 
-core::aabbox3df CTriangleBvh::boxOf(const core::triangle3df& triangle)
+bool CTriangleBvh::triangleMeetsBox(u32 index, const core::aabbox3df& box) const
 {
-	core::aabbox3df box(triangle.pointA);
-	box.addInternalPoint(triangle.pointB);
-	box.addInternalPoint(triangle.pointC);
-	return box;
+	const u32 owner = getOwner(index);
+	if (!OwnerMovedOnly[owner])
+		return boxesMeet(worldBoxOf(index), box);
+	const core::vector3df offset = OwnerTransforms[owner].getTranslation();
+	return boxesMeet(boxOf(Triangles[index]), core::aabbox3df(box.MinEdge - offset, box.MaxEdge - offset));
+}
+
+bool CTriangleBvh::triangleMeetsLine(u32 index, const core::line3df& line) const
+{
+	const u32 owner = getOwner(index);
+	if (!OwnerMovedOnly[owner])
+		return segmentMeetsBox(line, worldBoxOf(index));
+	const core::vector3df offset = OwnerTransforms[owner].getTranslation();
+	return segmentMeetsBox(core::line3df(line.start - offset, line.end - offset), boxOf(Triangles[index]));
 }
 
 } // namespace prismora

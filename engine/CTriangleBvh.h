@@ -15,9 +15,12 @@ owner keeps the transformation it was added with, so a caller can move them to t
 arithmetic Irrlicht's own selectors use (and the collision solver gives the same results to the bit); the
 tree's boxes are in world space. Triangles keep the order they were added in (a leaf names a run of an
 order array), and queries report in that order, so the solver meets equally near triangles in the order
-Irrlicht's meta selector gives them. Per triangle the structure adds its place in the order and about 4 bytes
-of tree (32 bytes a node, up to LEAF_SIZE triangles a leaf). Queries report every
-triangle whose world-space bounding box meets the box or segment. */
+Irrlicht's meta selector gives them. Per triangle the structure adds its place in the order and about 6 bytes
+of tree (36 bytes a node, up to LEAF_SIZE triangles of one owner a leaf). Queries report every
+triangle whose world-space bounding box meets the box or segment. For an owner that is only moved (no
+rotation or scale, the usual static world) a leaf tests its triangles in the mesh's space against the
+query moved back, so a candidate costs no matrix product; the tree's boxes are grown by a rounding margin
+so the two ways never disagree at a border. */
 class CTriangleBvh : public virtual irr::IReferenceCounted
 {
 public:
@@ -54,16 +57,22 @@ public:
 	};
 	//! Writes triangle index, if there is room, moved by transform × its owner's transformation computed as
 	//! Irrlicht's selectors compute it, so results match theirs to the bit. Transform may be 0.
-	void writeTriangle(irr::u32 index, const irr::core::matrix4* transform, SOutputMatrix& matrix,
+	void writeTriangle(irr::u32 index, irr::u32 owner, const irr::core::matrix4* transform, SOutputMatrix& matrix,
 		irr::core::triangle3df* out, irr::s32 arraySize, irr::s32& count) const;
 	//! Bytes held, triangles included.
 	size_t getMemoryUse() const;
 
-	//! Calls visit(index) for each triangle whose bounding box meets box, in the order they were added.
-	//! A visitor must not query the same tree.
-	template <typename Visit> void visitBox(const irr::core::aabbox3df& box, Visit visit) const;
-	//! Calls visit(index) for each triangle whose bounding box the segment crosses.
-	template <typename Visit> void visitLine(const irr::core::line3df& line, Visit visit) const;
+	//! Calls visit(index, owner) for each triangle of an owner that wanted(owner) accepts whose bounding box
+	//! meets box, in the order they were added. A visitor must not query the same tree.
+	template <typename Wanted, typename Visit>
+	void visitBox(const irr::core::aabbox3df& box, Wanted wanted, Visit visit) const;
+	//! The same for the triangles whose bounding box the segment crosses.
+	template <typename Wanted, typename Visit>
+	void visitLine(const irr::core::line3df& line, Wanted wanted, Visit visit) const;
+	//! The tests the queries apply to one triangle, for callers that need the same rule: for a moved-only
+	//! owner in the mesh's space against the query moved back, for the others in world space.
+	bool triangleMeetsBox(irr::u32 index, const irr::core::aabbox3df& box) const;
+	bool triangleMeetsLine(irr::u32 index, const irr::core::line3df& line) const;
 
 	//! The segment test the line query uses, for callers that need the same rule.
 	static bool segmentMeetsBox(const irr::core::line3df& line, const irr::core::aabbox3df& box);
@@ -77,13 +86,19 @@ private:
 		irr::u32 Index;
 		//! Triangles of a leaf; 0 for an inner node.
 		irr::u32 Count;
+		//! The one owner of a leaf's triangles.
+		irr::u32 Owner;
 	};
 
 	void buildNode(irr::u32 first, irr::u32 count, irr::u32 depth,
 		const std::vector<irr::core::aabbox3df>& boxes);
-	template <typename Test, typename Visit> void visit(Test test, Visit visit) const;
+	template <typename NodeTest, typename LocalQuery, typename LeafTest, typename Wanted, typename Visit>
+	void visit(NodeTest nodeTest, LocalQuery localQuery, LeafTest leafTest, Wanted wanted, Visit visit) const;
+	void makeLeaf(irr::u32 self, irr::u32 first, irr::u32 count);
 
 	irr::core::aabbox3df worldBoxOf(irr::u32 index) const { return boxOf(getWorldTriangle(index)); }
+	//! Splits a run of more than one owner at the first change of owner.
+	bool splitAtOwner(irr::u32 first, irr::u32 count, irr::u32& firstCount);
 
 	std::vector<irr::core::triangle3df> Triangles;
 	//! First triangle of each owner.
@@ -92,8 +107,10 @@ private:
 	//! Triangle indices in tree order; a leaf names a run of it.
 	std::vector<irr::u32> Order;
 	std::vector<irr::core::matrix4> OwnerTransforms;
+	//! Whether each owner's transformation is a pure move.
+	std::vector<bool> OwnerMovedOnly;
 	//! Scratch of one query: the triangles found, sorted before they are reported.
-	mutable std::vector<irr::u32> Found;
+	mutable std::vector<std::pair<irr::u32, irr::u32>> Found;
 	bool Built = false;
 };
 
@@ -103,7 +120,17 @@ inline bool boxesMeet(const irr::core::aabbox3df& a, const irr::core::aabbox3df&
 		a.MaxEdge.X >= b.MinEdge.X && a.MaxEdge.Y >= b.MinEdge.Y && a.MaxEdge.Z >= b.MinEdge.Z;
 }
 
-template <typename Test, typename Visit> void CTriangleBvh::visit(Test test, Visit visit) const
+inline irr::core::aabbox3df CTriangleBvh::boxOf(const irr::core::triangle3df& triangle)
+{
+	irr::core::aabbox3df box(triangle.pointA);
+	box.addInternalPoint(triangle.pointB);
+	box.addInternalPoint(triangle.pointC);
+	return box;
+}
+
+template <typename NodeTest, typename LocalQuery, typename LeafTest, typename Wanted, typename Visit>
+void CTriangleBvh::visit(NodeTest nodeTest, LocalQuery localQuery, LeafTest leafTest, Wanted wanted,
+	Visit visit) const
 {
 	if (Nodes.empty())
 		return;
@@ -111,43 +138,76 @@ template <typename Test, typename Visit> void CTriangleBvh::visit(Test test, Vis
 	irr::u32 stack[64];
 	irr::u32 top = 0;
 	stack[top++] = 0;
+	irr::u32 localOwner = ~0u;
 	while (top)
 	{
 		const irr::u32 index = stack[--top];
 		const SNode& node = Nodes[index];
-		if (!test(node.Box))
+		if (!nodeTest(node.Box))
 			continue;
 		if (node.Count)
 		{
+			if (!wanted(node.Owner))
+				continue;
+			if (node.Owner != localOwner)
+			{
+				localOwner = node.Owner;
+				localQuery(localOwner);
+			}
 			for (irr::u32 i = node.Index; i < node.Index + node.Count; ++i)
-				if (test(worldBoxOf(Order[i])))
-					Found.push_back(Order[i]);
+				if (leafTest(Order[i]))
+					Found.push_back(std::make_pair(Order[i], node.Owner));
 			continue;
 		}
 		stack[top++] = node.Index;
 		stack[top++] = index + 1;
 	}
 	std::sort(Found.begin(), Found.end());
-	for (const irr::u32 i : Found)
-		visit(i);
+	for (const std::pair<irr::u32, irr::u32>& found : Found)
+		visit(found.first, found.second);
 }
 
-template <typename Visit> void CTriangleBvh::visitBox(const irr::core::aabbox3df& box, Visit visit) const
+template <typename Wanted, typename Visit>
+void CTriangleBvh::visitBox(const irr::core::aabbox3df& box, Wanted wanted, Visit visit) const
 {
-	this->visit([&box](const irr::core::aabbox3df& other) { return boxesMeet(other, box); }, visit);
+	irr::u32 owner = 0;
+	irr::core::aabbox3df local;
+	this->visit([&box](const irr::core::aabbox3df& other) { return boxesMeet(other, box); },
+		[&](irr::u32 newOwner) {
+			owner = newOwner;
+			const irr::core::vector3df offset = OwnerTransforms[owner].getTranslation();
+			local = irr::core::aabbox3df(box.MinEdge - offset, box.MaxEdge - offset);
+		},
+		[&](irr::u32 index) {
+			return OwnerMovedOnly[owner] ? boxesMeet(boxOf(Triangles[index]), local)
+										 : boxesMeet(worldBoxOf(index), box);
+		},
+		wanted, visit);
 }
 
-template <typename Visit> void CTriangleBvh::visitLine(const irr::core::line3df& line, Visit visit) const
+template <typename Wanted, typename Visit>
+void CTriangleBvh::visitLine(const irr::core::line3df& line, Wanted wanted, Visit visit) const
 {
-	this->visit([&line](const irr::core::aabbox3df& other) { return segmentMeetsBox(line, other); }, visit);
+	irr::u32 owner = 0;
+	irr::core::line3df local;
+	this->visit([&line](const irr::core::aabbox3df& other) { return segmentMeetsBox(line, other); },
+		[&](irr::u32 newOwner) {
+			owner = newOwner;
+			const irr::core::vector3df offset = OwnerTransforms[owner].getTranslation();
+			local = irr::core::line3df(line.start - offset, line.end - offset);
+		},
+		[&](irr::u32 index) {
+			return OwnerMovedOnly[owner] ? segmentMeetsBox(local, boxOf(Triangles[index]))
+										 : segmentMeetsBox(line, worldBoxOf(index));
+		},
+		wanted, visit);
 }
 
-inline void CTriangleBvh::writeTriangle(irr::u32 index, const irr::core::matrix4* transform,
+inline void CTriangleBvh::writeTriangle(irr::u32 index, irr::u32 owner, const irr::core::matrix4* transform,
 	SOutputMatrix& matrix, irr::core::triangle3df* out, irr::s32 arraySize, irr::s32& count) const
 {
 	if (count >= arraySize)
 		return;
-	const irr::u32 owner = getOwner(index);
 	if (matrix.Owner != owner)
 	{
 		matrix.Owner = owner;

@@ -33,7 +33,7 @@ u32 triangleCountOf(const scene::IMesh* mesh)
 
 } // namespace
 
-CWorldTriangleSelector::CWorldTriangleSelector() : NodeToIgnore(0), Bvh(new CTriangleBvh())
+CWorldTriangleSelector::CWorldTriangleSelector() : NodeToIgnore(0), Bvh(new CTriangleBvh()), TreeTriangleCount(0)
 {
 }
 
@@ -52,6 +52,7 @@ scene::ITriangleSelector* CWorldTriangleSelector::addStaticNode(scene::ISceneNod
 	CStaticNodeTriangleSelector* view =
 		new CStaticNodeTriangleSelector(Bvh, owner, Bvh->getTriangleCount() - before, node, mesh);
 	OwnerInTree.push_back(true);
+	TreeTriangleCount += view->getTriangleCount();
 	OwnerNodes.push_back(node);
 	OwnerViews.push_back(view);
 	SChild child;
@@ -96,6 +97,7 @@ u32 CWorldTriangleSelector::refreshMovedNodes()
 			: manager->createOctreeTriangleSelector(mesh, node, 32);
 		if (!own)
 			continue;
+		TreeTriangleCount -= view->getTriangleCount();
 		view->setFallback(own);
 		own->drop();
 		OwnerInTree[owner] = false;
@@ -108,6 +110,8 @@ void CWorldTriangleSelector::leaveTree(const SChild& child)
 {
 	if (child.Owner < 0)
 		return;
+	if (OwnerInTree[child.Owner])
+		TreeTriangleCount -= child.Selector->getTriangleCount();
 	OwnerInTree[child.Owner] = false;
 	// The view may outlive the world in the node; the node is not the world's to keep track of then.
 	OwnerViews[child.Owner] = 0;
@@ -204,13 +208,10 @@ bool CWorldTriangleSelector::getCollisionPoint(const core::line3df& ray, core::v
 	};
 	buildStaticWorld();
 	CTriangleBvh::SOutputMatrix matrix;
-	Bvh->visitLine(ray, [&](u32 i) {
-		const u32 owner = Bvh->getOwner(i);
-		if (!isOwnerQueried(owner))
-			return;
+	Bvh->visitLine(ray, [this](u32 owner) { return isOwnerQueried(owner); }, [&](u32 i, u32 owner) {
 		core::triangle3df triangle;
 		s32 written = 0;
-		Bvh->writeTriangle(i, 0, matrix, &triangle, 1, written);
+		Bvh->writeTriangle(i, owner, 0, matrix, &triangle, 1, written);
 		consider(triangle, OwnerNodes[owner]);
 	});
 	for (u32 i = 0; i < Children.size(); ++i)
@@ -232,9 +233,10 @@ bool CWorldTriangleSelector::getCollisionPoint(const core::line3df& ray, core::v
 
 s32 CWorldTriangleSelector::getTriangleCount() const
 {
-	s32 count = 0;
+	s32 count = TreeTriangleCount;
 	for (u32 i = 0; i < Children.size(); ++i)
-		count += Children[i].Selector->getTriangleCount();
+		if (!isInTree(Children[i]))
+			count += Children[i].Selector->getTriangleCount();
 	return count;
 }
 
@@ -263,10 +265,8 @@ void CWorldTriangleSelector::getTriangles(core::triangle3df* triangles, s32 arra
 	buildStaticWorld();
 	s32& count = outTriangleCount;
 	CTriangleBvh::SOutputMatrix matrix;
-	Bvh->visitBox(box, [&](u32 i) {
-		if (isOwnerQueried(Bvh->getOwner(i)))
-			Bvh->writeTriangle(i, transform, matrix, triangles, arraySize, count);
-	});
+	Bvh->visitBox(box, [this](u32 owner) { return isOwnerQueried(owner); },
+		[&](u32 i, u32 owner) { Bvh->writeTriangle(i, owner, transform, matrix, triangles, arraySize, count); });
 	for (u32 i = 0; i < Children.size() && outTriangleCount < arraySize; ++i)
 	{
 		if (isIgnored(Children[i]) || isInTree(Children[i]))
@@ -287,10 +287,8 @@ void CWorldTriangleSelector::getTriangles(core::triangle3df* triangles, s32 arra
 	buildStaticWorld();
 	s32& count = outTriangleCount;
 	CTriangleBvh::SOutputMatrix matrix;
-	Bvh->visitLine(line, [&](u32 i) {
-		if (isOwnerQueried(Bvh->getOwner(i)))
-			Bvh->writeTriangle(i, transform, matrix, triangles, arraySize, count);
-	});
+	Bvh->visitLine(line, [this](u32 owner) { return isOwnerQueried(owner); },
+		[&](u32 i, u32 owner) { Bvh->writeTriangle(i, owner, transform, matrix, triangles, arraySize, count); });
 	for (u32 i = 0; i < Children.size() && outTriangleCount < arraySize; ++i)
 	{
 		if (isIgnored(Children[i]) || isInTree(Children[i]))

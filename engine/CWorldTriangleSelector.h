@@ -103,6 +103,8 @@ private:
 	std::vector<bool> OwnerInTree;
 	std::vector<irr::scene::ISceneNode*> OwnerNodes;
 	std::vector<CStaticNodeTriangleSelector*> OwnerViews;
+	//! Triangles the tree answers for now, so counting the world does not ask every view.
+	irr::s32 TreeTriangleCount;
 	//! Scratch for getCollisionPoint, kept to spare an allocation per ray.
 	mutable irr::core::array<irr::core::triangle3df> Scratch;
 };

@@ -44,8 +44,7 @@ std::set<u32> bruteForce(const CTriangleBvh& bvh, const core::aabbox3df* box, co
 	std::set<u32> found;
 	for (u32 i = 0; i < bvh.getTriangleCount(); ++i)
 	{
-		const core::aabbox3df triangleBox = CTriangleBvh::boxOf(bvh.getWorldTriangle(i));
-		if (box ? boxesMeet(triangleBox, *box) : CTriangleBvh::segmentMeetsBox(*line, triangleBox))
+		if (box ? bvh.triangleMeetsBox(i, *box) : bvh.triangleMeetsLine(i, *line))
 			found.insert(i);
 	}
 	return found;
@@ -106,14 +105,16 @@ TEST(TriangleBvhTest, AnswersTheSameTrianglesAsABruteForceScan)
 		SCOPED_TRACE(std::string(query.Label) + " #" + std::to_string(q));
 		std::set<u32> found;
 		u32 visits = 0;
-		auto collect = [&](u32 index) {
+		auto collect = [&](u32 index, u32 owner) {
 			found.insert(index);
 			++visits;
+			EXPECT_EQ(bvh->getOwner(index), owner);
 		};
+		auto any = [](u32) { return true; };
 		if (query.IsBox)
-			bvh->visitBox(query.Box, collect);
+			bvh->visitBox(query.Box, any, collect);
 		else
-			bvh->visitLine(query.Line, collect);
+			bvh->visitLine(query.Line, any, collect);
 		EXPECT_EQ(bruteForce(*bvh, query.IsBox ? &query.Box : 0, query.IsBox ? 0 : &query.Line), found);
 		EXPECT_EQ(found.size(), visits) << "each triangle is reported once";
 		nonEmpty += found.empty() ? 0 : 1;
