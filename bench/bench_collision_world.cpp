@@ -320,7 +320,7 @@ int buildWorld(const char* path, const char* kind)
 	auto start = std::chrono::steady_clock::now();
 	io::IReadFile* file = device->getFileSystem()->createAndOpenFile(path);
 	CVexelDocument* document = new CVexelDocument(device, 0);
-	const bool loaded = file && document->load(file);
+	const bool loaded = file && document->load(file) == VEXEL_LOAD_OK;
 	if (file)
 		file->drop();
 	const f64 loadSeconds = secondsSince(start);

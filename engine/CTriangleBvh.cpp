@@ -11,8 +11,10 @@ namespace prismora
 namespace
 {
 
-//! Depth bound of the build; with halving splits it is never reached below 2^40 triangles.
-const u32 MAX_DEPTH = 40;
+//! Depth bound of the spatial splits; lopsided midpoint splits may reach it on odd layouts, which then
+//! make a larger leaf, never a wrong one. Owner splits below add at most 32 more levels, within the query
+//! stack.
+const u32 MAX_SPLIT_DEPTH = 40;
 
 f32 centreOn(const core::aabbox3df& box, u32 axis)
 {
@@ -87,26 +89,28 @@ void CTriangleBvh::build()
 	if (Triangles.empty())
 		return;
 	// World boxes only while building; queries recompute the few they test.
-	std::vector<core::aabbox3df> boxes(Triangles.size());
+	// Sorted together with the indices, so the splits read memory in order.
+	std::vector<SBuildItem> items(Triangles.size());
 	for (u32 i = 0; i < Triangles.size(); ++i)
-		boxes[i] = worldBoxOf(i);
+	{
+		items[i].Box = worldBoxOf(i);
+		items[i].Index = i;
+	}
 	Order.resize(Triangles.size());
-	for (u32 i = 0; i < Order.size(); ++i)
-		Order[i] = i;
 	Nodes.reserve(2 * (Triangles.size() / (LEAF_SIZE / 2) + 1));
-	buildNode(0, static_cast<u32>(Triangles.size()), 0, boxes);
+	buildNode(0, static_cast<u32>(Triangles.size()), 0, items);
 	Nodes.shrink_to_fit();
 }
 
-void CTriangleBvh::buildNode(u32 first, u32 count, u32 depth, const std::vector<core::aabbox3df>& boxes)
+void CTriangleBvh::buildNode(u32 first, u32 count, u32 depth, std::vector<SBuildItem>& items)
 {
 	const u32 self = static_cast<u32>(Nodes.size());
 	Nodes.push_back(SNode());
-	core::aabbox3df box = boxes[Order[first]];
+	core::aabbox3df box = items[first].Box;
 	core::aabbox3df centres(box.getCenter());
 	for (u32 i = first; i < first + count; ++i)
 	{
-		const core::aabbox3df& triangleBox = boxes[Order[i]];
+		const core::aabbox3df& triangleBox = items[i].Box;
 		box.addInternalBox(triangleBox);
 		centres.addInternalPoint(triangleBox.getCenter());
 	}
@@ -119,32 +123,44 @@ void CTriangleBvh::buildNode(u32 first, u32 count, u32 depth, const std::vector<
 	box.MinEdge -= margin;
 	box.MaxEdge += margin;
 	Nodes[self].Box = box;
-	if (count <= LEAF_SIZE || depth >= MAX_DEPTH)
+	if (count <= LEAF_SIZE || depth >= MAX_SPLIT_DEPTH)
 	{
 		// A leaf holds one owner's triangles, so a query takes itself into one mesh's space per leaf.
+		std::sort(items.begin() + first, items.begin() + first + count,
+			[](const SBuildItem& a, const SBuildItem& b) { return a.Index < b.Index; });
+		for (u32 i = first; i < first + count; ++i)
+			Order[i] = items[i].Index;
 		u32 firstCount = 0;
 		if (!splitAtOwner(first, count, firstCount))
 		{
 			makeLeaf(self, first, count);
 			return;
 		}
-		buildNode(first, firstCount, depth, boxes);
+		buildNode(first, firstCount, depth + 1, items);
 		const u32 second = static_cast<u32>(Nodes.size());
-		buildNode(first + firstCount, count - firstCount, depth, boxes);
+		buildNode(first + firstCount, count - firstCount, depth + 1, items);
 		Nodes[self].Index = second;
 		Nodes[self].Count = 0;
 		Nodes[self].Owner = 0;
 		return;
 	}
-	// Median split on the longest extent of the box centres keeps the tree balanced whatever the layout.
+	// Split at the middle of the centres' longest extent: one pass, and meshes are even enough for it to
+	// halve most runs; a split that leaves one side empty falls back to the median.
 	const core::vector3df extent = centres.getExtent();
 	const u32 axis = extent.X >= extent.Y && extent.X >= extent.Z ? 0 : extent.Y >= extent.Z ? 1 : 2;
-	const u32 half = count / 2;
-	std::nth_element(Order.begin() + first, Order.begin() + first + half, Order.begin() + first + count,
-		[&boxes, axis](u32 a, u32 b) { return centreOn(boxes[a], axis) < centreOn(boxes[b], axis); });
-	buildNode(first, half, depth + 1, boxes);
+	const f32 middle = centreOn(centres, axis);
+	u32 half = static_cast<u32>(std::partition(items.begin() + first, items.begin() + first + count,
+		[axis, middle](const SBuildItem& item) { return centreOn(item.Box, axis) < middle; }) -
+		(items.begin() + first));
+	if (half == 0 || half == count)
+	{
+		half = count / 2;
+		std::nth_element(items.begin() + first, items.begin() + first + half, items.begin() + first + count,
+			[axis](const SBuildItem& a, const SBuildItem& b) { return centreOn(a.Box, axis) < centreOn(b.Box, axis); });
+	}
+	buildNode(first, half, depth + 1, items);
 	const u32 second = static_cast<u32>(Nodes.size());
-	buildNode(first + half, count - half, depth + 1, boxes);
+	buildNode(first + half, count - half, depth + 1, items);
 	Nodes[self].Index = second;
 	Nodes[self].Count = 0;
 	Nodes[self].Owner = 0;
@@ -159,13 +175,17 @@ void CTriangleBvh::makeLeaf(u32 self, u32 first, u32 count)
 
 bool CTriangleBvh::splitAtOwner(u32 first, u32 count, u32& firstCount)
 {
-	std::sort(Order.begin() + first, Order.begin() + first + count);
-	const u32 owner = getOwner(Order[first]);
-	if (getOwner(Order[first + count - 1]) == owner)
+	// The run is in index order already, and owners hold consecutive indices; the change of owner nearest
+	// the middle keeps the nesting logarithmic in the owners of the run.
+	if (getOwner(Order[first]) == getOwner(Order[first + count - 1]))
 		return false;
-	firstCount = 1;
-	while (getOwner(Order[first + firstCount]) == owner)
-		++firstCount;
+	u32 best = 0;
+	for (u32 i = 1; i < count; ++i)
+		if (getOwner(Order[first + i]) != getOwner(Order[first + i - 1]) &&
+			(best == 0 || std::abs(static_cast<s32>(i) - static_cast<s32>(count / 2)) <
+				std::abs(static_cast<s32>(best) - static_cast<s32>(count / 2))))
+			best = i;
+	firstCount = best;
 	return true;
 }
 

@@ -26,6 +26,8 @@ class CTriangleBvh : public virtual irr::IReferenceCounted
 public:
 	//! Most triangles in one leaf.
 	static const irr::u32 LEAF_SIZE = 16;
+	//! Deepest tree a query walks: 40 spatial levels and up to 32 splitting runs by owner.
+	static const irr::u32 QUERY_STACK = 80;
 
 	//! Appends the mesh's triangles, to be moved by transform, as the next owner; returns that owner's
 	//! index (owners count from 0). Only before build: afterwards nothing is added and ~0 returned.
@@ -90,8 +92,12 @@ private:
 		irr::u32 Owner;
 	};
 
-	void buildNode(irr::u32 first, irr::u32 count, irr::u32 depth,
-		const std::vector<irr::core::aabbox3df>& boxes);
+	struct SBuildItem
+	{
+		irr::core::aabbox3df Box;
+		irr::u32 Index;
+	};
+	void buildNode(irr::u32 first, irr::u32 count, irr::u32 depth, std::vector<SBuildItem>& items);
 	template <typename NodeTest, typename LocalQuery, typename LeafTest, typename Wanted, typename Visit>
 	void visit(NodeTest nodeTest, LocalQuery localQuery, LeafTest leafTest, Wanted wanted, Visit visit) const;
 	void makeLeaf(irr::u32 self, irr::u32 first, irr::u32 count);
@@ -135,7 +141,7 @@ void CTriangleBvh::visit(NodeTest nodeTest, LocalQuery localQuery, LeafTest leaf
 	if (Nodes.empty())
 		return;
 	Found.clear();
-	irr::u32 stack[64];
+	irr::u32 stack[QUERY_STACK];
 	irr::u32 top = 0;
 	stack[top++] = 0;
 	irr::u32 localOwner = ~0u;
