@@ -29,6 +29,11 @@ f32 centreOn(const core::aabbox3df& box, u32 axis)
 	}
 }
 
+f32 coordinate(const core::vector3df& v, u32 axis)
+{
+	return axis == 0 ? v.X : axis == 1 ? v.Y : v.Z;
+}
+
 } // namespace
 
 u32 CTriangleBvh::addMesh(const scene::IMesh* mesh, const core::matrix4& transform)
@@ -88,12 +93,13 @@ void CTriangleBvh::build()
 	OwnerStarts.shrink_to_fit();
 	if (Triangles.empty())
 		return;
-	// World boxes only while building; queries recompute the few they test.
-	// Sorted together with the indices, so the splits read memory in order.
+	// Box centres (doubled) only while building, sorted together with the indices so the splits read
+	// memory in order; the boxes themselves are taken again at the leaves, which keeps the peak low.
 	std::vector<SBuildItem> items(Triangles.size());
 	for (u32 i = 0; i < Triangles.size(); ++i)
 	{
-		items[i].Box = worldBoxOf(i);
+		const core::aabbox3df box = worldBoxOf(i);
+		items[i].Centre = box.MinEdge + box.MaxEdge;
 		items[i].Index = i;
 	}
 	Order.resize(Triangles.size());
@@ -106,14 +112,57 @@ void CTriangleBvh::buildNode(u32 first, u32 count, u32 depth, std::vector<SBuild
 {
 	const u32 self = static_cast<u32>(Nodes.size());
 	Nodes.push_back(SNode());
-	core::aabbox3df box = items[first].Box;
-	core::aabbox3df centres(box.getCenter());
-	for (u32 i = first; i < first + count; ++i)
+	u32 firstCount = 0;
+	if (count <= LEAF_SIZE || depth >= MAX_SPLIT_DEPTH)
 	{
-		const core::aabbox3df& triangleBox = items[i].Box;
-		box.addInternalBox(triangleBox);
-		centres.addInternalPoint(triangleBox.getCenter());
+		// A leaf holds one owner's triangles, so a query takes itself into one mesh's space per leaf.
+		std::sort(items.begin() + first, items.begin() + first + count,
+			[](const SBuildItem& a, const SBuildItem& b) { return a.Index < b.Index; });
+		for (u32 i = first; i < first + count; ++i)
+			Order[i] = items[i].Index;
+		if (!splitAtOwner(first, count, firstCount))
+		{
+			makeLeaf(self, first, count);
+			return;
+		}
 	}
+	else
+	{
+		// Split at the middle of the centres' longest extent: one pass, and meshes are even enough for it to
+		// halve most runs; a split that leaves one side empty falls back to the median.
+		core::aabbox3df centres(items[first].Centre);
+		for (u32 i = first; i < first + count; ++i)
+			centres.addInternalPoint(items[i].Centre);
+		const core::vector3df extent = centres.getExtent();
+		const u32 axis = extent.X >= extent.Y && extent.X >= extent.Z ? 0 : extent.Y >= extent.Z ? 1 : 2;
+		const f32 middle = centreOn(centres, axis) * 0.5f;
+		firstCount = static_cast<u32>(std::partition(items.begin() + first, items.begin() + first + count,
+			[axis, middle](const SBuildItem& item) { return coordinate(item.Centre, axis) < middle; }) -
+			(items.begin() + first));
+		if (firstCount == 0 || firstCount == count)
+		{
+			firstCount = count / 2;
+			std::nth_element(items.begin() + first, items.begin() + first + firstCount,
+				items.begin() + first + count, [axis](const SBuildItem& a, const SBuildItem& b)
+				{ return coordinate(a.Centre, axis) < coordinate(b.Centre, axis); });
+		}
+	}
+	buildNode(first, firstCount, depth + 1, items);
+	const u32 second = static_cast<u32>(Nodes.size());
+	buildNode(first + firstCount, count - firstCount, depth + 1, items);
+	core::aabbox3df box = Nodes[self + 1].Box;
+	box.addInternalBox(Nodes[second].Box);
+	Nodes[self].Box = box;
+	Nodes[self].Index = second;
+	Nodes[self].Count = 0;
+	Nodes[self].Owner = 0;
+}
+
+void CTriangleBvh::makeLeaf(u32 self, u32 first, u32 count)
+{
+	core::aabbox3df box = worldBoxOf(Order[first]);
+	for (u32 i = first + 1; i < first + count; ++i)
+		box.addInternalBox(worldBoxOf(Order[i]));
 	// Grown by a few units in the last place, so a moved-only owner's test in its mesh's space, which
 	// rounds otherwise than the world-space box, never lies outside its node.
 	const f32 magnitude = core::max_(core::max_(std::fabs(box.MinEdge.X), std::fabs(box.MinEdge.Y),
@@ -123,51 +172,6 @@ void CTriangleBvh::buildNode(u32 first, u32 count, u32 depth, std::vector<SBuild
 	box.MinEdge -= margin;
 	box.MaxEdge += margin;
 	Nodes[self].Box = box;
-	if (count <= LEAF_SIZE || depth >= MAX_SPLIT_DEPTH)
-	{
-		// A leaf holds one owner's triangles, so a query takes itself into one mesh's space per leaf.
-		std::sort(items.begin() + first, items.begin() + first + count,
-			[](const SBuildItem& a, const SBuildItem& b) { return a.Index < b.Index; });
-		for (u32 i = first; i < first + count; ++i)
-			Order[i] = items[i].Index;
-		u32 firstCount = 0;
-		if (!splitAtOwner(first, count, firstCount))
-		{
-			makeLeaf(self, first, count);
-			return;
-		}
-		buildNode(first, firstCount, depth + 1, items);
-		const u32 second = static_cast<u32>(Nodes.size());
-		buildNode(first + firstCount, count - firstCount, depth + 1, items);
-		Nodes[self].Index = second;
-		Nodes[self].Count = 0;
-		Nodes[self].Owner = 0;
-		return;
-	}
-	// Split at the middle of the centres' longest extent: one pass, and meshes are even enough for it to
-	// halve most runs; a split that leaves one side empty falls back to the median.
-	const core::vector3df extent = centres.getExtent();
-	const u32 axis = extent.X >= extent.Y && extent.X >= extent.Z ? 0 : extent.Y >= extent.Z ? 1 : 2;
-	const f32 middle = centreOn(centres, axis);
-	u32 half = static_cast<u32>(std::partition(items.begin() + first, items.begin() + first + count,
-		[axis, middle](const SBuildItem& item) { return centreOn(item.Box, axis) < middle; }) -
-		(items.begin() + first));
-	if (half == 0 || half == count)
-	{
-		half = count / 2;
-		std::nth_element(items.begin() + first, items.begin() + first + half, items.begin() + first + count,
-			[axis](const SBuildItem& a, const SBuildItem& b) { return centreOn(a.Box, axis) < centreOn(b.Box, axis); });
-	}
-	buildNode(first, half, depth + 1, items);
-	const u32 second = static_cast<u32>(Nodes.size());
-	buildNode(first + half, count - half, depth + 1, items);
-	Nodes[self].Index = second;
-	Nodes[self].Count = 0;
-	Nodes[self].Owner = 0;
-}
-
-void CTriangleBvh::makeLeaf(u32 self, u32 first, u32 count)
-{
 	Nodes[self].Index = first;
 	Nodes[self].Count = count;
 	Nodes[self].Owner = getOwner(Order[first]);

@@ -94,7 +94,8 @@ private:
 
 	struct SBuildItem
 	{
-		irr::core::aabbox3df Box;
+		//! Twice the centre of the triangle's world box.
+		irr::core::vector3df Centre;
 		irr::u32 Index;
 	};
 	void buildNode(irr::u32 first, irr::u32 count, irr::u32 depth, std::vector<SBuildItem>& items);
