@@ -213,3 +213,75 @@ TEST_F(StaticWorldCollisionTest, CollisionResponseMatchesStockOctrees)
 }
 
 } // namespace
+
+namespace
+{
+
+//! The selector a static node gets answers for that node alone, moved by the caller's transform.
+TEST_F(StaticWorldCollisionTest, NodeViewAnswersForItsNodeOnly)
+{
+	CWorldTriangleSelector* world = new CWorldTriangleSelector();
+	std::vector<scene::ITriangleSelector*> views;
+	for (scene::IMeshSceneNode* node : Nodes)
+		views.push_back(world->addStaticNode(node, node->getMesh()));
+	world->buildStaticWorld();
+	scene::ITriangleSelector* wall = views[4];
+	scene::ITriangleSelector* stock = Manager->createTriangleSelector(Nodes[4]->getMesh(), Nodes[4]);
+	core::matrix4 scale;
+	scale.setScale(core::vector3df(0.5f, 0.25f, 0.5f));
+	const core::aabbox3df everything(-1000, -1000, -1000, 1000, 1000, 1000);
+	const core::line3df throughWall(0, 10, 0, 100, 10, 0);
+	enum EQuery
+	{
+		EQ_ALL,
+		EQ_BOX,
+		EQ_LINE
+	};
+	const struct
+	{
+		const char* Label;
+		EQuery Query;
+		const core::matrix4* Transform;
+	} cases[] = {{"all", EQ_ALL, 0}, {"all scaled", EQ_ALL, &scale}, {"box", EQ_BOX, 0},
+		{"box scaled", EQ_BOX, &scale}, {"line", EQ_LINE, 0}};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.Label);
+		core::triangle3df ours[64];
+		core::triangle3df theirs[64];
+		s32 ourCount = -1;
+		s32 theirCount = -1;
+		if (c.Query == EQ_ALL)
+		{
+			wall->getTriangles(ours, 64, ourCount, c.Transform);
+			stock->getTriangles(theirs, 64, theirCount, c.Transform);
+		}
+		else if (c.Query == EQ_BOX)
+		{
+			wall->getTriangles(ours, 64, ourCount, everything, c.Transform);
+			stock->getTriangles(theirs, 64, theirCount, everything, c.Transform);
+		}
+		else
+		{
+			wall->getTriangles(ours, 64, ourCount, throughWall, c.Transform);
+			// Only the triangles the segment's box meets; the stock plain selector may give more.
+			stock->getTriangles(theirs, 64, theirCount, c.Transform);
+		}
+		ASSERT_EQ(12, wall->getTriangleCount());
+		if (c.Query != EQ_LINE)
+			ASSERT_EQ(theirCount, ourCount);
+		EXPECT_GT(ourCount, 0);
+		for (s32 i = 0; i < ourCount; ++i)
+		{
+			bool same = false;
+			for (s32 k = 0; k < theirCount && !same; ++k)
+				same = ours[i] == theirs[k];
+			EXPECT_TRUE(same) << "triangle " << i << " is not one of the node's";
+		}
+	}
+	EXPECT_EQ(Nodes[4], wall->getSceneNodeForTriangle(3));
+	stock->drop();
+	world->drop();
+}
+
+} // namespace
