@@ -41,11 +41,8 @@ public:
 	void run();
 	//! Makes a scene current; the first activation prepares it. A null scene is ignored.
 	void activateScene(CVexelScene* scene);
-	//! The collision world of a scene: one selector per collidable mesh node. The caller drops it.
+	//! The collision world of a scene (see CWorldBuilder). The caller drops it.
 	static CWorldTriangleSelector* buildWorldSelector(irr::scene::ISceneManager* sceneManager);
-	//! True for a node that nothing but a script or action moves: no behavior on it or an ancestor.
-	static bool isStaticNode(const irr::scene::ISceneNode* node, const irr::scene::ISceneNode* root);
-	static void updateAbsolutePositions(irr::scene::ISceneNode* node);
 	//! Hands the world to the behaviors of node and of everything below it that need it.
 	static void applyWorldSelector(irr::scene::ISceneNode* node, irr::scene::ITriangleSelector* selector);
 	//! Whether the cursor is hidden while this camera is active (a free-look camera captures it).
