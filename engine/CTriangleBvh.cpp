@@ -96,11 +96,15 @@ void CTriangleBvh::build()
 	// Box centres (doubled) only while building, sorted together with the indices so the splits read
 	// memory in order; the boxes themselves are taken again at the leaves, which keeps the peak low.
 	std::vector<SBuildItem> items(Triangles.size());
-	for (u32 i = 0; i < Triangles.size(); ++i)
+	for (u32 owner = 0; owner < OwnerStarts.size(); ++owner)
 	{
-		const core::aabbox3df box = worldBoxOf(i);
-		items[i].Centre = box.MinEdge + box.MaxEdge;
-		items[i].Index = i;
+		const u32 end = owner + 1 < OwnerStarts.size() ? OwnerStarts[owner + 1] : static_cast<u32>(Triangles.size());
+		for (u32 i = OwnerStarts[owner]; i < end; ++i)
+		{
+			const core::aabbox3df box = worldBoxOf(i, owner);
+			items[i].Centre = box.MinEdge + box.MaxEdge;
+			items[i].Index = i;
+		}
 	}
 	Order.resize(Triangles.size());
 	Nodes.reserve(2 * (Triangles.size() / (LEAF_SIZE / 2) + 1));
@@ -160,9 +164,10 @@ void CTriangleBvh::buildNode(u32 first, u32 count, u32 depth, std::vector<SBuild
 
 void CTriangleBvh::makeLeaf(u32 self, u32 first, u32 count)
 {
-	core::aabbox3df box = worldBoxOf(Order[first]);
+	const u32 owner = getOwner(Order[first]);
+	core::aabbox3df box = worldBoxOf(Order[first], owner);
 	for (u32 i = first + 1; i < first + count; ++i)
-		box.addInternalBox(worldBoxOf(Order[i]));
+		box.addInternalBox(worldBoxOf(Order[i], owner));
 	// Grown by a few units in the last place, so a moved-only owner's test in its mesh's space, which
 	// rounds otherwise than the world-space box, never lies outside its node.
 	const f32 magnitude = core::max_(core::max_(std::fabs(box.MinEdge.X), std::fabs(box.MinEdge.Y),
@@ -174,7 +179,7 @@ void CTriangleBvh::makeLeaf(u32 self, u32 first, u32 count)
 	Nodes[self].Box = box;
 	Nodes[self].Index = first;
 	Nodes[self].Count = count;
-	Nodes[self].Owner = getOwner(Order[first]);
+	Nodes[self].Owner = owner;
 }
 
 bool CTriangleBvh::splitAtOwner(u32 first, u32 count, u32& firstCount)

@@ -103,7 +103,17 @@ private:
 	void visit(NodeTest nodeTest, LocalQuery localQuery, LeafTest leafTest, Wanted wanted, Visit visit) const;
 	void makeLeaf(irr::u32 self, irr::u32 first, irr::u32 count);
 
-	irr::core::aabbox3df worldBoxOf(irr::u32 index) const { return boxOf(getWorldTriangle(index)); }
+	irr::core::aabbox3df worldBoxOf(irr::u32 index) const { return worldBoxOf(index, getOwner(index)); }
+	//! The same when the owner is known, sparing the search.
+	irr::core::aabbox3df worldBoxOf(irr::u32 index, irr::u32 owner) const
+	{
+		irr::core::triangle3df triangle = Triangles[index];
+		const irr::core::matrix4& transform = OwnerTransforms[owner];
+		transform.transformVect(triangle.pointA);
+		transform.transformVect(triangle.pointB);
+		transform.transformVect(triangle.pointC);
+		return boxOf(triangle);
+	}
 	//! Splits a run of more than one owner at the first change of owner.
 	bool splitAtOwner(irr::u32 first, irr::u32 count, irr::u32& firstCount);
 
