@@ -177,6 +177,9 @@ void CSceneManagerExtension::animateNode(scene::ISceneNode* node, u32 timeMs)
 	// drawAll animates only when it has a video driver, with the timer's time.
 	LastFrameTime = timeMs;
 	recordStartTime(timeMs);
+	// The root animates first, so the world learns of moved static nodes before anything collides.
+	if (WorldSelector)
+		WorldSelector->refreshMovedNodes();
 }
 
 void CSceneManagerExtension::registerOverlay(scene::ISceneNode* node)

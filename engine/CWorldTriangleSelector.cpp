@@ -1,19 +1,121 @@
 #include "engine/CWorldTriangleSelector.h"
 
 #include "engine/CSceneNodeLookup.h"
+#include "engine/CStaticNodeTriangleSelector.h"
+#include "engine/CTriangleBvh.h"
 
 using namespace irr;
 
 namespace prismora
 {
 
-CWorldTriangleSelector::CWorldTriangleSelector() : NodeToIgnore(0)
+namespace
+{
+
+//! Meshes below this many triangles are cheaper to test whole than through an octree.
+const u32 OCTREE_MIN_TRIANGLES = 65;
+
+bool sameMatrix(const core::matrix4& a, const core::matrix4& b)
+{
+	for (u32 i = 0; i < 16; ++i)
+		if (a[i] != b[i])
+			return false;
+	return true;
+}
+
+u32 triangleCountOf(const scene::IMesh* mesh)
+{
+	u32 count = 0;
+	for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
+		count += mesh->getMeshBuffer(b)->getIndexCount() / 3;
+	return count;
+}
+
+} // namespace
+
+CWorldTriangleSelector::CWorldTriangleSelector() : NodeToIgnore(0), Bvh(new CTriangleBvh()), TreeTriangleCount(0)
 {
 }
 
 CWorldTriangleSelector::~CWorldTriangleSelector()
 {
 	removeAllTriangleSelectors();
+	Bvh->drop();
+}
+
+scene::ITriangleSelector* CWorldTriangleSelector::addStaticNode(scene::ISceneNode* node, scene::IMesh* mesh)
+{
+	if (!node || !mesh || Bvh->isBuilt())
+		return 0;
+	const u32 before = Bvh->getTriangleCount();
+	const u32 owner = Bvh->addMesh(mesh, node->getAbsoluteTransformation());
+	CStaticNodeTriangleSelector* view =
+		new CStaticNodeTriangleSelector(Bvh, owner, Bvh->getTriangleCount() - before, node, mesh);
+	OwnerInTree.push_back(true);
+	TreeTriangleCount += view->getTriangleCount();
+	OwnerNodes.push_back(node);
+	OwnerViews.push_back(view);
+	SChild child;
+	child.Selector = view;
+	child.Node = node;
+	child.Owner = static_cast<s32>(owner);
+	Children.push_back(child);
+	return view;
+}
+
+void CWorldTriangleSelector::reserveStaticTriangles(u32 triangleCount)
+{
+	Bvh->reserve(triangleCount);
+}
+
+void CWorldTriangleSelector::buildStaticWorld() const
+{
+	Bvh->build();
+}
+
+size_t CWorldTriangleSelector::getStaticWorldMemoryUse() const
+{
+	return Bvh->getMemoryUse();
+}
+
+u32 CWorldTriangleSelector::refreshMovedNodes()
+{
+	u32 moved = 0;
+	for (u32 owner = 0; owner < OwnerViews.size(); ++owner)
+	{
+		if (!OwnerInTree[owner])
+			continue;
+		CStaticNodeTriangleSelector* view = OwnerViews[owner];
+		scene::ISceneNode* node = view->getNode();
+		if (sameMatrix(node->getAbsoluteTransformation(), view->getBakedTransform()))
+			continue;
+		// Same kind of selector as a moving node gets, following the node from now on.
+		scene::ISceneManager* manager = node->getSceneManager();
+		scene::IMesh* mesh = view->getMesh();
+		scene::ITriangleSelector* own = !manager ? 0
+			: triangleCountOf(mesh) < OCTREE_MIN_TRIANGLES ? manager->createTriangleSelector(mesh, node)
+			: manager->createOctreeTriangleSelector(mesh, node, 32);
+		if (!own)
+			continue;
+		TreeTriangleCount -= view->getTriangleCount();
+		view->setFallback(own);
+		own->drop();
+		OwnerInTree[owner] = false;
+		++moved;
+	}
+	return moved;
+}
+
+void CWorldTriangleSelector::leaveTree(const SChild& child)
+{
+	if (child.Owner < 0)
+		return;
+	if (OwnerInTree[child.Owner])
+		TreeTriangleCount -= child.Selector->getTriangleCount();
+	OwnerInTree[child.Owner] = false;
+	// The view may outlive the world in the node; the node is not the world's to keep track of then.
+	OwnerViews[child.Owner] = 0;
+	OwnerNodes[child.Owner] = 0;
 }
 
 void CWorldTriangleSelector::addTriangleSelector(scene::ITriangleSelector* toAdd)
@@ -31,6 +133,7 @@ void CWorldTriangleSelector::addTriangleSelector(scene::ITriangleSelector* toAdd
 	SChild child;
 	child.Selector = toAdd;
 	child.Node = node;
+	child.Owner = -1;
 	toAdd->grab();
 	Children.push_back(child);
 }
@@ -41,6 +144,7 @@ bool CWorldTriangleSelector::removeTriangleSelector(scene::ITriangleSelector* to
 		if (Children[i].Selector == toRemove)
 		{
 			scene::ITriangleSelector* selector = Children[i].Selector;
+			leaveTree(Children[i]);
 			Children.erase(i);
 			selector->drop();
 			return true;
@@ -52,6 +156,8 @@ void CWorldTriangleSelector::removeAllTriangleSelectors()
 {
 	core::array<SChild> children;
 	children.swap(Children);
+	for (u32 i = 0; i < children.size(); ++i)
+		leaveTree(children[i]);
 	for (u32 i = 0; i < children.size(); ++i)
 		children[i].Selector->drop();
 }
@@ -69,6 +175,7 @@ u32 CWorldTriangleSelector::removeSelectorsOfNode(scene::ISceneNode* node)
 		if (Children[i].Node && CSceneNodeLookup::isInSortedSet(gone, Children[i].Node))
 		{
 			removed.push_back(Children[i].Selector);
+			leaveTree(Children[i]);
 			Children.erase(i);
 		}
 		else
@@ -85,10 +192,32 @@ bool CWorldTriangleSelector::getCollisionPoint(const core::line3df& ray, core::v
 {
 	bool found = false;
 	f64 nearest = 0;
+	auto consider = [&](const core::triangle3df& triangle, scene::ISceneNode* node) {
+		core::vector3df point;
+		if (!triangle.getIntersectionWithLimitedLine(ray, point))
+			return;
+		const f64 distance = point.getDistanceFromSQ(ray.start);
+		if (!found || distance < nearest)
+		{
+			found = true;
+			nearest = distance;
+			outPoint = point;
+			outTriangle = triangle;
+			outNode = node;
+		}
+	};
+	buildStaticWorld();
+	CTriangleBvh::SOutputMatrix matrix;
+	Bvh->visitLine(ray, [this](u32 owner) { return isOwnerQueried(owner); }, [&](u32 i, u32 owner) {
+		core::triangle3df triangle;
+		s32 written = 0;
+		Bvh->writeTriangle(i, owner, 0, matrix, &triangle, 1, written);
+		consider(triangle, OwnerNodes[owner]);
+	});
 	for (u32 i = 0; i < Children.size(); ++i)
 	{
 		const SChild& child = Children[i];
-		if (isIgnored(child))
+		if (isIgnored(child) || isInTree(child))
 			continue;
 		const s32 capacity = child.Selector->getTriangleCount();
 		if (capacity <= 0)
@@ -97,35 +226,24 @@ bool CWorldTriangleSelector::getCollisionPoint(const core::line3df& ray, core::v
 		s32 count = 0;
 		child.Selector->getTriangles(Scratch.pointer(), capacity, count, ray);
 		for (s32 t = 0; t < count && t < capacity; ++t)
-		{
-			core::vector3df point;
-			if (!Scratch[t].getIntersectionWithLimitedLine(ray, point))
-				continue;
-			const f64 distance = point.getDistanceFromSQ(ray.start);
-			if (!found || distance < nearest)
-			{
-				found = true;
-				nearest = distance;
-				outPoint = point;
-				outTriangle = Scratch[t];
-				outNode = child.Node;
-			}
-		}
+			consider(Scratch[t], child.Node);
 	}
 	return found;
 }
 
 s32 CWorldTriangleSelector::getTriangleCount() const
 {
-	s32 count = 0;
+	s32 count = TreeTriangleCount;
 	for (u32 i = 0; i < Children.size(); ++i)
-		count += Children[i].Selector->getTriangleCount();
+		if (!isInTree(Children[i]))
+			count += Children[i].Selector->getTriangleCount();
 	return count;
 }
 
 void CWorldTriangleSelector::getTriangles(core::triangle3df* triangles, s32 arraySize, s32& outTriangleCount,
 	const core::matrix4* transform) const
 {
+	// All triangles: the views answer for their nodes in child order, as other selectors do.
 	outTriangleCount = 0;
 	for (u32 i = 0; i < Children.size() && triangles && outTriangleCount < arraySize; ++i)
 	{
@@ -142,9 +260,16 @@ void CWorldTriangleSelector::getTriangles(core::triangle3df* triangles, s32 arra
 	const core::aabbox3d<f32>& box, const core::matrix4* transform) const
 {
 	outTriangleCount = 0;
-	for (u32 i = 0; i < Children.size() && triangles && outTriangleCount < arraySize; ++i)
+	if (!triangles)
+		return;
+	buildStaticWorld();
+	s32& count = outTriangleCount;
+	CTriangleBvh::SOutputMatrix matrix;
+	Bvh->visitBox(box, [this](u32 owner) { return isOwnerQueried(owner); },
+		[&](u32 i, u32 owner) { Bvh->writeTriangle(i, owner, transform, matrix, triangles, arraySize, count); });
+	for (u32 i = 0; i < Children.size() && outTriangleCount < arraySize; ++i)
 	{
-		if (isIgnored(Children[i]))
+		if (isIgnored(Children[i]) || isInTree(Children[i]))
 			continue;
 		s32 written = 0;
 		Children[i].Selector->getTriangles(triangles + outTriangleCount, arraySize - outTriangleCount, written,
@@ -157,9 +282,16 @@ void CWorldTriangleSelector::getTriangles(core::triangle3df* triangles, s32 arra
 	const core::line3d<f32>& line, const core::matrix4* transform) const
 {
 	outTriangleCount = 0;
-	for (u32 i = 0; i < Children.size() && triangles && outTriangleCount < arraySize; ++i)
+	if (!triangles)
+		return;
+	buildStaticWorld();
+	s32& count = outTriangleCount;
+	CTriangleBvh::SOutputMatrix matrix;
+	Bvh->visitLine(line, [this](u32 owner) { return isOwnerQueried(owner); },
+		[&](u32 i, u32 owner) { Bvh->writeTriangle(i, owner, transform, matrix, triangles, arraySize, count); });
+	for (u32 i = 0; i < Children.size() && outTriangleCount < arraySize; ++i)
 	{
-		if (isIgnored(Children[i]))
+		if (isIgnored(Children[i]) || isInTree(Children[i]))
 			continue;
 		s32 written = 0;
 		Children[i].Selector->getTriangles(triangles + outTriangleCount, arraySize - outTriangleCount, written,

@@ -3,13 +3,23 @@
 
 #include <irrlicht.h>
 
+#include <vector>
+
 namespace prismora
 {
+
+class CStaticNodeTriangleSelector;
+class CTriangleBvh;
 
 //! The collision world of a scene: one child selector per collidable node, each knowing its node.
 /** Beyond Irrlicht's meta selector it can leave out one node's children from the triangle queries (so a
 node does not collide with itself), tells which node a ray actually hit, and lets deleted nodes leave the
-world. Child selectors are grabbed; their nodes are not (the deletion path takes them out first). */
+world. Child selectors are grabbed; their nodes are not (the deletion path takes them out first).
+
+Static nodes (addStaticNode) have their triangles baked in world space into one shared hierarchy, so the
+box and line queries of the whole static world cost one tree walk instead of one per node. Their child
+selector is a view on that tree. A static node whose absolute transformation changes later leaves the tree
+at the next refreshMovedNodes and collides through a selector of its own from then on. */
 class CWorldTriangleSelector : public irr::scene::IMetaTriangleSelector
 {
 public:
@@ -23,6 +33,19 @@ public:
 	//! Removes the first child with this selector.
 	bool removeTriangleSelector(irr::scene::ITriangleSelector* toRemove) override;
 	void removeAllTriangleSelectors() override;
+
+	//! Bakes the node's mesh at its current absolute transformation into the shared tree and adds the node's
+	//! view selector as a child; returns it (owned by the world: grab to keep), or 0 once the tree is built.
+	irr::scene::ITriangleSelector* addStaticNode(irr::scene::ISceneNode* node, irr::scene::IMesh* mesh);
+	//! Makes room in the shared tree for this many static triangles before addStaticNode.
+	void reserveStaticTriangles(irr::u32 triangleCount);
+	//! Builds the shared tree over the static nodes added; the first query builds it otherwise.
+	void buildStaticWorld() const;
+	//! Static nodes whose absolute transformation left the baked one move out of the tree to a selector of
+	//! their own. Called once a frame, before the nodes animate; returns how many moved out.
+	irr::u32 refreshMovedNodes();
+	//! Bytes of the shared tree, triangles included.
+	size_t getStaticWorldMemoryUse() const;
 
 	//! Takes out the children of the node and of all its descendants; returns how many went.
 	irr::u32 removeSelectorsOfNode(irr::scene::ISceneNode* node);
@@ -59,12 +82,29 @@ private:
 	{
 		irr::scene::ITriangleSelector* Selector;
 		irr::scene::ISceneNode* Node;
+		//! Index of the static node in the shared tree, -1 for a node with a selector of its own.
+		irr::s32 Owner;
 	};
 
 	bool isIgnored(const SChild& child) const { return NodeToIgnore && child.Node == NodeToIgnore; }
+	//! True when the shared tree answers for the child, so its own selector is not asked.
+	bool isInTree(const SChild& child) const { return child.Owner >= 0 && OwnerInTree[child.Owner]; }
+	//! True when the tree's triangles of owner take part in a query now.
+	bool isOwnerQueried(irr::u32 owner) const
+	{
+		return OwnerInTree[owner] && !(NodeToIgnore && OwnerNodes[owner] == NodeToIgnore);
+	}
+	void leaveTree(const SChild& child);
 
 	irr::core::array<SChild> Children;
 	irr::scene::ISceneNode* NodeToIgnore;
+	CTriangleBvh* Bvh;
+	//! Per owner of the tree: whether its triangles still count, its node and its view selector.
+	std::vector<bool> OwnerInTree;
+	std::vector<irr::scene::ISceneNode*> OwnerNodes;
+	std::vector<CStaticNodeTriangleSelector*> OwnerViews;
+	//! Triangles the tree answers for now, so counting the world does not ask every view.
+	irr::s32 TreeTriangleCount;
 	//! Scratch for getCollisionPoint, kept to spare an allocation per ray.
 	mutable irr::core::array<irr::core::triangle3df> Scratch;
 };

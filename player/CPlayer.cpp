@@ -1,4 +1,5 @@
 #include "player/CPlayer.h"
+#include "player/CWorldBuilder.h"
 
 #include "behaviors/CVexelBehaviorFactory.h"
 #include "behaviors/IVexelWorldUser.h"
@@ -443,30 +444,7 @@ void CPlayer::activateScene(CVexelScene* scene)
 
 CWorldTriangleSelector* CPlayer::buildWorldSelector(scene::ISceneManager* sceneManager)
 {
-	CWorldTriangleSelector* world = new CWorldTriangleSelector();
-	core::array<scene::ISceneNode*> meshNodes;
-	sceneManager->getSceneNodesFromType(static_cast<scene::ESCENE_NODE_TYPE>(VEXEL_NODE_MESH), meshNodes);
-	for (u32 i = 0; i < meshNodes.size(); ++i)
-	{
-		CVexelMeshSceneNode* node = static_cast<CVexelMeshSceneNode*>(meshNodes[i]);
-		scene::IMesh* mesh = node->getMesh();
-		if (!node->isCollisionEnabled() || !mesh)
-			continue;
-		u32 polygons = 0;
-		for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
-			polygons += mesh->getMeshBuffer(b)->getIndexCount() / 3;
-		// Small meshes are cheaper to test whole than through an octree.
-		scene::ITriangleSelector* selector = polygons < 65
-			? sceneManager->createTriangleSelector(mesh, node)
-			: sceneManager->createOctreeTriangleSelector(mesh, node, 32);
-		if (!selector)
-			continue;
-		world->addTriangleSelector(selector, node);
-		if (!node->getTriangleSelector())
-			node->setTriangleSelector(selector);
-		selector->drop();
-	}
-	return world;
+	return CWorldBuilder::build(sceneManager);
 }
 
 void CPlayer::applyWorldSelector(scene::ISceneNode* node, scene::ITriangleSelector* selector)

@@ -42,7 +42,7 @@ public:
 	void run();
 	//! Makes a scene current; the first activation prepares it. A null scene is ignored.
 	void activateScene(CVexelScene* scene);
-	//! The collision world of a scene: one selector per collidable mesh node. The caller drops it.
+	//! The collision world of a scene (see CWorldBuilder). The caller drops it.
 	static CWorldTriangleSelector* buildWorldSelector(irr::scene::ISceneManager* sceneManager);
 	//! Hands the world to the behaviors of node and of everything below it that need it.
 	static void applyWorldSelector(irr::scene::ISceneNode* node, irr::scene::ITriangleSelector* selector);

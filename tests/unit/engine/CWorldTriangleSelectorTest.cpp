@@ -13,8 +13,9 @@ using namespace prismora;
 namespace
 {
 
-//! Two cubes of size 10: A at the origin, B at x = 50, each a child of the world with its own selector.
-class WorldSelectorTest : public ::testing::Test
+//! Two cubes of size 10: A at the origin, B at x = 50, each a child of the world, either with its own
+//! selector or (parameter true) baked into the world's static tree.
+class WorldSelectorTest : public ::testing::TestWithParam<bool>
 {
 protected:
 	void SetUp() override
@@ -41,6 +42,11 @@ protected:
 	}
 	void addToWorld(scene::IMeshSceneNode* cube)
 	{
+		if (GetParam())
+		{
+			ASSERT_TRUE(World->addStaticNode(cube, cube->getMesh()));
+			return;
+		}
 		scene::ITriangleSelector* selector = SceneManager->createTriangleSelector(cube->getMesh(), cube);
 		World->addTriangleSelector(selector, cube);
 		selector->drop();
@@ -66,7 +72,7 @@ enum EQuery
 	EQ_LINE
 };
 
-TEST_F(WorldSelectorTest, QueriesLeaveOutTheIgnoredNodeOnly)
+TEST_P(WorldSelectorTest, QueriesLeaveOutTheIgnoredNodeOnly)
 {
 	const char* queryNames[] = {"all", "box", "line"};
 	for (int query = EQ_ALL; query <= EQ_LINE; ++query)
@@ -105,7 +111,7 @@ TEST_F(WorldSelectorTest, QueriesLeaveOutTheIgnoredNodeOnly)
 	}
 }
 
-TEST_F(WorldSelectorTest, QueriesStopAtTheArraySize)
+TEST_P(WorldSelectorTest, QueriesStopAtTheArraySize)
 {
 	std::vector<core::triangle3df> triangles(20);
 	s32 count = -1;
@@ -115,7 +121,7 @@ TEST_F(WorldSelectorTest, QueriesStopAtTheArraySize)
 	EXPECT_EQ(0, count);
 }
 
-TEST_F(WorldSelectorTest, SceneNodeForTriangleNamesTheOwningChild)
+TEST_P(WorldSelectorTest, SceneNodeForTriangleNamesTheOwningChild)
 {
 	const struct
 	{
@@ -126,7 +132,7 @@ TEST_F(WorldSelectorTest, SceneNodeForTriangleNamesTheOwningChild)
 		EXPECT_EQ(c.Expected, World->getSceneNodeForTriangle(c.Index)) << "triangle " << c.Index;
 }
 
-TEST_F(WorldSelectorTest, CollisionPointNamesTheNodeActuallyHit)
+TEST_P(WorldSelectorTest, CollisionPointNamesTheNodeActuallyHit)
 {
 	const struct
 	{
@@ -160,7 +166,7 @@ TEST_F(WorldSelectorTest, CollisionPointNamesTheNodeActuallyHit)
 	}
 }
 
-TEST_F(WorldSelectorTest, RemovingANodeTakesOutItsDescendantsToo)
+TEST_P(WorldSelectorTest, RemovingANodeTakesOutItsDescendantsToo)
 {
 	scene::IMeshSceneNode* child = addCube(A, core::vector3df(0, 20, 0));
 	addToWorld(child);
@@ -173,9 +179,45 @@ TEST_F(WorldSelectorTest, RemovingANodeTakesOutItsDescendantsToo)
 	EXPECT_EQ(12, World->getTriangleCount());
 	EXPECT_EQ(0, World->getNodeToIgnore()) << "an ignored node that left the world is forgotten";
 	EXPECT_EQ(0u, World->removeSelectorsOfNode(A));
+
+	// Gone from every query at once, not only from the count.
+	std::vector<core::triangle3df> triangles(64);
+	s32 count = -1;
+	World->getTriangles(triangles.data(), 64, count, core::aabbox3df(-100, -100, -100, 100, 100, 100));
+	EXPECT_EQ(12, count);
+	for (s32 i = 0; i < count; ++i)
+		EXPECT_EQ(B, cubeOf(triangles[i]));
+	World->getTriangles(triangles.data(), 64, count, core::line3df(0, -100, 0, 0, 100, 0));
+	EXPECT_EQ(0, count);
+	core::vector3df point;
+	core::triangle3df triangle;
+	scene::ISceneNode* hitNode = 0;
+	EXPECT_FALSE(World->getCollisionPoint(core::line3df(0, -100, 0, 0, 100, 0), point, triangle, hitNode));
 }
 
-TEST_F(WorldSelectorTest, PlainAddTakesTheSelectorsOwnNode)
+TEST_P(WorldSelectorTest, AMovedNodeCollidesWhereItStandsNow)
+{
+	core::line3df oldPlace(0, -100, 0, 0, 100, 0);
+	core::line3df newPlace(0, -100, 30, 0, 100, 30);
+	core::vector3df point;
+	core::triangle3df triangle;
+	scene::ISceneNode* node = 0;
+	ASSERT_TRUE(World->getCollisionPoint(oldPlace, point, triangle, node));
+	EXPECT_EQ(0u, World->refreshMovedNodes()) << "nothing moved yet";
+
+	A->setPosition(core::vector3df(0, 0, 30));
+	A->updateAbsolutePosition();
+	EXPECT_EQ(GetParam() ? 1u : 0u, World->refreshMovedNodes());
+	EXPECT_FALSE(World->getCollisionPoint(oldPlace, point, triangle, node));
+	ASSERT_TRUE(World->getCollisionPoint(newPlace, point, triangle, node));
+	EXPECT_EQ(A, node);
+	EXPECT_TRUE(point.equals(core::vector3df(0, -5, 30), 0.001f));
+	EXPECT_EQ(24, World->getTriangleCount());
+	EXPECT_EQ(A, World->getSceneNodeForTriangle(0));
+	EXPECT_EQ(0u, World->refreshMovedNodes()) << "a node moves out once";
+}
+
+TEST_P(WorldSelectorTest, PlainAddTakesTheSelectorsOwnNode)
 {
 	CWorldTriangleSelector* other = new CWorldTriangleSelector();
 	scene::ITriangleSelector* selector = SceneManager->createTriangleSelector(B->getMesh(), B);
@@ -191,5 +233,7 @@ TEST_F(WorldSelectorTest, PlainAddTakesTheSelectorsOwnNode)
 	selector->drop();
 	other->drop();
 }
+
+INSTANTIATE_TEST_SUITE_P(OwnOrStatic, WorldSelectorTest, ::testing::Bool());
 
 } // namespace
