@@ -7,7 +7,8 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core fonts-dejavu-extra
   libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool openbox x11-utils imagemagick sox libsox-fmt-all
-  libgl-dev libgl1-mesa-dri libx11-dev
+  libgl-dev libgl1-mesa-dri
+  clang libclang-rt-14-dev libx11-dev
   minetest-data
 )
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test: unit and end-to-end tests through ctest, then the
 # document reader's tests, the image check, the script host and natives, the fuzz findings and the
-# node-lifetime tests again under AddressSanitizer (with LeakSanitizer) and UndefinedBehaviorSanitizer.
+# node-lifetime tests again under AddressSanitizer (with LeakSanitizer) and UndefinedBehaviorSanitizer; last,
+# a minute of each fuzz target (scripts/fuzz-smoke.sh).
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -14,3 +15,6 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd "$top/build-sanitize" && ctest --output-on-failure -j "$jobs" -L unit \
 	-R '^(Deserializer|Document|Mesh|Material|Skinned|ImageHeaderCheck|TextureLoader|FuzzFixtures/|EveryBehavior/|SceneNodeBounds|FollowPath|FlyStraight|TriggerClick|PlayerRootBehavior|ActionNodeLifetime|ScriptNodeNatives|ScriptHostNatives|ScriptMeshBuffer|PlayerScript|ScriptEngine|MobileInput|SceneExtension)')
+
+# A minute of each fuzz target from the project's seeds: any crash, leak or slow input fails the run.
+bash "$top/scripts/fuzz-smoke.sh" 60
