@@ -6,6 +6,7 @@
 #include "engine/CWorldTriangleSelector.h"
 #include "nodes/VexelNodeTypes.h"
 #include "engine/CSceneNodeBounds.h"
+#include "behaviors/VexelFiniteFields.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -27,41 +28,6 @@ const s32 FLAG_COLLIDE_WITH_WORLD = 1;
 const c8* const OBJECT_TO_FOLLOW = "Object to Follow";
 const c8* const followModeNames[] = { "Fixed, don't move", "Follow from behind", "Follow from behind, fixed rotation",
 	0 };
-
-bool isFinite(const core::vector3df& v)
-{
-	return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z);
-}
-
-//! False when the field is cut short (nothing read); a value that is not finite is read but not taken.
-bool readFloatField(CVexelDeserializer* reader, f32& value)
-{
-	if (reader->getBytesLeft() < 4)
-		return false;
-	const f32 read = reader->readFloat();
-	if (std::isfinite(read))
-		value = read;
-	return true;
-}
-
-bool readVectorField(CVexelDeserializer* reader, core::vector3df& value)
-{
-	if (reader->getBytesLeft() < 12)
-		return false;
-	const core::vector3df read = reader->readVector3();
-	if (isFinite(read))
-		value = read;
-	return true;
-}
-
-void readFloatAttribute(io::IAttributes* in, const c8* name, f32& value)
-{
-	if (!in->existsAttribute(name))
-		return;
-	const f32 read = in->getAttributeAsFloat(name);
-	if (std::isfinite(read))
-		value = read;
-}
 
 //! Half the height of the node's own bounding box; 0 when the box is not finite, and for a scene's root,
 //! whose bounding box Irrlicht 1.8.5 does not have (it returns a null reference).
@@ -139,7 +105,7 @@ void CVexelAnimator3rdPersonCamera::animateNode(scene::ISceneNode* node, u32 tim
 
 	const core::vector3df followedPosition = followed->getAbsolutePosition();
 	const core::vector3df lookAt = followedPosition + LookOffset + core::vector3df(0.0f, TargetHeight, 0.0f);
-	if (!isFinite(lookAt))
+	if (!isFiniteVector(lookAt))
 		return;
 	camera->setTarget(lookAt);
 
@@ -162,7 +128,7 @@ void CVexelAnimator3rdPersonCamera::animateNode(scene::ISceneNode* node, u32 tim
 	core::vector3df wanted = computeWanted(cameraPosition, dt);
 	if (CollideWithWorld && World && !wanted.equals(cameraPosition, ZERO_TOLERANCE))
 		wanted = pullInFrontOfWorld(lookAt, wanted);
-	if (isFinite(wanted) && !wanted.equals(cameraPosition, ZERO_TOLERANCE))
+	if (isFiniteVector(wanted) && !wanted.equals(cameraPosition, ZERO_TOLERANCE))
 		setAbsolutePosition(camera, wanted);
 }
 
@@ -299,7 +265,7 @@ void CVexelAnimator3rdPersonCamera::setTargetHeight(f32 height)
 
 void CVexelAnimator3rdPersonCamera::setAdditionalRotationForLooking(const core::vector3df& degrees)
 {
-	if (isFinite(degrees))
+	if (isFiniteVector(degrees))
 		AdditionalRotation = degrees;
 }
 

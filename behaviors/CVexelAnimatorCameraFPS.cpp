@@ -3,6 +3,7 @@
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
 #include "nodes/VexelNodeTypes.h"
+#include "behaviors/VexelFiniteFields.h"
 
 #include <cmath>
 
@@ -18,26 +19,6 @@ namespace
 
 const u32 PAYLOAD_FLAG_LOOK_ONLY_WHEN_MOUSE_DOWN = 1;
 
-//! Reads the next payload float into value, which keeps its value if the float is not finite. False
-//! when the payload is too short for it.
-bool readFloatField(CVexelDeserializer* reader, f32& value)
-{
-	if (reader->getBytesLeft() < 4)
-		return false;
-	const f32 read = reader->readFloat();
-	if (std::isfinite(read))
-		value = read;
-	return true;
-}
-
-void readFloatAttribute(io::IAttributes* in, const c8* name, f32& value)
-{
-	if (!in->existsAttribute(name))
-		return;
-	const f32 read = in->getAttributeAsFloat(name);
-	if (std::isfinite(read))
-		value = read;
-}
 } // namespace
 
 CVexelAnimatorCameraFPS::CVexelAnimatorCameraFPS(scene::ISceneManager* manager, gui::ICursorControl* cursorControl,

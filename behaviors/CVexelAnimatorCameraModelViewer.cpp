@@ -3,6 +3,7 @@
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
 #include "nodes/VexelNodeTypes.h"
+#include "behaviors/VexelFiniteFields.h"
 
 #include <cmath>
 
@@ -29,27 +30,6 @@ const f32 ZOOM_FOLLOW = 0.125f;
 const u32 PAYLOAD_FLAG_LOOK_ONLY_WHEN_MOUSE_DOWN = 1;
 const u32 PAYLOAD_FLAG_SLIDE = 2;
 const u32 PAYLOAD_FLAG_ZOOM = 4;
-
-//! Reads the next payload float into value, which keeps its value if the float is not finite. False
-//! when the payload is too short for it.
-bool readFloatField(CVexelDeserializer* reader, f32& value)
-{
-	if (reader->getBytesLeft() < 4)
-		return false;
-	const f32 read = reader->readFloat();
-	if (std::isfinite(read))
-		value = read;
-	return true;
-}
-
-void readFloatAttribute(io::IAttributes* in, const c8* name, f32& value)
-{
-	if (!in->existsAttribute(name))
-		return;
-	const f32 read = in->getAttributeAsFloat(name);
-	if (std::isfinite(read))
-		value = read;
-}
 
 void readBoolAttribute(io::IAttributes* in, const c8* name, bool& value)
 {

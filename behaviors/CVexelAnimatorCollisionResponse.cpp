@@ -7,6 +7,7 @@
 #include "engine/CSceneNodeLookup.h"
 #include "engine/CWorldTriangleSelector.h"
 #include "nodes/VexelNodeTypes.h"
+#include "behaviors/VexelFiniteFields.h"
 
 #include <cmath>
 
@@ -21,28 +22,12 @@ const f32 MAX_FALL_SECONDS = 5.0f;
 const f32 ZERO_TOLERANCE = 0.000001f;
 const s32 FLAG_INCLINATION = 1;
 
-bool isFinite(const core::vector3df& v)
-{
-	return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z);
-}
-
-//! False when the field is cut short (nothing read); a vector that is not finite is read but not taken.
-bool readVectorField(CVexelDeserializer* reader, core::vector3df& value)
-{
-	if (reader->getBytesLeft() < 12)
-		return false;
-	const core::vector3df read = reader->readVector3();
-	if (isFinite(read))
-		value = read;
-	return true;
-}
-
 void readVectorAttribute(io::IAttributes* in, const c8* name, core::vector3df& value)
 {
 	if (!in->existsAttribute(name))
 		return;
 	const core::vector3df read = in->getAttributeAsVector3d(name);
-	if (isFinite(read))
+	if (isFiniteVector(read))
 		value = read;
 }
 

@@ -3,6 +3,7 @@
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
 #include "engine/CSceneManagerExtension.h"
+#include "behaviors/VexelFiniteFields.h"
 
 #include <cmath>
 
@@ -19,28 +20,6 @@ const f64 INVERSE_FULL_TURN = 1.0 / FULL_TURN;
 //! Below this many turns the whole turns fit an s64 exactly.
 const f64 MAX_CHEAP_TURNS = 1e15;
 
-bool isFinite(const core::vector3df& v)
-{
-	return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z);
-}
-
-void readVectorField(CVexelDeserializer* reader, core::vector3df& value)
-{
-	if (reader->getBytesLeft() < 12)
-		return;
-	const core::vector3df read = reader->readVector3();
-	if (isFinite(read))
-		value = read;
-}
-
-void readFloatField(CVexelDeserializer* reader, f32& value)
-{
-	if (reader->getBytesLeft() < 4)
-		return;
-	const f32 read = reader->readFloat();
-	if (std::isfinite(read))
-		value = read;
-}
 } // namespace
 
 CVexelAnimatorFlyCircle::CVexelAnimatorFlyCircle(u32 startTime, const core::vector3df& center, f32 radius, f32 speed,
@@ -111,7 +90,7 @@ void CVexelAnimatorFlyCircle::deserializeAttributes(io::IAttributes* in, io::SAt
 	if (in->existsAttribute("Center"))
 	{
 		const core::vector3df center = in->getAttributeAsVector3d("Center");
-		if (isFinite(center))
+		if (isFiniteVector(center))
 			Center = center;
 	}
 	if (in->existsAttribute("Radius"))
@@ -129,7 +108,7 @@ void CVexelAnimatorFlyCircle::deserializeAttributes(io::IAttributes* in, io::SAt
 	if (in->existsAttribute("Direction"))
 	{
 		const core::vector3df direction = in->getAttributeAsVector3d("Direction");
-		if (isFinite(direction))
+		if (isFiniteVector(direction))
 			Direction = direction;
 		if (Direction == core::vector3df(0, 0, 0))
 			Direction.set(0, 1, 0);

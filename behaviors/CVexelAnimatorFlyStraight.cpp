@@ -8,6 +8,7 @@
 #include "engine/CSceneNodeBounds.h"
 #include "engine/CSceneNodeLookup.h"
 #include "nodes/VexelNodeTypes.h"
+#include "behaviors/VexelFiniteFields.h"
 
 #include <cmath>
 
@@ -19,20 +20,6 @@ namespace prismora
 namespace
 {
 const c8* const IMPACT_PARAMETER = "BulletPositionImpact";
-
-bool isFinite(const core::vector3df& v)
-{
-	return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z);
-}
-
-void readVectorField(CVexelDeserializer* reader, core::vector3df& value)
-{
-	if (reader->getBytesLeft() < 12)
-		return;
-	const core::vector3df read = reader->readVector3();
-	if (isFinite(read))
-		value = read;
-}
 
 bool isCamera(const scene::ISceneNode* node)
 {
@@ -212,13 +199,13 @@ void CVexelAnimatorFlyStraight::deserializeAttributes(io::IAttributes* in, io::S
 	if (in->existsAttribute("Start"))
 	{
 		const core::vector3df start = in->getAttributeAsVector3d("Start");
-		if (isFinite(start))
+		if (isFiniteVector(start))
 			Start = start;
 	}
 	if (in->existsAttribute("End"))
 	{
 		const core::vector3df end = in->getAttributeAsVector3d("End");
-		if (isFinite(end))
+		if (isFiniteVector(end))
 			End = end;
 	}
 	if (in->existsAttribute("TimeForWay"))

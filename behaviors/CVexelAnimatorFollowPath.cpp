@@ -5,6 +5,7 @@
 #include "engine/CSceneManagerExtension.h"
 #include "nodes/CVexelPathSceneNode.h"
 #include "nodes/VexelNodeTypes.h"
+#include "behaviors/VexelFiniteFields.h"
 
 #include <cmath>
 
@@ -24,11 +25,6 @@ const u32 PAYLOAD_FLAG_TIME_DISPLACEMENT = 1;
 const f64 LOOK_AHEAD = 0.001;
 //! Closer than this, the two points give no direction.
 const f32 MIN_LOOK_DISTANCE = 0.000001f;
-
-bool isFinite(const core::vector3df& v)
-{
-	return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z);
-}
 
 //! Whether node is the path or lies below it. Compares pointers only: the path is not touched.
 bool isAtOrBelow(const scene::ISceneNode* node, const scene::ISceneNode* path)
@@ -323,7 +319,7 @@ void CVexelAnimatorFollowPath::deserializeAttributes(io::IAttributes* in, io::SA
 	if (in->existsAttribute("AdditionalRotation"))
 	{
 		const core::vector3df rotation = in->getAttributeAsVector3d("AdditionalRotation");
-		if (isFinite(rotation))
+		if (isFiniteVector(rotation))
 			AdditionalRotation = rotation;
 	}
 	if (in->existsAttribute("OnlyMoveWhenCameraActive"))
@@ -384,7 +380,7 @@ void CVexelAnimatorFollowPath::readData(CVexelDeserializer* reader)
 	if (reader->getBytesLeft() < 12)
 		return;
 	const core::vector3df rotation = reader->readVector3();
-	if (isFinite(rotation))
+	if (isFiniteVector(rotation))
 		AdditionalRotation = rotation;
 	if (reader->getBytesLeft() < 1)
 		return;

@@ -10,6 +10,7 @@
 #include "engine/CSceneNodeLookup.h"
 #include "nodes/VexelNodeTypes.h"
 #include "engine/CSceneNodeBounds.h"
+#include "behaviors/VexelFiniteFields.h"
 
 #include <cmath>
 #include <cstring>
@@ -38,36 +39,12 @@ const CVexelAnimatorGameAI::E_ANIMATION_KIND animationOrder[CVexelAnimatorGameAI
 	CVexelAnimatorGameAI::EAK_STAND, CVexelAnimatorGameAI::EAK_WALK, CVexelAnimatorGameAI::EAK_DIE,
 	CVexelAnimatorGameAI::EAK_ATTACK };
 
-bool isFinite(const core::vector3df& v)
-{
-	return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z);
-}
-
-bool readFloatField(CVexelDeserializer* reader, f32& value)
-{
-	if (reader->getBytesLeft() < 4)
-		return false;
-	const f32 read = reader->readFloat();
-	if (std::isfinite(read))
-		value = read;
-	return true;
-}
-
 bool readIntField(CVexelDeserializer* reader, s32& value)
 {
 	if (reader->getBytesLeft() < 4)
 		return false;
 	value = reader->readInt();
 	return true;
-}
-
-void readFloatAttribute(io::IAttributes* in, const c8* name, f32& value)
-{
-	if (!in->existsAttribute(name))
-		return;
-	const f32 read = in->getAttributeAsFloat(name);
-	if (std::isfinite(read))
-		value = read;
 }
 
 s32 toFrame(f32 frame)
@@ -164,7 +141,7 @@ void CVexelAnimatorGameAI::setPatrolRadius(f32 radius)
 
 void CVexelAnimatorGameAI::setAdditionalRotationForLooking(const core::vector3df& degrees)
 {
-	if (isFinite(degrees))
+	if (isFiniteVector(degrees))
 		AdditionalRotation = degrees;
 }
 
@@ -315,7 +292,7 @@ void CVexelAnimatorGameAI::turnTowards(core::vector3df direction, u32 now, u32 r
 	core::vector3df euler;
 	turned.toEuler(euler);
 	euler *= core::RADTODEG;
-	if (isFinite(euler))
+	if (isFiniteVector(euler))
 		Node->setRotation(euler);
 }
 
@@ -410,7 +387,7 @@ void CVexelAnimatorGameAI::animateState(scene::ISceneNode* node, u32 timeMs)
 			core::vector3df step = toTarget;
 			step.setLength(MovementSpeed / 1000.0f * static_cast<f32>(dt));
 			const core::vector3df moved = node->getPosition() + step;
-			if (isFinite(moved))
+			if (isFiniteVector(moved))
 				node->setPosition(moved);
 		}
 		turnTowards(toTarget, timeMs, StateStart, TurnTime);
@@ -487,7 +464,7 @@ void CVexelAnimatorGameAI::animateIdle(const core::vector3df& pos, u32 now)
 	core::vector3df point = Home + core::vector3df(offsets[2], offsets[1], offsets[0]);
 	if (!CanFly)
 		point.Y = Home.Y;
-	if (isFinite(point) && point.getDistanceFrom(pos) >= getArrivalRadius())
+	if (isFiniteVector(point) && point.getDistanceFrom(pos) >= getArrivalRadius())
 		startWalking(point, pos, now);
 }
 

@@ -8,6 +8,7 @@
 #include "document/CVexelSkinnedMesh.h"
 #include "engine/CSceneManagerExtension.h"
 #include "engine/CSceneNodeLookup.h"
+#include "behaviors/VexelFiniteFields.h"
 
 #include <cmath>
 #include <vector>
@@ -27,41 +28,6 @@ const s32 FLAG_USE_ACCELERATION = 2;
 const c8* const animationAttributes[CVexelAnimatorKeyboardControlled::EAK_COUNT] = { "StandAnimation",
 	"WalkAnimation", "JumpAnimation", "RunAnimation" };
 const c8* const defaultRangeNames[CVexelAnimatorKeyboardControlled::EAK_COUNT] = { "stand", "walk", "jump", "run" };
-
-bool isFinite(const core::vector3df& v)
-{
-	return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z);
-}
-
-//! False when the field is cut short (nothing read); a value that is not finite is read but not taken.
-bool readFloatField(CVexelDeserializer* reader, f32& value)
-{
-	if (reader->getBytesLeft() < 4)
-		return false;
-	const f32 read = reader->readFloat();
-	if (std::isfinite(read))
-		value = read;
-	return true;
-}
-
-bool readVectorField(CVexelDeserializer* reader, core::vector3df& value)
-{
-	if (reader->getBytesLeft() < 12)
-		return false;
-	const core::vector3df read = reader->readVector3();
-	if (isFinite(read))
-		value = read;
-	return true;
-}
-
-void readFloatAttribute(io::IAttributes* in, const c8* name, f32& value)
-{
-	if (!in->existsAttribute(name))
-		return;
-	const f32 read = in->getAttributeAsFloat(name);
-	if (std::isfinite(read))
-		value = read;
-}
 
 //! A range frame as the node's frame loop takes it; frames that are not finite count as 0.
 s32 toFrame(f32 frame)
@@ -188,7 +154,7 @@ void CVexelAnimatorKeyboardControlled::animateNode(scene::ISceneNode* node, u32 
 		if (backward || (coasting && !LastDirectionForward))
 			offset = -offset;
 		const core::vector3df moved = node->getPosition() + offset;
-		if (isFinite(moved))
+		if (isFiniteVector(moved))
 			node->setPosition(moved);
 	}
 
@@ -368,7 +334,7 @@ void CVexelAnimatorKeyboardControlled::setJumpSpeed(f32 jumpSpeed)
 
 void CVexelAnimatorKeyboardControlled::setAdditionalRotationForLooking(const core::vector3df& degrees)
 {
-	if (isFinite(degrees))
+	if (isFiniteVector(degrees))
 		AdditionalRotation = degrees;
 }
 

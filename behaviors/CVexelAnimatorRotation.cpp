@@ -3,6 +3,7 @@
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
 #include "engine/CSceneManagerExtension.h"
+#include "behaviors/VexelFiniteFields.h"
 
 #include <cmath>
 
@@ -13,11 +14,6 @@ namespace prismora
 
 namespace
 {
-bool isFinite(const core::vector3df& v)
-{
-	return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z);
-}
-
 //! An angle brought back below one turn (sign kept): a node spinning for hours keeps the float precision
 //! of its steps, and the orientation is the same.
 f32 wrapDegrees(f32 degrees)
@@ -103,7 +99,7 @@ void CVexelAnimatorRotation::deserializeAttributes(io::IAttributes* in, io::SAtt
 	if (!in || !in->existsAttribute("Rotation"))
 		return;
 	const core::vector3df rotation = in->getAttributeAsVector3d("Rotation");
-	if (isFinite(rotation))
+	if (isFiniteVector(rotation))
 		Rotation = rotation;
 }
 
@@ -117,7 +113,7 @@ void CVexelAnimatorRotation::readData(CVexelDeserializer* reader)
 	if (reader->getBytesLeft() < 12)
 		return;
 	const core::vector3df rotation = reader->readVector3();
-	if (isFinite(rotation))
+	if (isFiniteVector(rotation))
 		Rotation = rotation;
 }
 
