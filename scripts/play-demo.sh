@@ -4,7 +4,16 @@
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/install-deps.sh"
-bash "$top/scripts/build.sh"
+# Only what the demo needs, quietly: the compiler's output is shown only when the build fails.
+build="$top/build"
+log=$(mktemp)
+if ! { cmake -S "$top" -B "$build" -G Ninja && cmake --build "$build" --target prismora-player demo; } >"$log" 2>&1; then
+	cat "$log"
+	rm -f "$log"
+	echo "play-demo: the build failed (output above)" >&2
+	exit 1
+fi
+rm -f "$log"
 demo="$top/build/demo.vxl"
 player="$top/build/prismora-player"
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
