@@ -109,6 +109,9 @@ protected:
 	{
 		CVexelDocument* doc = new CVexelDocument(Device, 0);
 		doc->getSettings().Title = title;
+		// The default identifier carries a random number of 1 to 5 digits: fixed here, so that documents
+		// of one and two scenes share their first bytes.
+		doc->getSettings().ApplicationIdentifier = "com.tolvane.app00012345";
 		for (size_t i = 0; i < kinds.size(); ++i)
 		{
 			scene::ISceneManager* sm = Device->getSceneManager()->createNewSceneManager(false);
