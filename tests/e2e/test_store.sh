@@ -76,13 +76,15 @@ PRISMORA_STORE="$WORK/elsewhere" play "$WORK/a.vxl" --store="$saves"
 [ "$(stored "$saves" a_runs)" = 4 ] || e2e_fail "--store did not win over PRISMORA_STORE"
 [ ! -e "$WORK/elsewhere" ] || e2e_fail "PRISMORA_STORE was used despite --store"
 
-# Two players at once, while another process holds the lock for 1.5 s: both end with the ticks one
-# player alone stores in as many frames, and the wait is on the console.
+# Two players at once, while another process holds the lock for 1.8 s: both end with the ticks one
+# player alone stores in as many frames, and the wait is on the console. Fixed steps run the frames back
+# to back, so the players wait for the lock at their end: a wait over a second is reported, and the 2 s
+# they wait at exit leave room on both sides.
 play "$WORK/a.vxl" --store="$WORK/solo" --frames=100
 solo=$(stored "$WORK/solo" a_ticks)
 both="$WORK/both"
 "$HAMMER" set "$both" created 1 || e2e_fail "create the second store"
-"$HAMMER" hold "$both" 1500 >"$WORK/hold2.log" 2>&1 &
+"$HAMMER" hold "$both" 1800 >"$WORK/hold2.log" 2>&1 &
 holder=$!
 for i in $(seq 50); do grep -q held "$WORK/hold2.log" && break; sleep 0.1; done
 grep -q held "$WORK/hold2.log" || e2e_fail "the lock was not taken: $(cat "$WORK/hold2.log")"
