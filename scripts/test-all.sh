@@ -8,7 +8,10 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 bash "$top/scripts/install-deps.sh"
 bash "$top/scripts/build.sh" "$top/build"
-(cd "$top/build" && ctest --output-on-failure -j "$jobs")
+(cd "$top/build" && ctest --output-on-failure -j "$jobs" -L unit)
+# Each end-to-end test runs its own X server, window manager and player (OpenGL in software): a few at a
+# time, so that timing-sensitive ones (windows appearing, a lock held for a while) are not starved.
+(cd "$top/build" && ctest --output-on-failure -j 4 -L e2e)
 
 bash "$top/scripts/build.sh" "$top/build-sanitize" -DPRISMORA_SANITIZE=ON -DPRISMORA_BUILD_BENCH=OFF
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

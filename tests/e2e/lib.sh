@@ -61,10 +61,11 @@ e2e_spawn() {
 	E2E_PIDS+=($LAST_PID)
 }
 
-# Prints the id of the first visible window whose name matches the pattern, waiting up to 10 s.
+# Prints the id of the first visible window whose name matches the pattern, waiting up to 30 s (a loaded
+# machine starts a player slowly; a free one finds the window at once).
 e2e_find_window() {
 	local id i
-	for i in $(seq 100); do
+	for i in $(seq 300); do
 		id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
 		[ -n "$id" ] && { echo "$id"; return 0; }
 		sleep 0.1
