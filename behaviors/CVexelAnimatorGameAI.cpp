@@ -11,6 +11,7 @@
 #include "nodes/VexelNodeTypes.h"
 #include "engine/CSceneNodeBounds.h"
 #include "behaviors/VexelFiniteFields.h"
+#include "engine/CSceneManagerExtension.h"
 
 #include <cmath>
 #include <cstring>
@@ -71,7 +72,7 @@ CVexelAnimatorGameAI::CVexelAnimatorGameAI(scene::ISceneManager* manager)
 	: SceneManager(manager), World(0), Mode(EM_PATROL), MovementSpeed(50.0f), ActivationRadius(200.0f), CanFly(false),
 	  Health(100), Tags("anyactor"), AttackTags("anyactor"), PatrolRadius(150.0f), TurnTime(DEFAULT_TURN_TIME_MS),
 	  Node(0), FrameTime(0), LastTime(0), State(ES_IDLE), StateStart(0), StateElapsed(0), StateDuration(0), AttackTarget(0),
-	  AttackFired(false), Activated(false), Attacking(false), SearchScheduled(false), NextSearch(0),
+	  AttackFired(false), Activated(false), Attacking(false), SearchScheduled(false), LastSearchVisits(1), NextSearch(0),
 	  PatrolStarted(false), LastPatrolStart(0), Reacting(false), DieListRun(false)
 {
 	for (u32 i = 0; i < EL_COUNT; ++i)
@@ -227,8 +228,9 @@ bool CVexelAnimatorGameAI::hasLineOfSight(scene::ISceneNode* target) const
 }
 
 void CVexelAnimatorGameAI::searchSubtree(scene::ISceneNode* node, const core::vector3df& from, f32& best,
-	scene::ISceneNode*& found) const
+	scene::ISceneNode*& found, u32& visits) const
 {
+	++visits;
 	if (!node->isVisible())
 		return;
 	if (node != Node)
@@ -246,7 +248,7 @@ void CVexelAnimatorGameAI::searchSubtree(scene::ISceneNode* node, const core::ve
 	}
 	const core::list<scene::ISceneNode*>& children = node->getChildren();
 	for (core::list<scene::ISceneNode*>::ConstIterator it = children.begin(); it != children.end(); ++it)
-		searchSubtree(*it, from, best, found);
+		searchSubtree(*it, from, best, found, visits);
 }
 
 scene::ISceneNode* CVexelAnimatorGameAI::searchTarget(u32 now)
@@ -256,9 +258,18 @@ scene::ISceneNode* CVexelAnimatorGameAI::searchTarget(u32 now)
 	// Unsigned difference: the virtual clock may wrap.
 	if (SearchScheduled && static_cast<s32>(now - NextSearch) < 0)
 		return 0;
+	// Many actors in a large scene would search it whole in one frame: past the frame's allowance the
+	// search waits for the next frame (unscheduled, so it comes first then).
+	CSceneManagerExtension* extension = CSceneManagerExtension::find(SceneManager);
+	if (extension && !extension->allowSearch(LastSearchVisits))
+		return 0;
 	f32 best = ActivationRadius;
 	scene::ISceneNode* found = 0;
-	searchSubtree(SceneManager->getRootSceneNode(), Node->getAbsolutePosition(), best, found);
+	u32 visits = 0;
+	searchSubtree(SceneManager->getRootSceneNode(), Node->getAbsolutePosition(), best, found, visits);
+	if (extension && visits > LastSearchVisits)
+		extension->chargeSearch(visits - LastSearchVisits);
+	LastSearchVisits = core::max_(visits, 1u);
 	CParkMillerRandom* random = CParkMillerRandom::getSceneRandom(SceneManager);
 	NextSearch = now + 500 + (random ? random->nextBelow(1000) : 0);
 	SearchScheduled = true;

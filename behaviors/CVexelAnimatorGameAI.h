@@ -165,7 +165,7 @@ private:
 	//! True when no world geometry lies between the centres of both boxes.
 	bool hasLineOfSight(irr::scene::ISceneNode* target) const;
 	void searchSubtree(irr::scene::ISceneNode* node, const irr::core::vector3df& from, irr::f32& best,
-		irr::scene::ISceneNode*& found) const;
+		irr::scene::ISceneNode*& found, irr::u32& visits) const;
 	void turnTowards(irr::core::vector3df direction, irr::u32 now, irr::u32 reference, irr::s32 turnTime);
 	void startWalking(const irr::core::vector3df& destination, const irr::core::vector3df& pos, irr::u32 now);
 	void startAttacking(irr::scene::ISceneNode* target, irr::u32 now);
@@ -210,6 +210,8 @@ private:
 	irr::core::vector3df ShotStart;
 	irr::core::vector3df ShotEnd;
 	bool SearchScheduled;
+	//! Nodes the last search visited: what the next one asks of the scene's search allowance.
+	irr::u32 LastSearchVisits;
 	irr::u32 NextSearch;
 	bool PatrolStarted;
 	irr::u32 LastPatrolStart;

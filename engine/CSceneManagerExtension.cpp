@@ -57,6 +57,7 @@ CSceneManagerExtension::CSceneManagerExtension(scene::ISceneManager* sceneManage
 	: SceneManager(sceneManager), BackgroundColor(0xFF000000), Timer(0), LastFrameTime(0), SceneStartTime(0),
 	StartTimeRecorded(false), Drawing(false), PointerCapture(0), WorldSelector(0),
 	MaxClonedNodesPerFrame(DEFAULT_CLONED_NODES_PER_FRAME), MaxSceneNodes(DEFAULT_MAX_SCENE_NODES), ClonedThisFrame(0),
+	SearchedThisFrame(0),
 	RefusedClones(0), SceneNodeCount(0), SceneNodesCounted(false)
 {
 }
@@ -157,6 +158,7 @@ void CSceneManagerExtension::drawScene()
 	if (Timer && sceneManager->getVideoDriver())
 		recordStartTime(Timer->getTime());
 	ClonedThisFrame = 0;
+	SearchedThisFrame = 0;
 	RefusedClones = 0;
 	SceneNodesCounted = false;
 	clearOverlays();
@@ -510,6 +512,14 @@ void setBackgroundColor(scene::ISceneManager* sceneManager, video::SColor color)
 {
 	if (CSceneManagerExtension* extension = CSceneManagerExtension::get(sceneManager))
 		extension->setBackgroundColor(color);
+}
+
+bool CSceneManagerExtension::allowSearch(u32 count)
+{
+	if (SearchedThisFrame != 0 && count > SEARCH_VISITS_PER_FRAME - core::min_(SearchedThisFrame, SEARCH_VISITS_PER_FRAME))
+		return false;
+	SearchedThisFrame += count;
+	return true;
 }
 
 } // namespace prismora

@@ -100,6 +100,16 @@ public:
 	most getMaxClonedNodesPerFrame() nodes from one drawScene to the next, and never make the scene
 	larger than getMaxSceneNodes() nodes. */
 	bool allowClonedNodes(irr::u32 count);
+	//! Asks to visit count nodes for a search of the scene (game actors looking for targets); true, and
+	//! counted, while this frame's allowance has room.
+	/** Every actor searches the whole scene, so many actors in a large scene cost the square of the
+	scene's size in one frame: searches past the allowance wait for a later frame. A frame always allows
+	at least one search, however large the scene. */
+	bool allowSearch(irr::u32 count);
+	//! Counts visits a search made beyond what it asked for.
+	void chargeSearch(irr::u32 count) { SearchedThisFrame += count; }
+	//! Search visits allowed from one drawScene to the next.
+	static const irr::u32 SEARCH_VISITS_PER_FRAME = 200000;
 	//! Clones refused since the current frame began.
 	irr::u32 getRefusedClones() const { return RefusedClones; }
 	irr::u32 getMaxClonedNodesPerFrame() const { return MaxClonedNodesPerFrame; }
@@ -159,6 +169,7 @@ private:
 	irr::u32 MaxClonedNodesPerFrame;
 	irr::u32 MaxSceneNodes;
 	irr::u32 ClonedThisFrame;
+	irr::u32 SearchedThisFrame;
 	irr::u32 RefusedClones;
 	//! Nodes of the scene, counted at the first clone of a frame and then kept up by the clones.
 	irr::u32 SceneNodeCount;

@@ -1,7 +1,9 @@
 // The game actor: target search, walking, attacking, patrol and the damage path.
 #include "behaviors/GameTestSupport.h"
+#include "TestSupport.h"
 
 #include "actions/CPMActionShoot.h"
+#include "engine/CSceneManagerExtension.h"
 #include "actions/CPMNodeVariables.h"
 #include "actions/CVexelVariable.h"
 #include "actions/PMActionTypes.h"
@@ -439,3 +441,50 @@ TEST_F(GameAITest, NodeVariablesReadAndWriteTheActorAndItsShootActions)
 }
 
 } // namespace
+
+namespace prismora
+{
+namespace test
+{
+namespace
+{
+
+// Every actor searches the whole scene: many actors in one frame would cost the square of the scene's
+// size, so the searches of one frame share an allowance of node visits and the rest wait a frame.
+TEST_F(GameAITest, ManyActorsShareOneFramesSearchAllowance)
+{
+	const u32 attackers = 600;
+	std::vector<CVexelAnimatorGameAI*> actors;
+	for (u32 i = 0; i < attackers; ++i)
+		actors.push_back(addAttacker());
+	scene::ISceneNode* target = 0;
+	addActor(core::vector3df(0, 0, 20), "anyactor", 100, &target);
+	u32 found = 0;
+	for (CVexelAnimatorGameAI* actor : actors)
+		found += actor->searchTarget(1000) == target ? 1 : 0;
+	// Each search visits the whole scene (over 600 nodes): the allowance holds a part of them, not all.
+	EXPECT_GT(found, 0u);
+	EXPECT_LT(found, attackers);
+	EXPECT_GE(found, CSceneManagerExtension::SEARCH_VISITS_PER_FRAME / 1000);
+
+	CSceneManagerExtension* extension = CSceneManagerExtension::get(Manager);
+	EXPECT_FALSE(extension->allowSearch(1));
+}
+
+TEST(SceneSearchAllowanceTest, TheFirstSearchOfAFrameIsAlwaysAllowedTheRestShareTheAllowance)
+{
+	IrrlichtDevice* device = test::createNullDevice();
+	CSceneManagerExtension* extension = CSceneManagerExtension::get(device->getSceneManager());
+	const u32 all = CSceneManagerExtension::SEARCH_VISITS_PER_FRAME;
+	EXPECT_TRUE(extension->allowSearch(all * 3));
+	EXPECT_FALSE(extension->allowSearch(1));
+	extension->drawScene();
+	EXPECT_TRUE(extension->allowSearch(all / 2));
+	EXPECT_TRUE(extension->allowSearch(all / 2));
+	EXPECT_FALSE(extension->allowSearch(1));
+	device->drop();
+}
+
+} // namespace
+} // namespace test
+} // namespace prismora
