@@ -13,10 +13,17 @@ namespace prismora
 namespace
 {
 const u32 FIXED_SIZE = 4 + 4;
+
+bool hasTriggerClock(scene::ISceneManager* manager)
+{
+	const CSceneManagerExtension* extension = CSceneManagerExtension::find(manager);
+	return extension && extension->getTimer();
+}
 } // namespace
 
 CVexelAnimatorTimer::CVexelAnimatorTimer(scene::ISceneManager* manager)
-	: SceneManager(manager), IntervalMS(5000), Action(0), LastFireTime(getTriggerRealTime(manager))
+	: SceneManager(manager), IntervalMS(5000), Action(0), LastFireTime(getTriggerRealTime(manager)),
+	  PeriodStarted(hasTriggerClock(manager))
 {
 }
 
@@ -48,6 +55,12 @@ void CVexelAnimatorTimer::animateNode(scene::ISceneNode* node, u32 timeMs)
 	if (!SceneManager || isEditorMode(SceneManager) || IntervalMS <= 0 || !node)
 		return;
 	const u32 now = getTriggerRealTime(SceneManager);
+	if (!PeriodStarted)
+	{
+		PeriodStarted = hasTriggerClock(SceneManager);
+		LastFireTime = now;
+		return;
+	}
 	if (now - LastFireTime <= static_cast<u32>(IntervalMS))
 		return;
 	LastFireTime = now;

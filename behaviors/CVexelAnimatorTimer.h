@@ -17,7 +17,8 @@ interval of 0 or less never fires. Does nothing in the editor. */
 class CVexelAnimatorTimer : public irr::scene::ISceneNodeAnimator, public IVexelBehavior
 {
 public:
-	//! Not grabbed; the period starts now, by the scene's real-time clock.
+	//! Not grabbed; the period starts now, by the scene's real-time clock, or at the first frame when the
+	//! scene has no clock yet.
 	explicit CVexelAnimatorTimer(irr::scene::ISceneManager* manager);
 	~CVexelAnimatorTimer() override;
 
@@ -59,6 +60,9 @@ private:
 	irr::s32 IntervalMS;
 	CPMActionHandler* Action;
 	irr::u32 LastFireTime;
+	//! False while LastFireTime came from no scene clock (a document being loaded has none yet): the
+	//! first frame then starts the period, instead of comparing times of two different clocks.
+	bool PeriodStarted;
 };
 
 } // namespace prismora

@@ -1,5 +1,5 @@
-// The timer fires every IntervalMS of real time from its construction, and the first-frame trigger fires
-// once at its first frame.
+// The timer fires every IntervalMS of real time from its construction (or from its first frame when it was made
+// before its scene had a clock), and the first-frame trigger fires once at its first frame.
 #include "behaviors/TriggerTestSupport.h"
 
 #include "behaviors/CVexelAnimatorOnFirstFrame.h"
@@ -50,6 +50,20 @@ TEST_F(TriggerTimerTest, FiresStrictlyAfterEachIntervalFromTheFrameThatFired)
 	// A long stall fires once.
 	frame(105000);
 	EXPECT_EQ(Log.size(), 3u);
+}
+
+TEST_F(TriggerTimerTest, ATimerMadeBeforeTheSceneHasAClockStartsAtItsFirstFrame)
+{
+	// A document being loaded: its scene gets the player's clock only when it is shown.
+	scene::ISceneNode* node = Manager->addEmptySceneNode();
+	Extension->setTimer(0);
+	addTimer(node, 100);
+	Extension->setTimer(Timer);
+	frame(100000);
+	frame(100100);
+	EXPECT_TRUE(Log.empty());
+	frame(100101);
+	EXPECT_EQ(Log.size(), 1u);
 }
 
 TEST_F(TriggerTimerTest, NonPositiveIntervalsNeverFire)
