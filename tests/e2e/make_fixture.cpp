@@ -33,6 +33,11 @@
 //                                                font); at the first frame loads the stored "clicks"
 //                                                and shows "Clicks: $clicks$"; a click on the cube adds 1,
 //                                                stores it and shows it again
+//   prismora-e2e-fixture scene-actions OUTPUT    scene "Start" (0xFF336699, the red cube id 10) whose keys
+//                                                run S: switch to "Second" (green); Q: quit; M: move the
+//                                                cube out of view; R: reload "Start"; T: set "flag" to 1;
+//                                                E: if flag = 1 switch to "Then" (white), if flag != 1 to
+//                                                "Else" (magenta); Q quits in every scene
 //   prismora-e2e-fixture shoot OUTPUT            F fires a direct-hit shot from the camera at an actor whose
 //                                                hit list moves the camera back by the health left
 //   prismora-e2e-fixture cube-textures OUTPUT FILE...  the cube, each FILE embedded as a texture named by
@@ -58,6 +63,7 @@
 #include "actions/CPMActionIf.h"
 #include "actions/CPMActionMakeSceneNodeInvisible.h"
 #include "actions/CPMActionPlaySound.h"
+#include "actions/CPMActionQuitApplication.h"
 #include "actions/CPMActionReloadScene.h"
 #include "actions/CPMActionSetOrChangeAVariable.h"
 #include "actions/CPMActionSetOverlayText.h"
@@ -766,6 +772,108 @@ void fillShoot(scene::ISceneManager* manager)
 	key->drop();
 }
 
+//! A key trigger on the node running the list.
+void onKey(scene::ISceneManager* manager, scene::ISceneNode* node, EKEY_CODE key, CPMActionHandler* list)
+{
+	CVexelAnimatorOnKeyPress* trigger = new CVexelAnimatorOnKeyPress(manager);
+	trigger->setKeyCode(key);
+	trigger->setAction(list);
+	node->addAnimator(trigger);
+	trigger->drop();
+}
+
+void onKey(scene::ISceneManager* manager, scene::ISceneNode* node, EKEY_CODE key, IPMAction* action)
+{
+	CPMActionHandler* list = listOf(action);
+	action->drop();
+	onKey(manager, node, key, list);
+	list->drop();
+}
+
+//! If "flag" compares with "1", switch to the scene.
+void addFlagCheck(CPMActionHandler* list, s32 comparison, const char* scene)
+{
+	CPMActionIf* check = new CPMActionIf();
+	check->VariableName = "flag";
+	check->Comparison = comparison;
+	check->ValueType = CPMActionSetOrChangeAVariable::VALUE_LITERAL;
+	check->Value = "1";
+	CPMActionHandler* branch = switchList(scene);
+	check->setList(branch);
+	branch->drop();
+	list->addAction(check);
+	check->drop();
+}
+
+//! Scene "Start": the red cube (id 10) before the camera and a key holder out of sight whose keys run
+//! S: switch to "Second"; Q: quit; M: move the cube to x = 100, out of view; R: reload "Start";
+//! T: set "flag" to 1; E: if flag = 1 switch to "Then", and if flag != 1 to "Else", the If action's
+//! own list being its only branch.
+void fillSceneActions(IrrlichtDevice* device, scene::ISceneManager* manager)
+{
+	fillCube(manager);
+	manager->getSceneNodeFromName("Red cube")->setID(10);
+	CVexelMeshSceneNode* holder = addColouredBox(manager, "Key holder", core::vector3df(1, 1, 1),
+		core::vector3df(0, 0, -100), 0xFF000000, false);
+	CPMActionSwitchToScene* toSecond = new CPMActionSwitchToScene();
+	toSecond->Text = "Second";
+	onKey(manager, holder, KEY_KEY_S, toSecond);
+	onKey(manager, holder, KEY_KEY_Q, new CPMActionQuitApplication(device));
+	CPMActionChangeSceneNodePosition* move = new CPMActionChangeSceneNodePosition();
+	move->Target = SPMTargetNodeReference(10, false);
+	move->Vector = core::vector3df(100, 0, 0);
+	onKey(manager, holder, KEY_KEY_M, move);
+	CPMActionReloadScene* reload = new CPMActionReloadScene();
+	reload->Text = "Start";
+	onKey(manager, holder, KEY_KEY_R, reload);
+	CPMActionHandler* set = new CPMActionHandler(0, 0);
+	addChange(set, "flag", CPMActionSetOrChangeAVariable::OP_SET, CPMActionSetOrChangeAVariable::VALUE_LITERAL, "1");
+	onKey(manager, holder, KEY_KEY_T, set);
+	set->drop();
+	CPMActionHandler* branch = new CPMActionHandler(0, 0);
+	addFlagCheck(branch, CPMActionIf::COMPARE_EQUAL, "Then");
+	addFlagCheck(branch, CPMActionIf::COMPARE_NOT_EQUAL, "Else");
+	onKey(manager, holder, KEY_KEY_E, branch);
+	branch->drop();
+}
+
+//! "Start" of fillSceneActions, then plain scenes told apart by their background.
+bool writeSceneActions(IrrlichtDevice* device, const std::string& target)
+{
+	CVexelDocument* document = new CVexelDocument(device, 0);
+	document->getSettings().Title = "Scene Actions Fixture";
+	const struct
+	{
+		const char* Name;
+		u32 Background;
+	} scenes[] = { { "Start", 0xFF336699 }, { "Second", 0xFF00FF00 }, { "Then", 0xFFFFFFFF }, { "Else", 0xFFFF00FF } };
+	for (const auto& s : scenes)
+	{
+		scene::ISceneManager* manager = device->getSceneManager()->createNewSceneManager(false);
+		CVexel3DScene* scene = new CVexel3DScene(manager);
+		scene->setName(s.Name);
+		setBackgroundColor(manager, video::SColor(s.Background));
+		if (document->getSceneCount() == 0)
+			fillSceneActions(device, manager);
+		else
+		{
+			addCamera(manager, core::vector3df(0, 0, -30), core::vector3df(0, 0, 0));
+			CVexelMeshSceneNode* holder = addColouredBox(manager, "Key holder", core::vector3df(1, 1, 1),
+				core::vector3df(0, 0, -100), 0xFF000000, false);
+			onKey(manager, holder, KEY_KEY_Q, new CPMActionQuitApplication(device));
+		}
+		manager->drop();
+		document->addScene(scene);
+		scene->drop();
+	}
+	document->setStartSceneIndex(0);
+	CMemoryWriteFile* file = new CMemoryWriteFile();
+	const bool good = document->save(file, {}) && writeFile(target, file->getData());
+	file->drop();
+	document->drop();
+	return good;
+}
+
 std::vector<u8> readFile(const std::string& path)
 {
 	std::vector<u8> bytes;
@@ -983,6 +1091,8 @@ int main(int argc, char** argv)
 			[&](scene::ISceneManager* manager) { fillCounter(manager, argv[3], false); });
 	else if (kind == "panorama")
 		good = writePanorama(device, argv[2]);
+	else if (kind == "scene-actions")
+		good = writeSceneActions(device, argv[2]);
 	else if (kind == "character" && argc == 4)
 		good = writeCharacter(device, argv[2], argv[3]);
 	else if (kind == "check-animation")
