@@ -109,7 +109,7 @@ public:
 	//! Counts visits a search made beyond what it asked for.
 	void chargeSearch(irr::u32 count) { SearchedThisFrame += count; }
 	//! Search visits allowed from one drawScene to the next.
-	static const irr::u32 SEARCH_VISITS_PER_FRAME = 200000;
+	static constexpr irr::u32 SEARCH_VISITS_PER_FRAME = 200000;
 	//! Clones refused since the current frame began.
 	irr::u32 getRefusedClones() const { return RefusedClones; }
 	irr::u32 getMaxClonedNodesPerFrame() const { return MaxClonedNodesPerFrame; }
