@@ -32,6 +32,7 @@ const SFixture FIXTURES[] = {
 	{ "root-mouse-over.vxl", "mouse-over trigger on the scene's root: its null box was taken" },
 	{ "path-follows-itself.vxl", "a path following itself held itself: it leaked with the scene" },
 	{ "clone-storm.vxl", "first-frame triggers cloning their own nodes: clones of clones until memory ran out" },
+	{ "actor-search-storm.vxl", "thousands of cloned game actors each searching the whole scene in one frame" },
 };
 
 std::string fixturePath(const SFixture& fixture)
