@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs each for a short while from the project's seeds; any
-# finding (crash, leak, out-of-memory, an input slower than the timeout) fails the run.
+# finding (crash, leak, out-of-memory, an input slower than 10 s: a hang) fails the run. The long runs
+# of fuzz/README.md hold inputs to 2 s; a minute on a shared CI machine holds them to what a hang is.
 # Usage: scripts/fuzz-smoke.sh [SECONDS per target, default 60] [WORKERS, default 1]
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,7 +31,7 @@ run() {
 	# Several workers run as jobs, each logging to findings/fuzz-N.log; one runs in this process.
 	[ "$workers" -gt 1 ] && parallel=(-jobs="$workers" -workers="$workers")
 	echo "fuzzing $target for ${seconds} s with $workers worker(s)"
-	if ! (cd "$work/findings" && "$build/$target" -max_total_time="$seconds" -max_len=65536 -timeout=2 \
+	if ! (cd "$work/findings" && "$build/$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 \
 		-rss_limit_mb=2048 "${parallel[@]}" -print_final_stats=1 "$corpus" >"$work/$target.log" 2>&1); then
 		tail -n 60 "$work/$target.log" "$work"/findings/fuzz-*.log 2>/dev/null
 		ls "$work/findings"
