@@ -1,4 +1,4 @@
-#include "CSpecialFileFolder.h"
+#include "CFileKindFolder.h"
 #include "TestSupport.h"
 
 #include "document/CVexel3DScene.h"
@@ -495,7 +495,7 @@ public:
 
 TEST_F(DocumentTest, TextureFilesThatAreNotRegularFilesAreSkippedWithALine)
 {
-	test::CSpecialFileFolder folder;
+	test::CFileKindFolder folder;
 	ASSERT_TRUE(folder.isReady());
 	CLogLines log;
 	Device->setEventReceiver(&log);

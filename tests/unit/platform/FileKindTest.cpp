@@ -1,5 +1,5 @@
 #include "CRecordingLogger.h"
-#include "CSpecialFileFolder.h"
+#include "CFileKindFolder.h"
 #include "platform/CFileKind.h"
 #include "platform/COutputFile.h"
 #include "platform/CPosixReadFile.h"
@@ -27,7 +27,7 @@ std::string readText(const std::string& path)
 
 TEST(FileKindTest, OnlyRegularFilesAreOpenedAndTheRestIsReported)
 {
-	test::CSpecialFileFolder folder;
+	test::CFileKindFolder folder;
 	ASSERT_TRUE(folder.isReady());
 	struct Case
 	{
@@ -81,7 +81,7 @@ TEST(FileKindTest, OnlyRegularFilesAreOpenedAndTheRestIsReported)
 
 TEST(FileKindTest, ReadsStopAtTheSizeTheFileHadWhenOpened)
 {
-	test::CSpecialFileFolder folder;
+	test::CFileKindFolder folder;
 	ASSERT_TRUE(folder.isReady());
 	u8 buffer[64];
 	CPosixReadFile* picture = CPosixReadFile::open(folder.path("picture.tst").c_str());
@@ -104,7 +104,7 @@ TEST(FileKindTest, ReadsStopAtTheSizeTheFileHadWhenOpened)
 
 TEST(FileKindTest, OutputFilesNeverWaitForAReader)
 {
-	test::CSpecialFileFolder folder;
+	test::CFileKindFolder folder;
 	ASSERT_TRUE(folder.isReady());
 	const std::string fifo = folder.path("fifo.tst");
 	COutputFile::E_OPEN_FAILURE failure = COutputFile::EOPF_NONE;

@@ -1,4 +1,4 @@
-#include "CSpecialFileFolder.h"
+#include "CFileKindFolder.h"
 #include "TestSupport.h"
 
 #include "player/CDebugConsole.h"
@@ -112,7 +112,7 @@ TEST(DebugConsoleTest, LogFileGetsEveryLineWithOrWithoutTheListBox)
 
 TEST(DebugConsoleTest, LogFifoWithoutReaderIsLeftOutAndAReaderThatLeavesEndsTheLog)
 {
-	test::CSpecialFileFolder folder;
+	test::CFileKindFolder folder;
 	ASSERT_TRUE(folder.isReady());
 	const std::string fifo = folder.path("fifo.tst");
 	{

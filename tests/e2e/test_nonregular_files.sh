@@ -10,12 +10,12 @@ FIXTURE="$BUILD/prismora-e2e-fixture"
 mkfifo "$WORK/fifo" || e2e_fail "mkfifo"
 play() { timeout 20 "$PLAYER" --driver=null --frames=3 "$@"; }
 
-for special in "$WORK/fifo" /dev/zero; do
-	play "$special" 2>"$WORK/err.txt"
+for odd in "$WORK/fifo" /dev/zero; do
+	play "$odd" 2>"$WORK/err.txt"
 	rc=$?
-	[ $rc -eq 1 ] || e2e_fail "playing $special exited $rc, not 1"
-	grep -q "cannot read $special: a [A-Za-z]*, not a regular file" "$WORK/err.txt" \
-		|| e2e_fail "no message for $special: $(cat "$WORK/err.txt")"
+	[ $rc -eq 1 ] || e2e_fail "playing $odd exited $rc, not 1"
+	grep -q "cannot read $odd: a [A-Za-z]*, not a regular file" "$WORK/err.txt" \
+		|| e2e_fail "no message for $odd: $(cat "$WORK/err.txt")"
 done
 
 # The publish tool reads its inputs the same way.

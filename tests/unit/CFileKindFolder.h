@@ -1,5 +1,5 @@
-#ifndef PRISMORA_TEST_C_SPECIAL_FILE_FOLDER_H
-#define PRISMORA_TEST_C_SPECIAL_FILE_FOLDER_H
+#ifndef PRISMORA_TEST_C_FILE_KIND_FOLDER_H
+#define PRISMORA_TEST_C_FILE_KIND_FOLDER_H
 
 #include "TestSupport.h"
 #include <cstdio>
@@ -18,10 +18,10 @@ namespace test
 /** "picture.tst" (a 1 × 1 BMP whose blue is 9), "empty.tst", "folder/", "fifo.tst", "link.tst" (a symbolic link to the FIFO).
 Opening the FIFO for reading without O_NONBLOCK blocks until a writer comes, so a test that hangs on it has
 found the fault; the watchdog ends such a test instead of letting it wait forever. */
-class CSpecialFileFolder
+class CFileKindFolder
 {
 public:
-	CSpecialFileFolder()
+	CFileKindFolder()
 	{
 		alarm(60);
 		std::string pattern = (std::filesystem::temp_directory_path() / "prismora-kinds-XXXXXX").string();
@@ -39,15 +39,15 @@ public:
 		if (empty)
 			fclose(empty);
 	}
-	~CSpecialFileFolder()
+	~CFileKindFolder()
 	{
 		alarm(0);
 		std::error_code ignored;
 		if (!Root.empty())
 			std::filesystem::remove_all(Root, ignored);
 	}
-	CSpecialFileFolder(const CSpecialFileFolder&) = delete;
-	CSpecialFileFolder& operator=(const CSpecialFileFolder&) = delete;
+	CFileKindFolder(const CFileKindFolder&) = delete;
+	CFileKindFolder& operator=(const CFileKindFolder&) = delete;
 
 	//! True when every entry was made.
 	bool isReady() const { return Ready; }
