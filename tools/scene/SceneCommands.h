@@ -1,0 +1,29 @@
+#ifndef PRISMORA_SCENE_COMMANDS_H
+#define PRISMORA_SCENE_COMMANDS_H
+
+// The subcommands of prismora-scene. Each lives in a source file of its own and is listed once in the
+// table in main.cpp, from which dispatch and the usage text come.
+
+namespace prismora
+{
+
+//! Exit codes every subcommand keeps: documented in the usage text.
+enum E_SCENE_TOOL_EXIT
+{
+	SCENE_TOOL_OK = 0,
+	SCENE_TOOL_UNREADABLE = 1, //!< an input could not be read
+	SCENE_TOOL_INVALID = 2     //!< an input was read but is not valid (or the command line is not)
+};
+
+//! One subcommand: its name, a one-line usage, and the function that runs it with the arguments after
+//! the subcommand's name.
+struct SSceneCommand
+{
+	const char* Name;
+	const char* Usage;
+	int (*Run)(int argc, char** argv);
+};
+
+} // namespace prismora
+
+#endif
