@@ -3,6 +3,7 @@
 
 #include "behaviors/CVexelBehaviorFactory.h"
 #include "behaviors/IVexelWorldUser.h"
+#include "document/CGameFile.h"
 #include "document/CVexel3DScene.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelDocument.h"
@@ -212,47 +213,31 @@ void CPlayer::readPlayerSettings()
 		}
 		return;
 	}
-	if (Settings.readFrom(ExecutableFile) || own)
+	const E_GAME_FILE_KIND kind = CGameFile::examine(ExecutableFile, Settings);
+	if (kind == GAME_FILE_PUBLISHED)
 		return;
-	// Neither a published game nor a document: refused like an unreadable file, not played as an empty one.
-	c8 magic[4] = { 0, 0, 0, 0 };
-	ExecutableFile->seek(0);
-	const bool isDocument = ExecutableFile->read(magic, 4) == 4 &&
-		(memcmp(magic, VEXEL_MAGIC, 4) == 0 || memcmp(magic, VEXEL_MAGIC_ALT, 4) == 0);
-	ExecutableFile->seek(0);
-	if (!isDocument)
+	if (own)
 	{
-		fprintf(stderr, "prismora-player: cannot play %s: %s\n", Options.PlayFile.c_str(),
-			ExecutableFile->getSize() == 0 ? "the file is empty"
-										   : "neither a published game nor a scene document (no header at byte 0)");
-		Succeeded = false;
+		// The player's own executable plays only what a record appended to it names.
+		Settings = SPlayerSettings();
 		return;
 	}
+	// Neither a published game nor a document: refused like an unreadable file, not played as an empty one.
+	if (kind != GAME_FILE_DOCUMENT)
+	{
+		fprintf(stderr, "prismora-player: cannot play %s: %s\n", Options.PlayFile.c_str(),
+			kind == GAME_FILE_EMPTY ? "the file is empty"
+									: "neither a published game nor a scene document (no header at byte 0)");
+		Succeeded = false;
+	}
 	// A bare document: the defaults, with the whole file as the document.
-	Settings.DocumentOffset = 0;
-	Settings.DocumentLength = static_cast<u32>(core::min_<long>(ExecutableFile->getSize(), 0xffffffffL));
 }
 
 io::IReadFile* CPlayer::openAppendedArchive() const
 {
-	if (!ExecutableFile || !Device || Settings.DocumentLength == 0)
+	if (!Device || (!Settings.Valid && Options.PlayFile.size() == 0))
 		return 0;
-	if (!Settings.Valid && Options.PlayFile.size() == 0)
-		return 0;
-	const long size = ExecutableFile->getSize();
-	if (static_cast<long>(Settings.DocumentOffset) >= size)
-		return 0;
-	// A length that runs past the file would make reads stop without reaching the end: clamp it.
-	const long length = core::min_<long>(Settings.DocumentLength, size - Settings.DocumentOffset);
-	if (!Settings.Valid)
-	{
-		// A bare document is read as itself, so its file references resolve next to it.
-		ExecutableFile->grab();
-		return ExecutableFile;
-	}
-	ExecutableFile->seek(static_cast<long>(Settings.DocumentOffset));
-	return Device->getFileSystem()->createLimitReadFile("archive", ExecutableFile,
-		static_cast<long>(Settings.DocumentOffset), length);
+	return CGameFile::openDocument(ExecutableFile, Settings, Device->getFileSystem());
 }
 
 bool CPlayer::createDevice()

@@ -8,7 +8,7 @@
 #include "player/CDebugConsole.h"
 #include "engine/IPMControlInterface.h"
 #include "player/SPlayerOptions.h"
-#include "player/SPlayerSettings.h"
+#include "document/SPlayerSettings.h"
 
 #include <irrlicht.h>
 

@@ -3,7 +3,7 @@
 #include "document/CVexelDocument.h"
 #include "platform/CModulePath.h"
 #include "platform/CPosixReadFile.h"
-#include "player/SPlayerSettings.h"
+#include "document/SPlayerSettings.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -143,8 +143,7 @@ bool readRecord(const std::vector<u8>& bytes, SPlayerSettings& settings)
 	if (bytes.size() < SPlayerSettings::RECORD_SIZE ||
 		!settings.parse(&bytes[bytes.size() - SPlayerSettings::RECORD_SIZE]))
 		return false;
-	return static_cast<u64>(settings.DocumentOffset) + settings.DocumentLength <=
-		bytes.size() - SPlayerSettings::RECORD_SIZE;
+	return settings.documentLiesWithin(bytes.size());
 }
 
 std::string describeSettings(const SPlayerSettings& settings)

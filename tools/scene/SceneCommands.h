@@ -24,6 +24,10 @@ struct SSceneCommand
 	int (*Run)(int argc, char** argv);
 };
 
+//! info DOCUMENT [--json]: a document's or a published game's content and what could not be read.
+int runInfo(int argc, char** argv);
+extern const char* const INFO_USAGE;
+
 } // namespace prismora
 
 #endif

@@ -11,6 +11,7 @@ namespace
 
 // Subcommands, one entry each; add new ones here.
 const SSceneCommand COMMANDS[] = {
+	{ "info", INFO_USAGE, runInfo },
 	{ 0, 0, 0 }
 };
 

@@ -1,6 +1,6 @@
 #include "player/CPlayer.h"
 #include "player/SPlayerOptions.h"
-#include "player/SPlayerSettings.h"
+#include "document/SPlayerSettings.h"
 
 #include <gtest/gtest.h>
 

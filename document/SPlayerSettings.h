@@ -22,6 +22,8 @@ struct SPlayerSettings
 	void toBytes(irr::u8 out[RECORD_SIZE]) const;
 	//! Reads the record from the last bytes of an open file; defaults (and false) when absent.
 	bool readFrom(irr::io::IReadFile* file);
+	//! True when the document the record names ends at or before the record in a file of that size.
+	bool documentLiesWithin(irr::u64 fileSize) const;
 
 	//! The Irrlicht driver this record asks for on this platform (Direct3D types map to OpenGL).
 	irr::video::E_DRIVER_TYPE getDriverType() const;

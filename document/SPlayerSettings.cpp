@@ -1,4 +1,4 @@
-#include "player/SPlayerSettings.h"
+#include "document/SPlayerSettings.h"
 
 #include <cstring>
 
@@ -87,6 +87,11 @@ bool SPlayerSettings::readFrom(io::IReadFile* file)
 	if (!file->seek(file->getSize() - RECORD_SIZE) || file->read(bytes, RECORD_SIZE) != static_cast<s32>(RECORD_SIZE))
 		return false;
 	return parse(bytes);
+}
+
+bool SPlayerSettings::documentLiesWithin(u64 fileSize) const
+{
+	return fileSize >= RECORD_SIZE && static_cast<u64>(DocumentOffset) + DocumentLength <= fileSize - RECORD_SIZE;
 }
 
 video::E_DRIVER_TYPE SPlayerSettings::getDriverType() const

@@ -1,0 +1,93 @@
+// prismora-scene info: what a document or a published game holds, and what of it could not be read.
+#include "tools/scene/SceneCommands.h"
+
+#include "document/CDocumentInspector.h"
+#include "platform/CPosixReadFile.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+using namespace irr;
+
+namespace prismora
+{
+
+const char* const INFO_USAGE =
+	"info DOCUMENT [--json]\n"
+	"      Shows what a scene document or a published game holds: the settings record (of a game), the\n"
+	"      document's settings, script, scenes, node trees with their behaviors and actions, and embedded\n"
+	"      files, then what the reader skipped or could not read. --json prints the same as JSON. A damaged\n"
+	"      document is shown as far as it reads, with where reading stopped, and exits 0 (\"complete\" is\n"
+	"      false in --json); a file that cannot be read exits 1; one that holds no document exits 2.";
+
+int runInfo(int argc, char** argv)
+{
+	const c8* path = 0;
+	bool asJson = false;
+	for (int i = 0; i < argc; ++i)
+	{
+		if (!strcmp(argv[i], "--json"))
+			asJson = true;
+		else if (argv[i][0] == '-' && argv[i][1] != 0)
+		{
+			fprintf(stderr, "prismora-scene info: unknown option \"%s\"\nUsage: %s\n", argv[i], INFO_USAGE);
+			return SCENE_TOOL_INVALID;
+		}
+		else if (!path)
+			path = argv[i];
+		else
+		{
+			fprintf(stderr, "prismora-scene info: one document at a time (\"%s\" and \"%s\")\n", path, argv[i]);
+			return SCENE_TOOL_INVALID;
+		}
+	}
+	if (!path)
+	{
+		fprintf(stderr, "prismora-scene info: no document given\nUsage: %s\n", INFO_USAGE);
+		return SCENE_TOOL_INVALID;
+	}
+	core::stringc reason;
+	io::IReadFile* file = CPosixReadFile::open(path, &reason);
+	if (!file)
+	{
+		fprintf(stderr, "prismora-scene info: cannot read %s: %s\n", path, reason.c_str());
+		return SCENE_TOOL_UNREADABLE;
+	}
+	// The player's own reader on a device that draws nothing: what is shown is what the player would read.
+	SIrrlichtCreationParameters parameters;
+	parameters.DriverType = video::EDT_NULL;
+	parameters.LoggingLevel = ELL_NONE;
+	IrrlichtDevice* device = createDeviceEx(parameters);
+	if (!device)
+	{
+		file->drop();
+		fprintf(stderr, "prismora-scene info: no device to read %s with\n", path);
+		return SCENE_TOOL_UNREADABLE;
+	}
+	SDocumentInspection inspection;
+	CDocumentInspector::inspect(device, file, inspection);
+	file->drop();
+	const std::string text = asJson ? CDocumentInspector::toJson(inspection) : CDocumentInspector::toText(inspection);
+	device->drop();
+	if (!inspection.hasDocument())
+	{
+		// What there is to say goes to the error stream; --json still prints its record for tools.
+		if (asJson)
+			fputs(text.c_str(), stdout);
+		std::string problems;
+		for (const std::string& problem : inspection.Problems)
+			problems += (problems.empty() ? "" : "; ") + problem;
+		fprintf(stderr, "prismora-scene info: %s: %s\n", path, problems.c_str());
+		return SCENE_TOOL_INVALID;
+	}
+	fputs(text.c_str(), stdout);
+	if (fflush(stdout) != 0)
+	{
+		fprintf(stderr, "prismora-scene info: cannot write the output\n");
+		return SCENE_TOOL_UNREADABLE;
+	}
+	return SCENE_TOOL_OK;
+}
+
+} // namespace prismora
