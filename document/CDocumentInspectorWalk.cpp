@@ -51,6 +51,7 @@ bool isKnownBehavior(s32 type)
 void CDocumentInspector::walkStructure(io::IReadFile* documentFile, SDocumentInspection& out)
 {
 	CVexelDeserializer* reader = new CVexelDeserializer(documentFile, 0, 0);
+	reader->rewind();
 	c8 version[4];
 	if (reader->readHeader(version))
 	{
