@@ -17,11 +17,14 @@ namespace prismora
 namespace
 {
 
-std::string at(const c8* what, s64 position)
+//! What was skipped and where, on one line: a name from the file may hold anything.
+std::string at(const std::string& what, s64 position)
 {
-	c8 text[160];
-	snprintf(text, sizeof(text), "%s at byte %lld", what, static_cast<long long>(position));
-	return text;
+	std::string text = what.size() > 120 ? what.substr(0, 120) + "..." : what;
+	for (char& c : text)
+		if (static_cast<u8>(c) < 0x20 || c == 0x7f)
+			c = '?';
+	return text + " at byte " + std::to_string(position);
 }
 
 std::string chunkAt(u16 tag, s64 position, const c8* where)
@@ -94,7 +97,7 @@ void CDocumentInspector::walkDocumentChunk(CVexelDeserializer* reader, SDocument
 			if (kind == VEXEL_SCENE_3D || kind == VEXEL_SCENE_PANORAMA)
 				walkScene(reader, kind, out);
 			else
-				noteSkipped(out, at(("scene of unknown kind " + std::to_string(kind)).c_str(), start));
+				noteSkipped(out, at("scene of unknown kind " + std::to_string(kind), start));
 			break;
 		}
 		case VEXEL_TAG_SETTINGS:
@@ -166,16 +169,16 @@ void CDocumentInspector::walkNodeRecord(CVexelDeserializer* reader, u32 depth, S
 		case VEXEL_TAG_NODE_CREATION:
 			// At the top of the tree an unknown code is the scene's ambient light, not a node.
 			if (!created && !knownType && depth > 0)
-				noteSkipped(out, at(("node of unknown type '" + typeCodeLetters(type) + "'").c_str(), recordStart));
+				noteSkipped(out, at("node of unknown type '" + typeCodeLetters(type) + "'", recordStart));
 			created = created || knownType;
 			break;
 		case VEXEL_TAG_BEHAVIOR:
 		{
 			const s32 id = reader->readInt();
 			if (!created && depth > 0)
-				noteSkipped(out, at(("behavior " + std::to_string(id) + " of a record without a node").c_str(), start));
+				noteSkipped(out, at("behavior " + std::to_string(id) + " of a record without a node", start));
 			else if (!isKnownBehavior(id))
-				noteSkipped(out, at(("behavior of unknown id " + std::to_string(id)).c_str(), start));
+				noteSkipped(out, at("behavior of unknown id " + std::to_string(id), start));
 			break;
 		}
 		case VEXEL_TAG_MATERIAL:
@@ -198,12 +201,18 @@ void CDocumentInspector::walkEmbeddedFiles(CVexelDeserializer* reader, SDocument
 			noteSkipped(out, chunkAt(loop.getTag(), reader->getPosition() - 6, "among the embedded files"));
 			continue;
 		}
+		const s64 start = reader->getPosition() - 6;
 		SInspectedFile file;
 		file.Kind = reader->readInt();
 		file.Name = reader->readString().c_str();
 		file.Size = reader->readInt();
 		file.Offset = reader->getPosition();
 		file.Complete = file.Size >= 0 && file.Size <= reader->getBytesLeft();
+		// The document registers only files with bytes and a kind it knows.
+		if (file.Size <= 0)
+			noteSkipped(out, at("embedded file \"" + file.Name + "\" without bytes", start));
+		else if (!(file.Kind & (VEXEL_EMBEDDED_TEXTURE | VEXEL_EMBEDDED_SOUND | VEXEL_EMBEDDED_SKINNED_MESH)))
+			noteSkipped(out, at("embedded file \"" + file.Name + "\" of unknown kind " + std::to_string(file.Kind), start));
 		out.EmbeddedFiles.push_back(file);
 		++out.Counts.EmbeddedFiles;
 	}

@@ -508,8 +508,7 @@ TEST_F(DocumentInspectorTest, NamesWhatTheReaderSkips)
 		w.beginChunk(600);
 		w.endChunk();
 		w.endChunk();
-		w.beginChunk(VEXEL_TAG_EMBEDDED_FILES);
-		w.endChunk();
+		CVexelDocument::writeEmbeddedFiles(&w, { { VEXEL_EMBEDDED_TEXTURE, "empty.png", {} }, { 8, "odd.bin", { 1, 2 } } });
 		w.beginChunk(700);
 		w.endChunk();
 	});
@@ -522,6 +521,8 @@ TEST_F(DocumentInspectorTest, NamesWhatTheReaderSkips)
 		"node of unknown type 'zzzz' at byte ",
 		"behavior 100 of a record without a node at byte ",
 		"chunk 600 at byte ",
+		"embedded file \"empty.png\" without bytes at byte ",
+		"embedded file \"odd.bin\" of unknown kind 8 at byte ",
 		"chunk 700 at byte ",
 	};
 	ASSERT_EQ(expected.size(), in.Skipped.size());
