@@ -275,7 +275,7 @@ TEST_F(DocumentInspectorTest, ListsEverySceneNodeBehaviorAndAction)
 			 "behavior 111 CVexelAnimatorTimer: IntervalMS=250", "behavior 100 CVexelAnimatorRotation: Rotation=(0, 0.5, 0)",
 			 "action 1 CPMActionChangeSceneNodePosition", "Vector=(0, 5, 0)", "action 17 CPMActionIf",
 			 "VariableName=\"score\"", "action 16 CPMActionSetOrChangeAVariable", "VariableName=\"bonus\"",
-			 "action 0 CPMActionMakeSceneNodeInvisible", "texture \"#wall\": ",
+			 "action 0 CPMActionMakeSceneNodeInvisible", "Change which SceneNode=\"Door\"", "texture \"#wall\": ",
 			 "sound \"beep.wav\": 300 bytes", "script: 34 bytes, first line \"// the first line\"",
 			 "totals: 2 scenes, 3 nodes, 3 behaviors, 4 actions, 2 embedded files", "read completely" })
 		EXPECT_NE(std::string::npos, text.find(piece)) << piece << "\n" << text;
