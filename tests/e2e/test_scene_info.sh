@@ -68,6 +68,7 @@ for entry in "${cases[@]}"; do
 	grep -qF -- "$message" "$WORK/err.txt" || e2e_fail "prismora-scene $args said '$(cat "$WORK/err.txt")', not '$message'"
 	[ -s "$WORK/out.txt" ] && e2e_fail "prismora-scene $args printed to standard output: $(cat "$WORK/out.txt")"
 done
+"$SCENE" info --json "$WORK/junk.txt" 2>/dev/null | grep -qF '"complete": false' || e2e_fail "info --json of junk printed no view"
 "$SCENE" --help | grep -qF 'info DOCUMENT [--json]' || e2e_fail "the usage text lacks info"
 
 # Hostile documents: a view or a refusal, never a crash.
