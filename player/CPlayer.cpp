@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 using namespace irr;
@@ -108,6 +109,7 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 			Succeeded = false;
 		return;
 	}
+	attachWindowTitle();
 	Clock = new CPlayerClock(Device->getTimer(), Options.FixedStep);
 	// Store and load failures reach the console through the device's log.
 	Persistence.setLogger(Device->getLogger());
@@ -329,6 +331,24 @@ bool CPlayer::createDevice()
 	return false;
 }
 
+void CPlayer::attachWindowTitle()
+{
+	video::IVideoDriver* driver = Device->getVideoDriver();
+	if (driver->getDriverType() == video::EDT_NULL)
+		return;
+	const unsigned long window = driver->getExposedVideoData().OpenGLLinux.X11Window;
+	if (driver->getDriverType() == video::EDT_OPENGL && window && WindowTitle.attach(window))
+		return;
+	// The software drivers do not tell their window: a caption only this process uses finds it.
+	c8 marker[64];
+	snprintf(marker, sizeof(marker), "prismora-player window %ld", static_cast<long>(getpid()));
+	Device->setWindowCaption(core::stringw(marker).c_str());
+	// The pointer query waits for the server's answer on Irrlicht's connection, so the server has the name.
+	Device->getCursorControl()->getPosition();
+	if (!WindowTitle.attachByName(marker, 1000))
+		Console.print("The window was not found on the display: its title is set only as WM_NAME");
+}
+
 core::stringw CPlayer::composeLoadingText(const core::stringc& recordText)
 {
 	core::stringc text = recordText;
@@ -379,6 +399,7 @@ void CPlayer::updateWindowCaption(bool loading)
 	if (CaptionSet && caption == LastCaption)
 		return;
 	Device->setWindowCaption(CTextConversion::utf8ToWide(caption).c_str());
+	WindowTitle.set(caption);
 	LastCaption = caption;
 	CaptionSet = true;
 }
@@ -492,6 +513,7 @@ void CPlayer::drawFrame(video::IVideoDriver* driver)
 	Device->getGUIEnvironment()->drawAll();
 
 	++FramesDrawn;
+	Console.countFrame(Device->getTimer()->getRealTime());
 	const bool lastFrame = Options.Frames && FramesDrawn >= Options.Frames;
 	if (Options.Screenshot.size() && (lastFrame || !Options.Frames))
 	{

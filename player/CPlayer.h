@@ -5,6 +5,7 @@
 #include "actions/CPMVariablePersistence.h"
 #include "platform/CImageTarget.h"
 #include "platform/CUserStore.h"
+#include "platform/CWindowTitle.h"
 #include "player/CDebugConsole.h"
 #include "engine/IPMControlInterface.h"
 #include "player/SPlayerOptions.h"
@@ -107,6 +108,8 @@ private:
 	CVexelScene* findSceneOrReport(const irr::c8* name);
 	void setCursorFor(irr::scene::ICameraSceneNode* camera, bool includeIrrlichtFPS);
 	bool createDevice();
+	//! Finds the device's X window, so that captions reach it as UTF-8 too.
+	void attachWindowTitle();
 	void drawLoadingScreen();
 	irr::io::IReadFile* openAppendedArchive() const;
 	void createScriptEngine();
@@ -131,6 +134,8 @@ private:
 	bool InsideFrameHandler;
 	irr::core::stringc LastCaption;
 	bool CaptionSet;
+	//! The caption as UTF-8 on the window (_NET_WM_NAME), beside Irrlicht's locale-bound WM_NAME.
+	CWindowTitle WindowTitle;
 	irr::scene::ISceneManager* CurrentSceneManager;
 	CWorldTriangleSelector* CurrentWorldSelector;
 	irr::core::array<SInitializedSceneData> InitializedScenes;
