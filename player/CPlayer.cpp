@@ -470,6 +470,7 @@ void CPlayer::run()
 	// With fixed steps and a frame count, time is the clock's own: frames need no real-time pacing.
 	const bool backToBack = Options.FixedStep && Options.Frames;
 	u32 lastFrame = timer->getRealTime() - 16;
+	u32 lastShown = lastFrame;
 	while (Device->run())
 	{
 		if (!drawsInactive && !Device->isWindowActive())
@@ -484,8 +485,14 @@ void CPlayer::run()
 			continue;
 		}
 		lastFrame = now;
+		// Back-to-back frames are all drawn, but shown at the normal pace only: handing every one to the
+		// window (a copy through the X server for the software drivers) would cost more than drawing it.
+		const bool last = Options.Frames && FramesDrawn + 1 >= Options.Frames;
+		const bool present = !backToBack || last || now - lastShown >= 16;
+		if (present)
+			lastShown = now;
 		Clock->beginFrame();
-		drawFrame(driver);
+		drawFrame(driver, present);
 		if (Options.Frames && FramesDrawn >= Options.Frames)
 			Device->closeDevice();
 	}
@@ -493,7 +500,7 @@ void CPlayer::run()
 		Succeeded = false;
 }
 
-void CPlayer::drawFrame(video::IVideoDriver* driver)
+void CPlayer::drawFrame(video::IVideoDriver* driver, bool present)
 {
 	scene::ISceneManager* sceneManager = CurrentSceneManager;
 	if (sceneManager)
@@ -539,7 +546,8 @@ void CPlayer::drawFrame(video::IVideoDriver* driver)
 		else
 			CapturedFrame = driver->createScreenShot();
 	}
-	driver->endScene();
+	if (present)
+		driver->endScene();
 
 	updateListener();
 	applyPendingCamera();

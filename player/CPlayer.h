@@ -116,7 +116,8 @@ private:
 	void runStartupScript();
 	//! Calls a key or mouse handler for an input event, as the event order asks.
 	void callInputHandler(const irr::SEvent& event);
-	void drawFrame(irr::video::IVideoDriver* driver);
+	//! Draws one frame; shows it in the window only when present is true.
+	void drawFrame(irr::video::IVideoDriver* driver, bool present);
 	void updateListener();
 	bool writeScreenshot(irr::video::IVideoDriver* driver);
 	void writeTraceLine();
