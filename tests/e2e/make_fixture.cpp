@@ -1,4 +1,4 @@
-// Writes the scene documents the end-to-end tests play.
+// Writes the scene documents the end-to-end tests play (those of the input tests: InputFixtures.h).
 //   prismora-e2e-fixture cube OUTPUT             red unlit cube before the start camera, background 0xFF336699
 //   prismora-e2e-fixture character OUTPUT B3D    a skinned model imported through Irrlicht's loader, embedded
 //                                                with its texture and two named ranges, walking
@@ -98,6 +98,8 @@
 #include "nodes/CVexelMeshSceneNode.h"
 #include "nodes/CVexelParticleSystemSceneNode.h"
 #include "nodes/VexelNodeTypes.h"
+#include "FixtureSupport.h"
+#include "InputFixtures.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -105,58 +107,10 @@
 
 using namespace irr;
 using namespace prismora;
+using namespace prismora::fixture;
 
 namespace
 {
-
-bool writeFile(const std::string& target, const std::vector<u8>& bytes)
-{
-	const std::string temporary = target + ".tmp";
-	FILE* out = fopen(temporary.c_str(), "wb");
-	bool good = out && fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-	if (out)
-		good = fclose(out) == 0 && good;
-	if (!good || rename(temporary.c_str(), target.c_str()) != 0)
-	{
-		remove(temporary.c_str());
-		return false;
-	}
-	return true;
-}
-
-//! A document with one 3D scene; fill adds the scene's nodes.
-template <typename Fill>
-bool writeScene(IrrlichtDevice* device, const std::string& target, const char* title, u32 background, Fill fill,
-	const std::vector<SVexelEmbeddedFile>& embedded = {})
-{
-	CVexelDocument* document = new CVexelDocument(device, 0);
-	document->getSettings().Title = title;
-	scene::ISceneManager* manager = device->getSceneManager()->createNewSceneManager(false);
-	CVexel3DScene* scene = new CVexel3DScene(manager);
-	scene->setName("Fixture");
-	setBackgroundColor(manager, video::SColor(background));
-	fill(manager);
-	manager->drop();
-	document->addScene(scene);
-	scene->drop();
-	document->setStartSceneIndex(0);
-	CMemoryWriteFile* file = new CMemoryWriteFile();
-	const bool good = document->save(file, embedded) && writeFile(target, file->getData());
-	file->drop();
-	document->drop();
-	return good;
-}
-
-CVexelCameraSceneNode* addCamera(scene::ISceneManager* manager, const core::vector3df& position,
-	const core::vector3df& target)
-{
-	CVexelCameraSceneNode* camera = new CVexelCameraSceneNode(manager->getRootSceneNode(), manager, -1, position,
-		target);
-	camera->setName("Start camera");
-	camera->setActive(true);
-	camera->drop();
-	return camera;
-}
 
 void fillCube(scene::ISceneManager* manager)
 {
@@ -367,28 +321,6 @@ bool writeTextureNames(IrrlichtDevice* device, const std::string& target, const 
 	});
 }
 
-//! An unlit box mesh node of one colour.
-CVexelMeshSceneNode* addColouredBox(scene::ISceneManager* manager, const char* name, const core::vector3df& size,
-	const core::vector3df& centre, u32 colour, bool collidable, s32 id = -1)
-{
-	scene::IMesh* mesh = manager->getGeometryCreator()->createCubeMesh(size);
-	for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
-	{
-		scene::IMeshBuffer* buffer = mesh->getMeshBuffer(b);
-		video::S3DVertex* vertices = static_cast<video::S3DVertex*>(buffer->getVertices());
-		for (u32 v = 0; v < buffer->getVertexCount(); ++v)
-			vertices[v].Color = video::SColor(colour);
-		buffer->getMaterial().Lighting = false;
-	}
-	CVexelMeshSceneNode* node = new CVexelMeshSceneNode(0, manager->getRootSceneNode(), manager, id, centre);
-	node->setName(name);
-	node->setOwnMesh(mesh);
-	node->setCollisionEnabled(collidable);
-	mesh->drop();
-	node->drop();
-	return node;
-}
-
 //! Each trigger's list hides a box of its own, so one screenshot tells which lists ran.
 void fillTriggers(scene::ISceneManager* manager)
 {
@@ -553,14 +485,6 @@ bool writeSound(IrrlichtDevice* device, const std::string& target, const std::st
 			}
 		},
 		embedded);
-}
-
-//! A list of one action; the caller drops both.
-CPMActionHandler* listOf(IPMAction* action)
-{
-	CPMActionHandler* list = new CPMActionHandler(0, 0);
-	list->addAction(action);
-	return list;
 }
 
 CPMActionHandler* switchList(const char* scene)
@@ -1095,6 +1019,8 @@ int main(int argc, char** argv)
 		good = writeSceneActions(device, argv[2]);
 	else if (kind == "character" && argc == 4)
 		good = writeCharacter(device, argv[2], argv[3]);
+	else if (isInputFixture(kind))
+		good = writeInputFixture(device, kind, argv[2]);
 	else if (kind == "check-animation")
 	{
 		good = checkAnimation(device, argv[2]);
