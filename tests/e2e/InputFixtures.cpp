@@ -1,10 +1,13 @@
 #include "InputFixtures.h"
 #include "FixtureSupport.h"
 
+#include "actions/CPMActionMakeSceneNodeInvisible.h"
 #include "behaviors/CVexelAnimatorCameraFPS.h"
 #include "behaviors/CVexelAnimatorOnClick.h"
 #include "behaviors/CVexelAnimatorOnCollide.h"
 #include "behaviors/CVexelAnimatorOnKeyPress.h"
+#include "behaviors/CVexelAnimatorOnMouseMove.h"
+#include "behaviors/CVexelAnimatorTimer.h"
 #include "nodes/CVexel2DOverlayNode.h"
 
 using namespace irr;
@@ -40,6 +43,89 @@ void hideOnKey(scene::ISceneManager* manager, scene::ISceneNode* node, s32 keyCo
 	list->drop();
 	node->addAnimator(key);
 	key->drop();
+}
+
+//! Each trigger's list hides a box of its own, so one screenshot tells which lists ran.
+void fillTriggers(scene::ISceneManager* manager)
+{
+	addCamera(manager, core::vector3df(0, 0, -60), core::vector3df(0, 0, 0));
+	const core::vector3df edge(8, 8, 8);
+	const struct
+	{
+		const char* Name;
+		core::vector3df Centre;
+		u32 Colour;
+		s32 Id;
+	} boxes[] = {
+		{ "Clicked", core::vector3df(-35, 20, 0), 0xFFFF0000, 21 },
+		{ "Occluded", core::vector3df(-10, 20, 0), 0xFFFF0000, 22 },
+		{ "Occluded marker", core::vector3df(15, 20, 0), 0xFF00FF00, 23 },
+		{ "Key", core::vector3df(-35, -5, 0), 0xFFFFFF00, 24 },
+		{ "Timed", core::vector3df(-10, -5, 0), 0xFF00FFFF, 25 },
+		{ "Hover", core::vector3df(15, -5, 0), 0xFFFF00FF, 26 },
+		{ "Enter marker", core::vector3df(-35, -25, 0), 0xFFFFFFFF, 27 },
+		{ "Leave marker", core::vector3df(-10, -25, 0), 0xFFFF8000, 28 },
+	};
+	for (const auto& box : boxes)
+		addColouredBox(manager, box.Name, edge, box.Centre, box.Colour, false, box.Id);
+	// On the line from the camera to "Occluded", covering all of it on screen.
+	addColouredBox(manager, "Wall", core::vector3df(10, 10, 2), core::vector3df(-10, 20, 0) * (40.0f / 60.0f) +
+		core::vector3df(0, 0, -20), 0xFF808080, true);
+
+	const auto hide = [](s32 id, s32 mode) {
+		CPMActionHandler* list = new CPMActionHandler(0, 0);
+		CPMActionMakeSceneNodeInvisible* action = new CPMActionMakeSceneNodeInvisible();
+		action->Target = SPMTargetNodeReference(id, false);
+		action->Mode = mode;
+		list->addAction(action);
+		action->drop();
+		return list;
+	};
+	const s32 invisible = CPMActionMakeSceneNodeInvisible::EM_MAKE_INVISIBLE;
+	const struct
+	{
+		const char* Node;
+		s32 Target;
+	} clicks[] = { { "Clicked", 21 }, { "Occluded", 23 } };
+	for (const auto& click : clicks)
+	{
+		CVexelAnimatorOnClick* onClick = new CVexelAnimatorOnClick(manager);
+		onClick->setNoClickWhenOccluded(true);
+		CPMActionHandler* list = hide(click.Target, invisible);
+		onClick->setAction(list);
+		list->drop();
+		manager->getSceneNodeFromName(click.Node)->addAnimator(onClick);
+		onClick->drop();
+	}
+
+	CVexelAnimatorOnKeyPress* key = new CVexelAnimatorOnKeyPress(manager);
+	key->setKeyCode(KEY_KEY_K);
+	key->setOnlyIfCameraActive(false);
+	CPMActionHandler* keyList = hide(24, invisible);
+	key->setAction(keyList);
+	keyList->drop();
+	manager->getSceneNodeFromName("Key")->addAnimator(key);
+	key->drop();
+
+	CVexelAnimatorTimer* timer = new CVexelAnimatorTimer(manager);
+	timer->setIntervalMS(1000);
+	CPMActionHandler* timerList = hide(25, invisible);
+	timer->setAction(timerList);
+	timerList->drop();
+	manager->getSceneNodeFromName("Timed")->addAnimator(timer);
+	timer->drop();
+
+	// Toggles, so a list that ran twice shows its marker again.
+	CVexelAnimatorOnMouseMove* hover = new CVexelAnimatorOnMouseMove(manager, 0);
+	hover->setNoActionWhenOccluded(true);
+	CPMActionHandler* enter = hide(27, CPMActionMakeSceneNodeInvisible::EM_TOGGLE);
+	hover->setActionOnEnterMouse(enter);
+	enter->drop();
+	CPMActionHandler* leave = hide(28, CPMActionMakeSceneNodeInvisible::EM_TOGGLE);
+	hover->setActionOnLeaveMouse(leave);
+	leave->drop();
+	manager->getSceneNodeFromName("Hover")->addAnimator(hover);
+	hover->drop();
 }
 
 void fillOverlayInput(scene::ISceneManager* manager)
@@ -89,11 +175,13 @@ void fillProximity(scene::ISceneManager* manager)
 
 bool isInputFixture(const std::string& kind)
 {
-	return kind == "overlay-input" || kind == "proximity";
+	return kind == "triggers" || kind == "overlay-input" || kind == "proximity";
 }
 
 bool writeInputFixture(IrrlichtDevice* device, const std::string& kind, const std::string& target)
 {
+	if (kind == "triggers")
+		return writeScene(device, target, "Trigger Fixture", 0xFF336699, fillTriggers);
 	if (kind == "overlay-input")
 		return writeScene(device, target, "Overlay Input Fixture", 0xFF336699, fillOverlayInput);
 	if (kind == "proximity")

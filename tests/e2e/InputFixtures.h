@@ -3,6 +3,12 @@
 
 // Fixtures of the tests that drive overlays and triggers with real input (pixel positions in a 640 x 480
 // window):
+//   triggers OUTPUT       camera at (0,0,-60) looking at the origin, unlit boxes of edge 8 on the plane z = 0,
+//                         each trigger hiding one of them: "Clicked" (-35,20) hides itself on a click;
+//                         "Occluded" (-10,20) sits behind a collidable grey wall at z = -20 and a click on it
+//                         would hide "Occluded marker" (15,20); K hides "Key" (-35,-5); a timer of 1000 ms hides
+//                         "Timed" (-10,-5); the cursor entering "Hover" (15,-5) toggles "Enter marker"
+//                         (-35,-25), leaving it toggles "Leave marker" (-10,-25)
 //   overlay-input OUTPUT  a fixed camera and four pixel-mode overlays: "Click overlay" (40,40) 160 x 80, green,
 //                         hidden by a click on it; "Hover overlay" (40,200) 160 x 80, blue, yellow while the
 //                         cursor is over it; "Right marker" (280,200) 80 x 80, red, hidden when the right mouse

@@ -45,15 +45,6 @@
 //   prismora-e2e-fixture counter-reference OUTPUT TEXT  the same overlay showing TEXT, and no lists
 //   prismora-e2e-fixture texture-names OUTPUT NAME...  the red cube with up to four texture layers naming
 //                                                the files NAME (stored as given, not embedded)
-//   prismora-e2e-fixture triggers OUTPUT         camera at (0,0,-60) looking at the origin, unlit boxes of
-//                                                edge 8 on the plane z = 0, each trigger hiding one of them:
-//                                                "Clicked" (-35,20) hides itself on a click; "Occluded"
-//                                                (-10,20) sits behind a collidable grey wall at z = -20 and
-//                                                a click on it would hide "Occluded marker" (15,20); K
-//                                                hides "Key" (-35,-5); a timer of 1000 ms hides "Timed"
-//                                                (-10,-5); the cursor entering "Hover" (15,-5) toggles
-//                                                "Enter marker" (-35,-25), leaving it toggles "Leave
-//                                                marker" (-10,-25)
 //   prismora-e2e-fixture third-person OUTPUT     a keyboard-steered character with a collision response on a
 //                                                floor, a wall 60 units ahead (face at z = 60), and the start
 //                                                camera following it from behind and above
@@ -319,89 +310,6 @@ bool writeTextureNames(IrrlichtDevice* device, const std::string& target, const 
 			for (u32 layer = 0; layer < textures.size() && layer < video::MATERIAL_MAX_TEXTURES; ++layer)
 				cube->getMesh()->getMeshBuffer(b)->getMaterial().setTexture(layer, textures[layer]);
 	});
-}
-
-//! Each trigger's list hides a box of its own, so one screenshot tells which lists ran.
-void fillTriggers(scene::ISceneManager* manager)
-{
-	addCamera(manager, core::vector3df(0, 0, -60), core::vector3df(0, 0, 0));
-	const core::vector3df edge(8, 8, 8);
-	const struct
-	{
-		const char* Name;
-		core::vector3df Centre;
-		u32 Colour;
-		s32 Id;
-	} boxes[] = {
-		{ "Clicked", core::vector3df(-35, 20, 0), 0xFFFF0000, 21 },
-		{ "Occluded", core::vector3df(-10, 20, 0), 0xFFFF0000, 22 },
-		{ "Occluded marker", core::vector3df(15, 20, 0), 0xFF00FF00, 23 },
-		{ "Key", core::vector3df(-35, -5, 0), 0xFFFFFF00, 24 },
-		{ "Timed", core::vector3df(-10, -5, 0), 0xFF00FFFF, 25 },
-		{ "Hover", core::vector3df(15, -5, 0), 0xFFFF00FF, 26 },
-		{ "Enter marker", core::vector3df(-35, -25, 0), 0xFFFFFFFF, 27 },
-		{ "Leave marker", core::vector3df(-10, -25, 0), 0xFFFF8000, 28 },
-	};
-	for (const auto& box : boxes)
-		addColouredBox(manager, box.Name, edge, box.Centre, box.Colour, false, box.Id);
-	// On the line from the camera to "Occluded", covering all of it on screen.
-	addColouredBox(manager, "Wall", core::vector3df(10, 10, 2), core::vector3df(-10, 20, 0) * (40.0f / 60.0f) +
-		core::vector3df(0, 0, -20), 0xFF808080, true);
-
-	const auto hide = [](s32 id, s32 mode) {
-		CPMActionHandler* list = new CPMActionHandler(0, 0);
-		CPMActionMakeSceneNodeInvisible* action = new CPMActionMakeSceneNodeInvisible();
-		action->Target = SPMTargetNodeReference(id, false);
-		action->Mode = mode;
-		list->addAction(action);
-		action->drop();
-		return list;
-	};
-	const s32 invisible = CPMActionMakeSceneNodeInvisible::EM_MAKE_INVISIBLE;
-	const struct
-	{
-		const char* Node;
-		s32 Target;
-	} clicks[] = { { "Clicked", 21 }, { "Occluded", 23 } };
-	for (const auto& click : clicks)
-	{
-		CVexelAnimatorOnClick* onClick = new CVexelAnimatorOnClick(manager);
-		onClick->setNoClickWhenOccluded(true);
-		CPMActionHandler* list = hide(click.Target, invisible);
-		onClick->setAction(list);
-		list->drop();
-		manager->getSceneNodeFromName(click.Node)->addAnimator(onClick);
-		onClick->drop();
-	}
-
-	CVexelAnimatorOnKeyPress* key = new CVexelAnimatorOnKeyPress(manager);
-	key->setKeyCode(KEY_KEY_K);
-	key->setOnlyIfCameraActive(false);
-	CPMActionHandler* keyList = hide(24, invisible);
-	key->setAction(keyList);
-	keyList->drop();
-	manager->getSceneNodeFromName("Key")->addAnimator(key);
-	key->drop();
-
-	CVexelAnimatorTimer* timer = new CVexelAnimatorTimer(manager);
-	timer->setIntervalMS(1000);
-	CPMActionHandler* timerList = hide(25, invisible);
-	timer->setAction(timerList);
-	timerList->drop();
-	manager->getSceneNodeFromName("Timed")->addAnimator(timer);
-	timer->drop();
-
-	// Toggles, so a list that ran twice shows its marker again.
-	CVexelAnimatorOnMouseMove* hover = new CVexelAnimatorOnMouseMove(manager, 0);
-	hover->setNoActionWhenOccluded(true);
-	CPMActionHandler* enter = hide(27, CPMActionMakeSceneNodeInvisible::EM_TOGGLE);
-	hover->setActionOnEnterMouse(enter);
-	enter->drop();
-	CPMActionHandler* leave = hide(28, CPMActionMakeSceneNodeInvisible::EM_TOGGLE);
-	hover->setActionOnLeaveMouse(leave);
-	leave->drop();
-	manager->getSceneNodeFromName("Hover")->addAnimator(hover);
-	hover->drop();
 }
 
 void fillThirdPerson(scene::ISceneManager* manager)
@@ -976,8 +884,6 @@ int main(int argc, char** argv)
 		good = writeScene(device, argv[2], "Third Person Fixture", 0xFF336699, fillThirdPerson);
 	else if (kind == "shoot")
 		good = writeScene(device, argv[2], "Shoot Fixture", 0xFF336699, fillShoot);
-	else if (kind == "triggers")
-		good = writeScene(device, argv[2], "Trigger Fixture", 0xFF336699, fillTriggers);
 	else if (kind == "fps")
 		good = writeScene(device, argv[2], "First Person Fixture", 0xFF336699, fillFirstPerson);
 	else if (kind == "cube-textures")
