@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The caption reaches the window manager as UTF-8 (_NET_WM_NAME) whatever the locale and the driver, also
 # when the player changes it (-debug adds the escape hint), and WM_NAME says the same instead of keeping an
-# older caption where the locale cannot convert it.
+# older caption where the locale cannot convert it; with a window manager (which puts a frame around the
+# window) and without one.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
-e2e_start_display --wm
 
 # Each case: driver | locale | title | extra argument | the caption expected.
 cases=(
@@ -13,8 +13,9 @@ cases=(
 	"burnings|C.UTF-8|Заголовок ✓ three||Заголовок ✓ three"
 	"opengl|C|Títle ünïcode four|-debug|Títle ünïcode four - Testing. Press ESCAPE to close"
 )
-for entry in "${cases[@]}"; do
-	IFS='|' read -r driver locale title extra want <<<"$entry"
+check() {
+	local driver locale title extra want word pid win got name
+	IFS='|' read -r driver locale title extra want <<<"$1"
 	word=${title##* }
 	"$MAKE_DOC" "$WORK/$word.vxl" --empty --title "$title" || e2e_fail "make document '$title'"
 	LC_ALL=$locale e2e_spawn "$PLAYER" "$WORK/$word.vxl" --driver=$driver $extra
@@ -33,5 +34,9 @@ for entry in "${cases[@]}"; do
 	echo "$driver, $locale: '$got'"
 	kill "$pid"
 	wait "$pid" 2>/dev/null
-done
+}
+e2e_start_display --wm
+for entry in "${cases[@]}"; do check "$entry"; done
+e2e_start_display
+check "burnings|C|Títle ünïcode bare||Títle ünïcode bare"
 echo "PASS"
