@@ -53,6 +53,13 @@ public:
 	void setDrawBackground(bool draw) { DrawBackground = draw; }
 	void setBackgroundColor(irr::video::SColor color) { BackgroundColor = color; }
 	irr::video::SColor getBackgroundColor() const { return BackgroundColor; }
+	//! Hover effects on or off; with them, the background takes the hover colour (when set) under the cursor.
+	void setHoverAnimate(bool animate) { HoverAnimate = animate; }
+	void setHoverBackgroundColor(bool set, irr::video::SColor color)
+	{
+		HoverSetBackgroundColor = set;
+		HoverBackgroundColor = color;
+	}
 	void setDrawText(bool draw) { DrawText = draw; }
 	bool isDrawingText() const { return DrawText; }
 	void setTextColor(irr::video::SColor color) { TextColor = color; }

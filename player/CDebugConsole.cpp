@@ -11,7 +11,8 @@ using namespace irr;
 namespace prismora
 {
 
-CDebugConsole::CDebugConsole() : ListBox(0), LogFile(0)
+CDebugConsole::CDebugConsole()
+	: ListBox(0), HasFrameRateLine(false), Counting(false), CountStart(0), FramesCounted(0), LogFile(0)
 {
 }
 
@@ -95,9 +96,48 @@ void CDebugConsole::print(const wchar_t* text)
 
 void CDebugConsole::addToListBox(const wchar_t* text)
 {
-	if (ListBox->getItemCount() > MAX_LINES - 1)
+	const u32 rateLines = HasFrameRateLine ? 1 : 0;
+	if (ListBox->getItemCount() - rateLines > MAX_LINES - 1)
 		ListBox->removeItem(0);
-	ListBox->addItem(text);
+	if (HasFrameRateLine)
+		ListBox->insertItem(ListBox->getItemCount() - 1, text, -1);
+	else
+		ListBox->addItem(text);
+	// The last row is selected, so that automatic scrolling keeps it in view.
+	ListBox->setSelected(static_cast<s32>(ListBox->getItemCount()) - 1);
+	ListBox->setVisible(true);
+}
+
+void CDebugConsole::countFrame(u32 realTimeMs)
+{
+	if (!ListBox)
+		return;
+	if (!Counting)
+	{
+		Counting = true;
+		CountStart = realTimeMs;
+		FramesCounted = 0;
+		return;
+	}
+	++FramesCounted;
+	const u32 elapsed = realTimeMs - CountStart;
+	if (elapsed < 1000)
+		return;
+	showFrameRate((FramesCounted * 1000 + elapsed / 2) / elapsed);
+	CountStart = realTimeMs;
+	FramesCounted = 0;
+}
+
+void CDebugConsole::showFrameRate(u32 framesPerSecond)
+{
+	if (!ListBox)
+		return;
+	const core::stringw line = core::stringw(L"fps: ") + core::stringw(framesPerSecond);
+	if (HasFrameRateLine)
+		ListBox->setItem(ListBox->getItemCount() - 1, line.c_str(), -1);
+	else
+		ListBox->addItem(line.c_str());
+	HasFrameRateLine = true;
 	ListBox->setSelected(static_cast<s32>(ListBox->getItemCount()) - 1);
 	ListBox->setVisible(true);
 }

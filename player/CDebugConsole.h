@@ -44,6 +44,13 @@ eturn false once the file is closed. */
 	void print(const wchar_t* text);
 	//! Appends an 8-bit line widened byte by byte.
 	void print(const irr::c8* text);
+	//! Counts a drawn frame at a real time in ms; once a second the list box's last line shows the frame rate
+	//! ("fps: 60") over that second.
+	/** The rate line is a status, not a message: it is replaced in place, stays below the printed lines and does
+	not reach the log file. Without a list box nothing is counted. */
+	void countFrame(irr::u32 realTimeMs);
+	//! Shows a rate on the list box's last line, below the printed lines.
+	void showFrameRate(irr::u32 framesPerSecond);
 
 	irr::gui::IGUIListBox* getListBox() const { return ListBox; }
 
@@ -52,6 +59,12 @@ private:
 	void addToListBox(const wchar_t* text);
 
 	irr::gui::IGUIListBox* ListBox;
+	//! Whether the list box's last item is the frame-rate line.
+	bool HasFrameRateLine;
+	//! Start of the second being counted, and the frames drawn in it.
+	bool Counting;
+	irr::u32 CountStart;
+	irr::u32 FramesCounted;
 	//! Lines printed while there was no list box yet, at most MAX_LINES.
 	irr::core::array<irr::core::stringw> EarlyLines;
 	FILE* LogFile;

@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 using namespace irr;
@@ -109,6 +110,7 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 			Succeeded = false;
 		return;
 	}
+	attachWindowTitle();
 	Clock = new CPlayerClock(Device->getTimer(), Options.FixedStep);
 	// Store and load failures reach the console through the device's log.
 	Persistence.setLogger(Device->getLogger());
@@ -314,6 +316,24 @@ bool CPlayer::createDevice()
 	return false;
 }
 
+void CPlayer::attachWindowTitle()
+{
+	video::IVideoDriver* driver = Device->getVideoDriver();
+	if (driver->getDriverType() == video::EDT_NULL)
+		return;
+	const unsigned long window = driver->getExposedVideoData().OpenGLLinux.X11Window;
+	if (driver->getDriverType() == video::EDT_OPENGL && window && WindowTitle.attach(window))
+		return;
+	// The software drivers do not tell their window: a caption only this process uses finds it.
+	c8 marker[64];
+	snprintf(marker, sizeof(marker), "prismora-player window %ld", static_cast<long>(getpid()));
+	Device->setWindowCaption(core::stringw(marker).c_str());
+	// The pointer query waits for the server's answer on Irrlicht's connection, so the server has the name.
+	Device->getCursorControl()->getPosition();
+	if (!WindowTitle.attachByName(marker, 1000))
+		Console.print("The window was not found on the display: its title is set only as WM_NAME");
+}
+
 core::stringw CPlayer::composeLoadingText(const core::stringc& recordText)
 {
 	core::stringc text = recordText;
@@ -364,6 +384,7 @@ void CPlayer::updateWindowCaption(bool loading)
 	if (CaptionSet && caption == LastCaption)
 		return;
 	Device->setWindowCaption(CTextConversion::utf8ToWide(caption).c_str());
+	WindowTitle.set(caption);
 	LastCaption = caption;
 	CaptionSet = true;
 }
@@ -434,6 +455,7 @@ void CPlayer::run()
 	// With fixed steps and a frame count, time is the clock's own: frames need no real-time pacing.
 	const bool backToBack = Options.FixedStep && Options.Frames;
 	u32 lastFrame = timer->getRealTime() - 16;
+	u32 lastShown = lastFrame;
 	while (Device->run())
 	{
 		if (!drawsInactive && !Device->isWindowActive())
@@ -448,8 +470,14 @@ void CPlayer::run()
 			continue;
 		}
 		lastFrame = now;
+		// Back-to-back frames are all drawn, but shown at the normal pace only: handing every one to the
+		// window (a copy through the X server for the software drivers) would cost more than drawing it.
+		const bool last = Options.Frames && FramesDrawn + 1 >= Options.Frames;
+		const bool present = !backToBack || last || now - lastShown >= 16;
+		if (present)
+			lastShown = now;
 		Clock->beginFrame();
-		drawFrame(driver);
+		drawFrame(driver, present);
 		if (Options.Frames && FramesDrawn >= Options.Frames)
 			Device->closeDevice();
 	}
@@ -457,7 +485,7 @@ void CPlayer::run()
 		Succeeded = false;
 }
 
-void CPlayer::drawFrame(video::IVideoDriver* driver)
+void CPlayer::drawFrame(video::IVideoDriver* driver, bool present)
 {
 	scene::ISceneManager* sceneManager = CurrentSceneManager;
 	if (sceneManager)
@@ -477,6 +505,7 @@ void CPlayer::drawFrame(video::IVideoDriver* driver)
 	Device->getGUIEnvironment()->drawAll();
 
 	++FramesDrawn;
+	Console.countFrame(Device->getTimer()->getRealTime());
 	const bool lastFrame = Options.Frames && FramesDrawn >= Options.Frames;
 	if (Options.Screenshot.size() && (lastFrame || !Options.Frames))
 	{
@@ -502,7 +531,8 @@ void CPlayer::drawFrame(video::IVideoDriver* driver)
 		else
 			CapturedFrame = driver->createScreenShot();
 	}
-	driver->endScene();
+	if (present)
+		driver->endScene();
 
 	updateListener();
 	applyPendingCamera();

@@ -5,6 +5,7 @@
 #include "actions/CPMVariablePersistence.h"
 #include "platform/CImageTarget.h"
 #include "platform/CUserStore.h"
+#include "platform/CWindowTitle.h"
 #include "player/CDebugConsole.h"
 #include "engine/IPMControlInterface.h"
 #include "player/SPlayerOptions.h"
@@ -107,13 +108,16 @@ private:
 	CVexelScene* findSceneOrReport(const irr::c8* name);
 	void setCursorFor(irr::scene::ICameraSceneNode* camera, bool includeIrrlichtFPS);
 	bool createDevice();
+	//! Finds the device's X window, so that captions reach it as UTF-8 too.
+	void attachWindowTitle();
 	void drawLoadingScreen();
 	irr::io::IReadFile* openAppendedArchive() const;
 	void createScriptEngine();
 	void runStartupScript();
 	//! Calls a key or mouse handler for an input event, as the event order asks.
 	void callInputHandler(const irr::SEvent& event);
-	void drawFrame(irr::video::IVideoDriver* driver);
+	//! Draws one frame; shows it in the window only when present is true.
+	void drawFrame(irr::video::IVideoDriver* driver, bool present);
 	void updateListener();
 	bool writeScreenshot(irr::video::IVideoDriver* driver);
 	void writeTraceLine();
@@ -131,6 +135,8 @@ private:
 	bool InsideFrameHandler;
 	irr::core::stringc LastCaption;
 	bool CaptionSet;
+	//! The caption as UTF-8 on the window (_NET_WM_NAME), beside Irrlicht's locale-bound WM_NAME.
+	CWindowTitle WindowTitle;
 	irr::scene::ISceneManager* CurrentSceneManager;
 	CWorldTriangleSelector* CurrentWorldSelector;
 	irr::core::array<SInitializedSceneData> InitializedScenes;

@@ -1,4 +1,4 @@
-// Writes the scene documents the end-to-end tests play.
+// Writes the scene documents the end-to-end tests play (those of the input tests: InputFixtures.h).
 //   prismora-e2e-fixture cube OUTPUT             red unlit cube before the start camera, background 0xFF336699
 //   prismora-e2e-fixture character OUTPUT B3D    a skinned model imported through Irrlicht's loader, embedded
 //                                                with its texture and two named ranges, walking
@@ -45,15 +45,6 @@
 //   prismora-e2e-fixture counter-reference OUTPUT TEXT  the same overlay showing TEXT, and no lists
 //   prismora-e2e-fixture texture-names OUTPUT NAME...  the red cube with up to four texture layers naming
 //                                                the files NAME (stored as given, not embedded)
-//   prismora-e2e-fixture triggers OUTPUT         camera at (0,0,-60) looking at the origin, unlit boxes of
-//                                                edge 8 on the plane z = 0, each trigger hiding one of them:
-//                                                "Clicked" (-35,20) hides itself on a click; "Occluded"
-//                                                (-10,20) sits behind a collidable grey wall at z = -20 and
-//                                                a click on it would hide "Occluded marker" (15,20); K
-//                                                hides "Key" (-35,-5); a timer of 1000 ms hides "Timed"
-//                                                (-10,-5); the cursor entering "Hover" (15,-5) toggles
-//                                                "Enter marker" (-35,-25), leaving it toggles "Leave
-//                                                marker" (-10,-25)
 //   prismora-e2e-fixture third-person OUTPUT     a keyboard-steered character with a collision response on a
 //                                                floor, a wall 60 units ahead (face at z = 60), and the start
 //                                                camera following it from behind and above
@@ -98,6 +89,8 @@
 #include "nodes/CVexelMeshSceneNode.h"
 #include "nodes/CVexelParticleSystemSceneNode.h"
 #include "nodes/VexelNodeTypes.h"
+#include "FixtureSupport.h"
+#include "InputFixtures.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -105,58 +98,10 @@
 
 using namespace irr;
 using namespace prismora;
+using namespace prismora::fixture;
 
 namespace
 {
-
-bool writeFile(const std::string& target, const std::vector<u8>& bytes)
-{
-	const std::string temporary = target + ".tmp";
-	FILE* out = fopen(temporary.c_str(), "wb");
-	bool good = out && fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-	if (out)
-		good = fclose(out) == 0 && good;
-	if (!good || rename(temporary.c_str(), target.c_str()) != 0)
-	{
-		remove(temporary.c_str());
-		return false;
-	}
-	return true;
-}
-
-//! A document with one 3D scene; fill adds the scene's nodes.
-template <typename Fill>
-bool writeScene(IrrlichtDevice* device, const std::string& target, const char* title, u32 background, Fill fill,
-	const std::vector<SVexelEmbeddedFile>& embedded = {})
-{
-	CVexelDocument* document = new CVexelDocument(device, 0);
-	document->getSettings().Title = title;
-	scene::ISceneManager* manager = device->getSceneManager()->createNewSceneManager(false);
-	CVexel3DScene* scene = new CVexel3DScene(manager);
-	scene->setName("Fixture");
-	setBackgroundColor(manager, video::SColor(background));
-	fill(manager);
-	manager->drop();
-	document->addScene(scene);
-	scene->drop();
-	document->setStartSceneIndex(0);
-	CMemoryWriteFile* file = new CMemoryWriteFile();
-	const bool good = document->save(file, embedded) && writeFile(target, file->getData());
-	file->drop();
-	document->drop();
-	return good;
-}
-
-CVexelCameraSceneNode* addCamera(scene::ISceneManager* manager, const core::vector3df& position,
-	const core::vector3df& target)
-{
-	CVexelCameraSceneNode* camera = new CVexelCameraSceneNode(manager->getRootSceneNode(), manager, -1, position,
-		target);
-	camera->setName("Start camera");
-	camera->setActive(true);
-	camera->drop();
-	return camera;
-}
 
 void fillCube(scene::ISceneManager* manager)
 {
@@ -367,111 +312,6 @@ bool writeTextureNames(IrrlichtDevice* device, const std::string& target, const 
 	});
 }
 
-//! An unlit box mesh node of one colour.
-CVexelMeshSceneNode* addColouredBox(scene::ISceneManager* manager, const char* name, const core::vector3df& size,
-	const core::vector3df& centre, u32 colour, bool collidable, s32 id = -1)
-{
-	scene::IMesh* mesh = manager->getGeometryCreator()->createCubeMesh(size);
-	for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
-	{
-		scene::IMeshBuffer* buffer = mesh->getMeshBuffer(b);
-		video::S3DVertex* vertices = static_cast<video::S3DVertex*>(buffer->getVertices());
-		for (u32 v = 0; v < buffer->getVertexCount(); ++v)
-			vertices[v].Color = video::SColor(colour);
-		buffer->getMaterial().Lighting = false;
-	}
-	CVexelMeshSceneNode* node = new CVexelMeshSceneNode(0, manager->getRootSceneNode(), manager, id, centre);
-	node->setName(name);
-	node->setOwnMesh(mesh);
-	node->setCollisionEnabled(collidable);
-	mesh->drop();
-	node->drop();
-	return node;
-}
-
-//! Each trigger's list hides a box of its own, so one screenshot tells which lists ran.
-void fillTriggers(scene::ISceneManager* manager)
-{
-	addCamera(manager, core::vector3df(0, 0, -60), core::vector3df(0, 0, 0));
-	const core::vector3df edge(8, 8, 8);
-	const struct
-	{
-		const char* Name;
-		core::vector3df Centre;
-		u32 Colour;
-		s32 Id;
-	} boxes[] = {
-		{ "Clicked", core::vector3df(-35, 20, 0), 0xFFFF0000, 21 },
-		{ "Occluded", core::vector3df(-10, 20, 0), 0xFFFF0000, 22 },
-		{ "Occluded marker", core::vector3df(15, 20, 0), 0xFF00FF00, 23 },
-		{ "Key", core::vector3df(-35, -5, 0), 0xFFFFFF00, 24 },
-		{ "Timed", core::vector3df(-10, -5, 0), 0xFF00FFFF, 25 },
-		{ "Hover", core::vector3df(15, -5, 0), 0xFFFF00FF, 26 },
-		{ "Enter marker", core::vector3df(-35, -25, 0), 0xFFFFFFFF, 27 },
-		{ "Leave marker", core::vector3df(-10, -25, 0), 0xFFFF8000, 28 },
-	};
-	for (const auto& box : boxes)
-		addColouredBox(manager, box.Name, edge, box.Centre, box.Colour, false, box.Id);
-	// On the line from the camera to "Occluded", covering all of it on screen.
-	addColouredBox(manager, "Wall", core::vector3df(10, 10, 2), core::vector3df(-10, 20, 0) * (40.0f / 60.0f) +
-		core::vector3df(0, 0, -20), 0xFF808080, true);
-
-	const auto hide = [](s32 id, s32 mode) {
-		CPMActionHandler* list = new CPMActionHandler(0, 0);
-		CPMActionMakeSceneNodeInvisible* action = new CPMActionMakeSceneNodeInvisible();
-		action->Target = SPMTargetNodeReference(id, false);
-		action->Mode = mode;
-		list->addAction(action);
-		action->drop();
-		return list;
-	};
-	const s32 invisible = CPMActionMakeSceneNodeInvisible::EM_MAKE_INVISIBLE;
-	const struct
-	{
-		const char* Node;
-		s32 Target;
-	} clicks[] = { { "Clicked", 21 }, { "Occluded", 23 } };
-	for (const auto& click : clicks)
-	{
-		CVexelAnimatorOnClick* onClick = new CVexelAnimatorOnClick(manager);
-		onClick->setNoClickWhenOccluded(true);
-		CPMActionHandler* list = hide(click.Target, invisible);
-		onClick->setAction(list);
-		list->drop();
-		manager->getSceneNodeFromName(click.Node)->addAnimator(onClick);
-		onClick->drop();
-	}
-
-	CVexelAnimatorOnKeyPress* key = new CVexelAnimatorOnKeyPress(manager);
-	key->setKeyCode(KEY_KEY_K);
-	key->setOnlyIfCameraActive(false);
-	CPMActionHandler* keyList = hide(24, invisible);
-	key->setAction(keyList);
-	keyList->drop();
-	manager->getSceneNodeFromName("Key")->addAnimator(key);
-	key->drop();
-
-	CVexelAnimatorTimer* timer = new CVexelAnimatorTimer(manager);
-	timer->setIntervalMS(1000);
-	CPMActionHandler* timerList = hide(25, invisible);
-	timer->setAction(timerList);
-	timerList->drop();
-	manager->getSceneNodeFromName("Timed")->addAnimator(timer);
-	timer->drop();
-
-	// Toggles, so a list that ran twice shows its marker again.
-	CVexelAnimatorOnMouseMove* hover = new CVexelAnimatorOnMouseMove(manager, 0);
-	hover->setNoActionWhenOccluded(true);
-	CPMActionHandler* enter = hide(27, CPMActionMakeSceneNodeInvisible::EM_TOGGLE);
-	hover->setActionOnEnterMouse(enter);
-	enter->drop();
-	CPMActionHandler* leave = hide(28, CPMActionMakeSceneNodeInvisible::EM_TOGGLE);
-	hover->setActionOnLeaveMouse(leave);
-	leave->drop();
-	manager->getSceneNodeFromName("Hover")->addAnimator(hover);
-	hover->drop();
-}
-
 void fillThirdPerson(scene::ISceneManager* manager)
 {
 	addColouredBox(manager, "Floor", core::vector3df(400, 10, 400), core::vector3df(0, -5, 0), 0xFF408040, true);
@@ -553,14 +393,6 @@ bool writeSound(IrrlichtDevice* device, const std::string& target, const std::st
 			}
 		},
 		embedded);
-}
-
-//! A list of one action; the caller drops both.
-CPMActionHandler* listOf(IPMAction* action)
-{
-	CPMActionHandler* list = new CPMActionHandler(0, 0);
-	list->addAction(action);
-	return list;
 }
 
 CPMActionHandler* switchList(const char* scene)
@@ -1052,8 +884,6 @@ int main(int argc, char** argv)
 		good = writeScene(device, argv[2], "Third Person Fixture", 0xFF336699, fillThirdPerson);
 	else if (kind == "shoot")
 		good = writeScene(device, argv[2], "Shoot Fixture", 0xFF336699, fillShoot);
-	else if (kind == "triggers")
-		good = writeScene(device, argv[2], "Trigger Fixture", 0xFF336699, fillTriggers);
 	else if (kind == "fps")
 		good = writeScene(device, argv[2], "First Person Fixture", 0xFF336699, fillFirstPerson);
 	else if (kind == "cube-textures")
@@ -1095,6 +925,8 @@ int main(int argc, char** argv)
 		good = writeSceneActions(device, argv[2]);
 	else if (kind == "character" && argc == 4)
 		good = writeCharacter(device, argv[2], argv[3]);
+	else if (isInputFixture(kind))
+		good = writeInputFixture(device, kind, argv[2]);
 	else if (kind == "check-animation")
 	{
 		good = checkAnimation(device, argv[2]);

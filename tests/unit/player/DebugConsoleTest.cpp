@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -84,6 +85,67 @@ TEST(DebugConsoleTest, LinesBeforeTheListBoxAreShownWhenItIsCreated)
 	console.print(L"late");
 	EXPECT_STREQ(box->getListItem(30), L"late");
 	EXPECT_STREQ(box->getListItem(0), L"early 11");
+	device->drop();
+}
+
+TEST(DebugConsoleTest, FrameRateIsTheLastLineReplacedEachSecondAndNeverLogged)
+{
+	char path[] = "/tmp/prismora-console-XXXXXX";
+	const int fd = mkstemp(path);
+	ASSERT_GE(fd, 0);
+	close(fd);
+	IrrlichtDevice* device = test::createNullDevice();
+	ASSERT_TRUE(device);
+	{
+		CDebugConsole console;
+		ASSERT_TRUE(console.openLogFile(path));
+		// Frames counted before there is a list box are not kept.
+		for (u32 t = 0; t <= 2000; t += 10)
+			console.countFrame(t);
+		console.createListBox(device->getGUIEnvironment(), 640, 480);
+		gui::IGUIListBox* box = console.getListBox();
+		ASSERT_TRUE(box);
+		console.print(L"start-up line");
+		ASSERT_EQ(box->getItemCount(), 2u);
+
+		// 61 frames 16 ms apart: the last comes 960 ms after the first, short of a second.
+		const u32 start = 0xFFFFFC00u; // the real-time counter wraps during this second
+		for (u32 i = 0; i <= 60; ++i)
+			console.countFrame(start + i * 16);
+		EXPECT_EQ(box->getItemCount(), 2u);
+		// 63 frames after the first, at 1008 ms: 62.5 a second, shown rounded.
+		console.countFrame(start + 61 * 16);
+		console.countFrame(start + 62 * 16);
+		console.countFrame(start + 1008);
+		ASSERT_EQ(box->getItemCount(), 3u);
+		EXPECT_STREQ(box->getListItem(2), L"fps: 63");
+		EXPECT_EQ(box->getSelected(), 2);
+
+		// A printed line goes above the rate; a stalled second (30 frames in 1500 ms) replaces the rate.
+		console.print(L"later line");
+		ASSERT_EQ(box->getItemCount(), 4u);
+		EXPECT_STREQ(box->getListItem(2), L"later line");
+		EXPECT_STREQ(box->getListItem(3), L"fps: 63");
+		EXPECT_EQ(box->getSelected(), 3);
+		const u32 second = start + 1008;
+		for (u32 i = 1; i <= 30; ++i)
+			console.countFrame(second + i * 50);
+		ASSERT_EQ(box->getItemCount(), 4u);
+		EXPECT_STREQ(box->getListItem(3), L"fps: 20");
+
+		// The printed lines keep their 31; the rate stays below them.
+		for (int i = 1; i <= 40; ++i)
+			console.print((core::stringw(L"line ") + core::stringw(i)).c_str());
+		ASSERT_EQ(box->getItemCount(), CDebugConsole::MAX_LINES + 1);
+		EXPECT_STREQ(box->getListItem(0), L"line 10");
+		EXPECT_STREQ(box->getListItem(CDebugConsole::MAX_LINES - 1), L"line 40");
+		EXPECT_STREQ(box->getListItem(CDebugConsole::MAX_LINES), L"fps: 20");
+	}
+	std::ifstream in(path);
+	const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	EXPECT_EQ(log.find("fps"), std::string::npos) << log;
+	EXPECT_NE(log.find("line 40"), std::string::npos);
+	unlink(path);
 	device->drop();
 }
 

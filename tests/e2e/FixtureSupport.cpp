@@ -1,0 +1,79 @@
+#include "FixtureSupport.h"
+
+#include "actions/CPMActionMakeSceneNodeInvisible.h"
+
+#include <cstdio>
+
+using namespace irr;
+
+namespace prismora
+{
+namespace fixture
+{
+
+bool writeFile(const std::string& target, const std::vector<u8>& bytes)
+{
+	const std::string temporary = target + ".tmp";
+	FILE* out = fopen(temporary.c_str(), "wb");
+	bool good = out && fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+	if (out)
+		good = fclose(out) == 0 && good;
+	if (!good || rename(temporary.c_str(), target.c_str()) != 0)
+	{
+		remove(temporary.c_str());
+		return false;
+	}
+	return true;
+}
+
+CVexelCameraSceneNode* addCamera(scene::ISceneManager* manager, const core::vector3df& position,
+	const core::vector3df& target)
+{
+	CVexelCameraSceneNode* camera = new CVexelCameraSceneNode(manager->getRootSceneNode(), manager, -1, position,
+		target);
+	camera->setName("Start camera");
+	camera->setActive(true);
+	camera->drop();
+	return camera;
+}
+
+CVexelMeshSceneNode* addColouredBox(scene::ISceneManager* manager, const char* name, const core::vector3df& size,
+	const core::vector3df& centre, u32 colour, bool collidable, s32 id)
+{
+	scene::IMesh* mesh = manager->getGeometryCreator()->createCubeMesh(size);
+	for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
+	{
+		scene::IMeshBuffer* buffer = mesh->getMeshBuffer(b);
+		video::S3DVertex* vertices = static_cast<video::S3DVertex*>(buffer->getVertices());
+		for (u32 v = 0; v < buffer->getVertexCount(); ++v)
+			vertices[v].Color = video::SColor(colour);
+		buffer->getMaterial().Lighting = false;
+	}
+	CVexelMeshSceneNode* node = new CVexelMeshSceneNode(0, manager->getRootSceneNode(), manager, id, centre);
+	node->setName(name);
+	node->setOwnMesh(mesh);
+	node->setCollisionEnabled(collidable);
+	mesh->drop();
+	node->drop();
+	return node;
+}
+
+CPMActionHandler* listOf(IPMAction* action)
+{
+	CPMActionHandler* list = new CPMActionHandler(0, 0);
+	list->addAction(action);
+	return list;
+}
+
+CPMActionHandler* hideList(s32 id)
+{
+	CPMActionMakeSceneNodeInvisible* action = new CPMActionMakeSceneNodeInvisible();
+	action->Target = SPMTargetNodeReference(id, false);
+	action->Mode = CPMActionMakeSceneNodeInvisible::EM_MAKE_INVISIBLE;
+	CPMActionHandler* list = listOf(action);
+	action->drop();
+	return list;
+}
+
+} // namespace fixture
+} // namespace prismora
