@@ -8,6 +8,14 @@ namespace prismora
 CPlayerClock::CPlayerClock(ITimer* timer, u32 fixedStepMs)
 	: Timer(timer), FixedStep(fixedStepMs), VirtualTime(0), RealTime(0), Started(false)
 {
+	if (Timer)
+	{
+		Timer->grab();
+		// Irrlicht keeps one stopped state for every device of the process; start from a running clock,
+		// whatever an earlier device left.
+		while (Timer->isStopped())
+			Timer->start();
+	}
 	if (Timer && FixedStep)
 	{
 		// The device timer stands still; the clock moves it frame by frame.
@@ -15,6 +23,15 @@ CPlayerClock::CPlayerClock(ITimer* timer, u32 fixedStepMs)
 		RealTime = Timer->getRealTime();
 		Timer->stop();
 	}
+}
+
+CPlayerClock::~CPlayerClock()
+{
+	if (!Timer)
+		return;
+	if (FixedStep)
+		Timer->start();
+	Timer->drop();
 }
 
 u32 CPlayerClock::getTime() const

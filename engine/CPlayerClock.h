@@ -13,9 +13,11 @@ scene extensions (and through them every behavior) read the same clock. */
 class CPlayerClock : public irr::ITimer
 {
 public:
-	//! Follows the timer (not grabbed: it belongs to the device, which outlives the clock's users).
-	//! fixedStepMs 0 means real time.
+	//! Follows the timer (grabbed), running from the start. fixedStepMs 0 means real time.
 	CPlayerClock(irr::ITimer* timer, irr::u32 fixedStepMs);
+	//! Starts the device timer again if the fixed step stopped it: Irrlicht keeps a timer's stopped state
+	//! for the whole process, so a device made later would start with a stopped clock.
+	~CPlayerClock() override;
 
 	//! Called once per drawn frame, before the scene is animated.
 	void beginFrame();

@@ -16,6 +16,7 @@ TEST(PlayerClockTest, FixedStepAdvancesBothClocksByTheStepPerFrameOnly)
 {
 	IrrlichtDevice* device = test::createNullDevice();
 	ASSERT_TRUE(device);
+	device->getTimer()->stop(); // as an earlier device of the process may have left it
 	CPlayerClock* clock = new CPlayerClock(device->getTimer(), 16);
 	const u32 virtualStart = clock->getTime();
 	const u32 realStart = clock->getRealTime();
@@ -33,8 +34,16 @@ TEST(PlayerClockTest, FixedStepAdvancesBothClocksByTheStepPerFrameOnly)
 		EXPECT_EQ(device->getTimer()->getTime(), virtualStart + 16u * frame);
 	}
 	EXPECT_FALSE(clock->isStopped());
+	EXPECT_TRUE(device->getTimer()->isStopped());
 	clock->drop();
+	// Irrlicht's timer state outlives the device: a later device (another player in the same process)
+	// must not start with a stopped clock.
+	EXPECT_FALSE(device->getTimer()->isStopped());
 	device->drop();
+	IrrlichtDevice* later = test::createNullDevice();
+	ASSERT_TRUE(later);
+	EXPECT_FALSE(later->getTimer()->isStopped());
+	later->drop();
 }
 
 TEST(PlayerClockTest, WithoutAStepItFollowsTheDeviceTimer)
