@@ -369,3 +369,71 @@ TEST(TriangleBvhTest, OddLayoutsStillAnswerAsABruteForceScan)
 }
 
 } // namespace
+
+namespace
+{
+
+//! Two triangles and one with an index past the vertices, in a buffer of that type.
+template <typename Buffer, typename Vertex>
+scene::IMeshBuffer* makeTypedBuffer(const core::vector3df& shift)
+{
+	Buffer* buffer = new Buffer();
+	for (u32 i = 0; i < 4; ++i)
+	{
+		Vertex vertex;
+		vertex.Pos = shift + core::vector3df(static_cast<f32>(i), static_cast<f32>(i * i), -static_cast<f32>(i));
+		buffer->Vertices.push_back(vertex);
+	}
+	for (u16 index : {0, 1, 2, 3, 2, 1, 0, 9, 1})
+		buffer->Indices.push_back(index);
+	return buffer;
+}
+
+TEST(TriangleBvhTest, ReadsThePositionsOfEveryVertexTypeAndIndexWidth)
+{
+	scene::CDynamicMeshBuffer* wide = new scene::CDynamicMeshBuffer(video::EVT_STANDARD, video::EIT_32BIT);
+	for (u32 i = 0; i < 4; ++i)
+		wide->getVertexBuffer().push_back(video::S3DVertex(core::vector3df(100.0f + i, 2.0f * i, 0), core::vector3df(0, 1, 0),
+			video::SColor(0xFFFFFFFF), core::vector2df(0, 0)));
+	for (u32 index : {3u, 2u, 1u, 0u, 70000u, 1u, 2u, 1u, 0u})
+		wide->getIndexBuffer().push_back(index);
+	scene::IMeshBuffer* buffers[] = {
+		makeTypedBuffer<scene::SMeshBuffer, video::S3DVertex>(core::vector3df(0, 0, 0)),
+		makeTypedBuffer<scene::SMeshBufferLightMap, video::S3DVertex2TCoords>(core::vector3df(10, 0, 0)),
+		makeTypedBuffer<scene::SMeshBufferTangents, video::S3DVertexTangents>(core::vector3df(20, 0, 0)),
+		wide,
+	};
+	scene::SMesh* mesh = new scene::SMesh();
+	std::vector<core::triangle3df> expected;
+	for (scene::IMeshBuffer* buffer : buffers)
+	{
+		mesh->addMeshBuffer(buffer);
+		buffer->drop();
+		for (u32 i = 0; i + 2 < buffer->getIndexCount(); i += 3)
+		{
+			u32 index[3];
+			for (u32 k = 0; k < 3; ++k)
+				index[k] = buffer->getIndexType() == video::EIT_16BIT ? buffer->getIndices()[i + k]
+					: reinterpret_cast<const u32*>(buffer->getIndices())[i + k];
+			if (index[0] < buffer->getVertexCount() && index[1] < buffer->getVertexCount() &&
+				index[2] < buffer->getVertexCount())
+				expected.push_back(core::triangle3df(buffer->getPosition(index[0]), buffer->getPosition(index[1]),
+					buffer->getPosition(index[2])));
+		}
+	}
+	ASSERT_EQ(8u, expected.size()) << "two good triangles a buffer; the corrupt ones are left out";
+	CTriangleBvh* bvh = new CTriangleBvh();
+	bvh->addMesh(mesh, core::matrix4());
+	bvh->build();
+	ASSERT_EQ(expected.size(), bvh->getTriangleCount());
+	for (u32 i = 0; i < expected.size(); ++i)
+	{
+		const core::triangle3df& t = bvh->getTriangle(i);
+		EXPECT_TRUE(t.pointA == expected[i].pointA && t.pointB == expected[i].pointB && t.pointC == expected[i].pointC)
+			<< "triangle " << i;
+	}
+	bvh->drop();
+	mesh->drop();
+}
+
+} // namespace
