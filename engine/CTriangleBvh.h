@@ -95,7 +95,7 @@ private:
 	//! Builds the subtree over Order[first, first + count), whose sort keys (spatial code above, triangle index
 	//! below) are keys[first, first + count), in depth-first order from the next free node.
 	void buildNode(irr::u32 first, irr::u32 count, irr::u32 depth, const irr::u64* keys);
-	//! Nodes buildNode makes for the run; leaves the run's owner splits ready for it.
+	//! Nodes buildNode makes for the run (sorting the leaf runs of several owners as it will).
 	irr::u32 countNodes(irr::u32 first, irr::u32 count, irr::u32 depth, const irr::u64* keys);
 	//! Triangles of the first child of an inner node over the run.
 	static irr::u32 spatialSplit(irr::u32 first, irr::u32 count, const irr::u64* keys);
@@ -114,7 +114,8 @@ private:
 		transform.transformVect(triangle.pointC);
 		return boxOf(triangle);
 	}
-	//! Splits a run of more than one owner at the first change of owner.
+	//! For a run of more than one owner: sorts it by index and splits it at the change of owner nearest its
+	//! middle. False for a run of one owner, left as it is.
 	bool splitAtOwner(irr::u32 first, irr::u32 count, irr::u32& firstCount);
 
 	std::vector<irr::core::triangle3df> Triangles;
