@@ -7,6 +7,9 @@
 //   bench_collision_world --write-document FILE        writes the 1 M-triangle document
 //   bench_collision_world --build-world FILE tree|octrees|none
 //                                                      loads FILE, builds its world, prints times and peak RSS
+//   bench_collision_world --compare-orders             walks the walkers on the tree and on octrees side by side,
+//                                                      checks every octree answer against Irrlicht's plain
+//                                                      selectors and prints where the walks part
 #include "behaviors/CVexelAnimatorCollisionResponse.h"
 #include "document/CMemoryWriteFile.h"
 #include "document/CVexel3DScene.h"
@@ -18,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -61,6 +65,84 @@ private:
 	f32 Angle;
 };
 
+//! Irrlicht's octrees, each box query checked against Irrlicht's plain selectors over the same nodes: whether
+//! the two give the same triangles (as a multiset, compared to the bit) and in the same order.
+class CCheckedOctreeSelector : public scene::ITriangleSelector
+{
+public:
+	CCheckedOctreeSelector(scene::IMetaTriangleSelector* octrees, scene::IMetaTriangleSelector* plain)
+		: Octrees(octrees), Plain(plain)
+	{
+		Octrees->grab();
+		Plain->grab();
+	}
+	~CCheckedOctreeSelector() override
+	{
+		Octrees->drop();
+		Plain->drop();
+	}
+	s32 getTriangleCount() const override { return Octrees->getTriangleCount(); }
+	void getTriangles(core::triangle3df* triangles, s32 arraySize, s32& outTriangleCount,
+		const core::matrix4* transform = 0) const override
+	{
+		Octrees->getTriangles(triangles, arraySize, outTriangleCount, transform);
+	}
+	void getTriangles(core::triangle3df* triangles, s32 arraySize, s32& outTriangleCount,
+		const core::aabbox3d<f32>& box, const core::matrix4* transform = 0) const override
+	{
+		Octrees->getTriangles(triangles, arraySize, outTriangleCount, box, transform);
+		Other.resize(static_cast<size_t>(arraySize));
+		s32 otherCount = 0;
+		Plain->getTriangles(Other.data(), arraySize, otherCount, box, transform);
+		++Queries;
+		std::vector<std::vector<f32>> a = asRecords(triangles, outTriangleCount);
+		std::vector<std::vector<f32>> b = asRecords(Other.data(), otherCount);
+		if (a != b)
+			++OtherOrder;
+		std::sort(a.begin(), a.end());
+		std::sort(b.begin(), b.end());
+		if (a != b)
+			++OtherTriangles;
+		Duplicates += static_cast<u64>(a.end() - std::unique(a.begin(), a.end()));
+	}
+	void getTriangles(core::triangle3df* triangles, s32 arraySize, s32& outTriangleCount,
+		const core::line3d<f32>& line, const core::matrix4* transform = 0) const override
+	{
+		Octrees->getTriangles(triangles, arraySize, outTriangleCount, line, transform);
+	}
+	scene::ISceneNode* getSceneNodeForTriangle(u32 triangleIndex) const override
+	{
+		return Octrees->getSceneNodeForTriangle(triangleIndex);
+	}
+	u32 getSelectorCount() const override { return 1; }
+	scene::ITriangleSelector* getSelector(u32 index) override { return index ? 0 : this; }
+	const scene::ITriangleSelector* getSelector(u32 index) const override { return index ? 0 : this; }
+
+	mutable u64 Queries = 0;
+	//! Answers whose triangles are the plain selectors' in another order.
+	mutable u64 OtherOrder = 0;
+	//! Answers with other triangles (one missing, added or twice).
+	mutable u64 OtherTriangles = 0;
+	mutable u64 Duplicates = 0;
+
+private:
+	static std::vector<std::vector<f32>> asRecords(const core::triangle3df* triangles, s32 count)
+	{
+		std::vector<std::vector<f32>> records;
+		for (s32 i = 0; i < count; ++i)
+		{
+			const core::triangle3df& t = triangles[i];
+			records.push_back({t.pointA.X, t.pointA.Y, t.pointA.Z, t.pointB.X, t.pointB.Y, t.pointB.Z, t.pointC.X,
+				t.pointC.Y, t.pointC.Z});
+		}
+		return records;
+	}
+
+	scene::IMetaTriangleSelector* Octrees;
+	scene::IMetaTriangleSelector* Plain;
+	mutable std::vector<core::triangle3df> Other;
+};
+
 enum EWorld
 {
 	//! Our collision response; static world in one tree (what the player builds).
@@ -71,7 +153,9 @@ enum EWorld
 	//! order the tree does (octrees give them in cell order).
 	EW_OURS_PLAIN,
 	//! Irrlicht's collision response animator on a meta selector of octrees.
-	EW_STOCK
+	EW_STOCK,
+	//! Our collision response on octrees checked against plain selectors (CCheckedOctreeSelector).
+	EW_OURS_CHECKED_OCTREES
 };
 
 //! 100 hill tiles of 1,000 triangles (100,000 in all) and 20 walls, 100 walkers in a 10 × 10 grid above.
@@ -83,6 +167,7 @@ struct SWalkerScene
 	std::vector<scene::ISceneNode*> Walkers;
 	u32 Now = 1000;
 	u32 Triangles = 0;
+	CCheckedOctreeSelector* Checked = 0;
 
 	explicit SWalkerScene(EWorld kind)
 	{
@@ -117,6 +202,23 @@ struct SWalkerScene
 		scene::ITriangleSelector* world = 0;
 		if (kind == EW_OURS_TREE)
 			world = CPlayer::buildWorldSelector(Manager);
+		else if (kind == EW_OURS_CHECKED_OCTREES)
+		{
+			scene::IMetaTriangleSelector* octrees = Manager->createMetaTriangleSelector();
+			scene::IMetaTriangleSelector* plain = Manager->createMetaTriangleSelector();
+			for (CVexelMeshSceneNode* node : ground)
+			{
+				scene::ITriangleSelector* octree = Manager->createOctreeTriangleSelector(node->getMesh(), node, 32);
+				octrees->addTriangleSelector(octree);
+				octree->drop();
+				scene::ITriangleSelector* selector = Manager->createTriangleSelector(node->getMesh(), node);
+				plain->addTriangleSelector(selector);
+				selector->drop();
+			}
+			world = Checked = new CCheckedOctreeSelector(octrees, plain);
+			octrees->drop();
+			plain->drop();
+		}
 		else
 		{
 			scene::IMetaTriangleSelector* meta =
@@ -147,12 +249,16 @@ struct SWalkerScene
 			Walkers[i]->addAnimator(response);
 			response->drop();
 		}
+		if (Checked)
+			Checked->grab();
 		world->drop();
 		Manager->addCameraSceneNode(0, core::vector3df(250, 300, -200), core::vector3df(250, 0, 200));
 		Ours = kind != EW_STOCK;
 	}
 	~SWalkerScene()
 	{
+		if (Checked)
+			Checked->drop();
 		Manager->drop();
 		Device->drop();
 	}
@@ -351,10 +457,11 @@ int buildWorld(const char* path, const char* kind)
 		world = meta;
 	}
 	const f64 buildSeconds = secondsSince(start);
+	const CWorldTriangleSelector* ours = !strcmp(kind, "tree") ? static_cast<CWorldTriangleSelector*>(world) : 0;
 	printf("kind=%s triangles=%d load_ms=%.1f build_ms=%.1f peak_rss_before_mib=%.1f after_load_mib=%.1f "
-		   "peak_rss_mib=%.1f\n",
+		   "peak_rss_mib=%.1f tree_bytes=%zu\n",
 		kind, world ? world->getTriangleCount() : 0, loadSeconds * 1000, buildSeconds * 1000, before, afterLoad,
-		peakResidentMiB());
+		peakResidentMiB(), ours ? ours->getStaticWorldMemoryUse() : 0);
 	if (world)
 		world->drop();
 	document->drop();
@@ -364,8 +471,50 @@ int buildWorld(const char* path, const char* kind)
 
 } // namespace
 
+//! The tree's walks against the same physics on Irrlicht's octrees, every octree answer checked against
+//! Irrlicht's plain selectors: prints each walker that parts, the first frame its position differs at all
+//! and the first beyond 1e-3, and how the octrees' answers differed from the plain selectors'.
+int compareOrders()
+{
+	SWalkerScene tree(EW_OURS_TREE);
+	SWalkerScene octrees(EW_OURS_CHECKED_OCTREES);
+	std::vector<s32> firstDiffering(WALKERS, -1);
+	std::vector<s32> firstBeyond(WALKERS, -1);
+	for (u32 frame = 1; frame <= 600; ++frame)
+	{
+		tree.frame();
+		octrees.frame();
+		for (u32 i = 0; i < WALKERS; ++i)
+		{
+			const f64 d = tree.Walkers[i]->getPosition().getDistanceFrom(octrees.Walkers[i]->getPosition());
+			if (d > 0 && firstDiffering[i] < 0)
+				firstDiffering[i] = static_cast<s32>(frame);
+			if (d > 1e-3 && firstBeyond[i] < 0)
+				firstBeyond[i] = static_cast<s32>(frame);
+		}
+	}
+	u32 matching = 0;
+	for (u32 i = 0; i < WALKERS; ++i)
+	{
+		const f64 d = tree.Walkers[i]->getPosition().getDistanceFrom(octrees.Walkers[i]->getPosition());
+		matching += d <= 1e-3 ? 1 : 0;
+		if (firstDiffering[i] >= 0)
+			printf("walker %u: first differs at frame %d, beyond 1e-3 at frame %d, %.4f apart after 600\n", i,
+				firstDiffering[i], firstBeyond[i], d);
+	}
+	const CCheckedOctreeSelector& checked = *octrees.Checked;
+	printf("within 1e-3 after 600 frames: %u of %u\n", matching, WALKERS);
+	printf("octree box queries %llu: in another order than the plain selectors %llu, other triangles %llu, "
+		   "triangles given twice %llu\n",
+		static_cast<unsigned long long>(checked.Queries), static_cast<unsigned long long>(checked.OtherOrder),
+		static_cast<unsigned long long>(checked.OtherTriangles), static_cast<unsigned long long>(checked.Duplicates));
+	return 0;
+}
+
 int main(int argc, char** argv)
 {
+	if (argc == 2 && !strcmp(argv[1], "--compare-orders"))
+		return compareOrders();
 	if (argc == 3 && !strcmp(argv[1], "--write-document"))
 		return writeDocument(argv[2]);
 	if (argc == 4 && !strcmp(argv[1], "--build-world"))

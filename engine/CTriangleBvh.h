@@ -15,7 +15,7 @@ owner keeps the transformation it was added with, so a caller can move them to t
 arithmetic Irrlicht's own selectors use (and the collision solver gives the same results to the bit); the
 tree's boxes are in world space. Triangles keep the order they were added in (a leaf names a run of an
 order array), and queries report in that order, so the solver meets equally near triangles in the order
-Irrlicht's meta selector gives them. Per triangle the structure adds its place in the order and about 6 bytes
+Irrlicht's meta selector gives them. Per triangle the structure adds its place in the order and about 7 bytes
 of tree (36 bytes a node, up to LEAF_SIZE triangles of one owner a leaf). Queries report every
 triangle whose world-space bounding box meets the box or segment. For an owner that is only moved (no
 rotation or scale, the usual static world) a leaf tests its triangles in the mesh's space against the
@@ -92,13 +92,13 @@ private:
 		irr::u32 Owner;
 	};
 
-	struct SBuildItem
-	{
-		//! Twice the centre of the triangle's world box.
-		irr::core::vector3df Centre;
-		irr::u32 Index;
-	};
-	void buildNode(irr::u32 first, irr::u32 count, irr::u32 depth, std::vector<SBuildItem>& items);
+	//! Builds the subtree over Order[first, first + count), whose sort keys (spatial code above, triangle index
+	//! below) are keys[first, first + count), in depth-first order from the next free node.
+	void buildNode(irr::u32 first, irr::u32 count, irr::u32 depth, const irr::u64* keys);
+	//! Nodes buildNode makes for the run (sorting the leaf runs of several owners as it will).
+	irr::u32 countNodes(irr::u32 first, irr::u32 count, irr::u32 depth, const irr::u64* keys);
+	//! Triangles of the first child of an inner node over the run.
+	static irr::u32 spatialSplit(irr::u32 first, irr::u32 count, const irr::u64* keys);
 	template <typename NodeTest, typename LocalQuery, typename LeafTest, typename Wanted, typename Visit>
 	void visit(NodeTest nodeTest, LocalQuery localQuery, LeafTest leafTest, Wanted wanted, Visit visit) const;
 	void makeLeaf(irr::u32 self, irr::u32 first, irr::u32 count);
@@ -114,7 +114,8 @@ private:
 		transform.transformVect(triangle.pointC);
 		return boxOf(triangle);
 	}
-	//! Splits a run of more than one owner at the first change of owner.
+	//! For a run of more than one owner: sorts it by index and splits it at the change of owner nearest its
+	//! middle. False for a run of one owner, left as it is.
 	bool splitAtOwner(irr::u32 first, irr::u32 count, irr::u32& firstCount);
 
 	std::vector<irr::core::triangle3df> Triangles;
@@ -126,6 +127,8 @@ private:
 	std::vector<irr::core::matrix4> OwnerTransforms;
 	//! Whether each owner's transformation is a pure move.
 	std::vector<bool> OwnerMovedOnly;
+	//! Each owner's triangles' bounds in its mesh's space, only until the tree is built.
+	std::vector<irr::core::aabbox3df> OwnerLocalBoxes;
 	//! Scratch of one query: the triangles found, sorted before they are reported.
 	mutable std::vector<std::pair<irr::u32, irr::u32>> Found;
 	bool Built = false;

@@ -45,6 +45,7 @@
 //   prismora-e2e-fixture counter-reference OUTPUT TEXT  the same overlay showing TEXT, and no lists
 //   prismora-e2e-fixture texture-names OUTPUT NAME...  the red cube with up to four texture layers naming
 //                                                the files NAME (stored as given, not embedded)
+//   prismora-e2e-fixture patrol|model-viewer OUTPUT  game fixtures, described in GameFixtures.h
 //   prismora-e2e-fixture third-person OUTPUT     a keyboard-steered character with a collision response on a
 //                                                floor, a wall 60 units ahead (face at z = 60), and the start
 //                                                camera following it from behind and above
@@ -63,6 +64,7 @@
 #include "actions/CPMActionSwitchToScene.h"
 #include "behaviors/CVexelAnimator3rdPersonCamera.h"
 #include "behaviors/CVexelAnimatorCameraFPS.h"
+#include "behaviors/CVexelAnimatorCameraModelViewer.h"
 #include "behaviors/CVexelAnimatorCollisionResponse.h"
 #include "behaviors/CVexelAnimatorGameAI.h"
 #include "behaviors/CVexelAnimatorKeyboardControlled.h"
@@ -257,9 +259,9 @@ void addShowText(CPMActionHandler* list, s32 overlayId, const char* text)
 const s32 COUNTER_OVERLAY_ID = 60;
 const char* const COUNTER_TEXT = "Clicks: $clicks$";
 
-void fillCounter(scene::ISceneManager* manager, const char* text, bool lists)
+//! Black overlay (10,10)-(250,70) with white text; tests compare it with counter-reference's.
+void addCounterOverlay(scene::ISceneManager* manager, const char* text)
 {
-	fillCube(manager);
 	// The document's text loads the overlay's font; a text an action sets later is drawn with it.
 	CVexel2DOverlayNode* overlay = new CVexel2DOverlayNode(manager->getRootSceneNode(), manager, COUNTER_OVERLAY_ID,
 		core::vector3df(0, 0, 0), 0, 0);
@@ -271,6 +273,12 @@ void fillCounter(scene::ISceneManager* manager, const char* text, bool lists)
 	overlay->setTextColor(video::SColor(0xFFFFFFFF));
 	overlay->setFontDescription("#fnt_24;Default;Arial;Normal;Bold;False");
 	overlay->drop();
+}
+
+void fillCounter(scene::ISceneManager* manager, const char* text, bool lists)
+{
+	fillCube(manager);
+	addCounterOverlay(manager, text);
 	if (!lists)
 		return;
 	CPMActionHandler* first = new CPMActionHandler(0, 0);
@@ -310,29 +318,6 @@ bool writeTextureNames(IrrlichtDevice* device, const std::string& target, const 
 			for (u32 layer = 0; layer < textures.size() && layer < video::MATERIAL_MAX_TEXTURES; ++layer)
 				cube->getMesh()->getMeshBuffer(b)->getMaterial().setTexture(layer, textures[layer]);
 	});
-}
-
-void fillThirdPerson(scene::ISceneManager* manager)
-{
-	addColouredBox(manager, "Floor", core::vector3df(400, 10, 400), core::vector3df(0, -5, 0), 0xFF408040, true);
-	addColouredBox(manager, "Wall", core::vector3df(400, 100, 10), core::vector3df(0, 50, 65), 0xFF804040, true);
-	// Not part of the world: its collision response keeps it out of the world instead. The ellipsoid
-	// (radius 12 high, 3 below the node) rests on the floor with the node at y = 15.
-	CVexelMeshSceneNode* character = addColouredBox(manager, "Character", core::vector3df(10, 10, 10),
-		core::vector3df(0, 15, 0), 0xFFFFFF00, false, 42);
-	CVexelAnimatorKeyboardControlled* keyboard = new CVexelAnimatorKeyboardControlled(manager, 0);
-	keyboard->setDisableWithoutActiveCamera(true);
-	character->addAnimator(keyboard);
-	keyboard->drop();
-	CVexelAnimatorCollisionResponse* response = new CVexelAnimatorCollisionResponse(manager);
-	character->addAnimator(response);
-	response->drop();
-
-	CVexelCameraSceneNode* camera = addCamera(manager, core::vector3df(0, 45, -60), core::vector3df(0, 20, 0));
-	CVexelAnimator3rdPersonCamera* follower = new CVexelAnimator3rdPersonCamera(manager, 0);
-	follower->setFollowNodeId(42);
-	camera->addAnimator(follower);
-	follower->drop();
 }
 
 std::vector<u8> readFile(const std::string& path);
@@ -535,73 +520,6 @@ bool writePanorama(IrrlichtDevice* device, const std::string& target)
 	file->drop();
 	document->drop();
 	return good;
-}
-
-//! F fires a direct-hit shot from the camera at an actor; its hit list shows its health in an overlay and
-//! moves the camera back by the health left, so the trace tells how much each shot took.
-void fillShoot(scene::ISceneManager* manager)
-{
-	CVexelCameraSceneNode* camera = addCamera(manager, core::vector3df(0, 0, -60), core::vector3df(0, 0, 0));
-	camera->setID(7);
-	CVexelMeshSceneNode* target = addColouredBox(manager, "Target", core::vector3df(10, 10, 10),
-		core::vector3df(0, 0, 0), 0xFFFF4040, false, 50);
-	CVexelAnimatorGameAI* actor = new CVexelAnimatorGameAI(manager);
-	actor->setMode(CVexelAnimatorGameAI::EM_STAND_STILL);
-	actor->setAttacksActorsWithTags("");
-	CPMActionHandler* hit = new CPMActionHandler(0, 0);
-	CPMActionSetOverlayText* show = new CPMActionSetOverlayText();
-	show->Target = SPMTargetNodeReference(60, false);
-	show->Text = "Health $#Target.health$";
-	hit->addAction(show);
-	show->drop();
-	// At exactly 75 health the camera steps back to z = -90, at exactly 50 to z = -120.
-	const struct
-	{
-		const char* Health;
-		f32 CameraZ;
-	} steps[] = { { "75", -90.0f }, { "50", -120.0f } };
-	for (const auto& step : steps)
-	{
-		CPMActionIf* check = new CPMActionIf();
-		check->VariableName = "#Target.health";
-		check->Value = step.Health;
-		CPMActionHandler* moved = new CPMActionHandler(0, 0);
-		CPMActionChangeSceneNodePosition* back = new CPMActionChangeSceneNodePosition();
-		back->Target = SPMTargetNodeReference(7, false);
-		back->Vector = core::vector3df(0, 0, step.CameraZ);
-		moved->addAction(back);
-		back->drop();
-		check->setList(moved);
-		moved->drop();
-		hit->addAction(check);
-		check->drop();
-	}
-	actor->setList(CVexelAnimatorGameAI::EL_HIT, hit);
-	hit->drop();
-	target->addAnimator(actor);
-	actor->drop();
-
-	CVexel2DOverlayNode* overlay = new CVexel2DOverlayNode(manager->getRootSceneNode(), manager, 60,
-		core::vector3df(0, 0, 0), 0, 0);
-	overlay->setName("Health");
-	overlay->setPixelRect(10, 10, 200, 40);
-	overlay->setDrawText(true);
-	overlay->setText("Health 100");
-	overlay->drop();
-
-	// The trigger rides on the camera, which is no actor: the shot falls back to the active camera's line.
-	CVexelAnimatorOnKeyPress* key = new CVexelAnimatorOnKeyPress(manager);
-	key->setKeyCode(KEY_KEY_F);
-	key->setOnlyIfCameraActive(false);
-	CPMActionHandler* fire = new CPMActionHandler(0, 0);
-	CPMActionShoot* shoot = new CPMActionShoot();
-	shoot->Damage = 25;
-	fire->addAction(shoot);
-	shoot->drop();
-	key->setAction(fire);
-	fire->drop();
-	camera->addAnimator(key);
-	key->drop();
 }
 
 //! A key trigger on the node running the list.
@@ -853,6 +771,8 @@ bool writeUnknownKind(IrrlichtDevice* device, const std::string& target)
 	return good;
 }
 
+#include "GameFixtures.h"
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -884,6 +804,8 @@ int main(int argc, char** argv)
 		good = writeScene(device, argv[2], "Third Person Fixture", 0xFF336699, fillThirdPerson);
 	else if (kind == "shoot")
 		good = writeScene(device, argv[2], "Shoot Fixture", 0xFF336699, fillShoot);
+	else if (kind == "patrol" || kind == "model-viewer")
+		good = writeGameFixture(device, kind, argv[2]);
 	else if (kind == "fps")
 		good = writeScene(device, argv[2], "First Person Fixture", 0xFF336699, fillFirstPerson);
 	else if (kind == "cube-textures")

@@ -14,7 +14,17 @@ IrrlichtDevice* createNullDevice()
 	SIrrlichtCreationParameters parameters;
 	parameters.DriverType = video::EDT_NULL;
 	parameters.LoggingLevel = ELL_NONE;
-	return createDeviceEx(parameters);
+	IrrlichtDevice* device = createDeviceEx(parameters);
+	// Irrlicht's timers share one process-wide virtual clock, which an earlier test may have left stopped
+	// (stops nest): each test's device starts with it running at normal speed.
+	if (device)
+	{
+		ITimer* timer = device->getTimer();
+		while (timer->isStopped())
+			timer->start();
+		timer->setSpeed(1.0f);
+	}
+	return device;
 }
 
 CLogRecorder::CLogRecorder(IrrlichtDevice* device) : Device(device)

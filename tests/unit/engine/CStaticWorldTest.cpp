@@ -285,3 +285,155 @@ TEST_F(StaticWorldCollisionTest, NodeViewAnswersForItsNodeOnly)
 }
 
 } // namespace
+
+namespace
+{
+
+//! A mesh of the given triangles, one buffer.
+scene::SMesh* makeMesh(const std::vector<core::triangle3df>& triangles)
+{
+	scene::SMeshBuffer* buffer = new scene::SMeshBuffer();
+	for (const core::triangle3df& t : triangles)
+		for (const core::vector3df& p : {t.pointA, t.pointB, t.pointC})
+		{
+			buffer->Vertices.push_back(video::S3DVertex(p, core::vector3df(0, 1, 0), video::SColor(0xFFFFFFFF),
+				core::vector2df(0, 0)));
+			buffer->Indices.push_back(static_cast<u16>(buffer->Vertices.size() - 1));
+		}
+	scene::SMesh* mesh = new scene::SMesh();
+	mesh->addMeshBuffer(buffer);
+	buffer->drop();
+	return mesh;
+}
+
+// Layouts the spatial sort handles badly: all triangles in one grid cell (the splits fall back to halving),
+// coordinates far apart (a cell wider than most of the world), unusable coordinates among good ones.
+TEST(TriangleBvhTest, OddLayoutsStillAnswerAsABruteForceScan)
+{
+	const f32 nan = std::nanf("");
+	const f32 inf = HUGE_VALF;
+	std::vector<core::triangle3df> pile(200, core::triangle3df(core::vector3df(1, 1, 1), core::vector3df(1, 1, 1),
+		core::vector3df(1, 1, 1)));
+	std::vector<core::triangle3df> spread;
+	for (u32 i = 0; i < 100; ++i)
+	{
+		const f32 x = i % 2 ? 1e30f : static_cast<f32>(i);
+		spread.push_back(core::triangle3df(core::vector3df(x, 0, 0), core::vector3df(x + 1, 0, 0), core::vector3df(x, 1, 0)));
+	}
+	std::vector<core::triangle3df> broken = spread;
+	broken[3].pointA.X = nan;
+	broken[4].pointB.Y = nan;
+	broken[5].pointC.Z = inf;
+	broken[6] = core::triangle3df(core::vector3df(nan, nan, nan), core::vector3df(nan, nan, nan),
+		core::vector3df(nan, nan, nan));
+	const struct
+	{
+		const char* Label;
+		const std::vector<core::triangle3df>& Triangles;
+	} layouts[] = {{"one point", pile}, {"far apart", spread}, {"NaN and infinite corners", broken}};
+	const core::aabbox3df boxes[] = {core::aabbox3df(0, 0, 0, 2, 2, 2), core::aabbox3df(-1, -1, -1, 50, 1, 1),
+		core::aabbox3df(-1e31f, -1, -1, 1e31f, 1, 1), core::aabbox3df(4.5f, 0.5f, -1, 6.5f, 2, 1)};
+	const core::line3df lines[] = {core::line3df(0, 0.5f, -5, 0, 0.5f, 5), core::line3df(-10, 0.2f, 0, 1e31f, 0.2f, 0),
+		core::line3df(1, 1, 1, 1, 1, 1)};
+	for (const auto& layout : layouts)
+	{
+		SCOPED_TRACE(layout.Label);
+		scene::SMesh* mesh = makeMesh(layout.Triangles);
+		CTriangleBvh* bvh = new CTriangleBvh();
+		core::matrix4 moved;
+		moved.setTranslation(core::vector3df(0.5f, 0, 0));
+		bvh->addMesh(mesh, core::matrix4());
+		bvh->addMesh(mesh, moved);
+		bvh->build();
+		ASSERT_EQ(2 * layout.Triangles.size(), bvh->getTriangleCount());
+		auto any = [](u32) { return true; };
+		u32 found = 0;
+		for (const core::aabbox3df& box : boxes)
+		{
+			std::set<u32> seen;
+			bvh->visitBox(box, any, [&](u32 index, u32) { seen.insert(index); });
+			EXPECT_EQ(bruteForce(*bvh, &box, 0), seen);
+			found += static_cast<u32>(seen.size());
+		}
+		for (const core::line3df& line : lines)
+		{
+			std::set<u32> seen;
+			bvh->visitLine(line, any, [&](u32 index, u32) { seen.insert(index); });
+			EXPECT_EQ(bruteForce(*bvh, 0, &line), seen);
+			found += static_cast<u32>(seen.size());
+		}
+		EXPECT_GT(found, 0u) << "the queries must hit something to prove anything";
+		bvh->drop();
+		mesh->drop();
+	}
+}
+
+} // namespace
+
+namespace
+{
+
+//! Two triangles and one with an index past the vertices, in a buffer of that type.
+template <typename Buffer, typename Vertex>
+scene::IMeshBuffer* makeTypedBuffer(const core::vector3df& shift)
+{
+	Buffer* buffer = new Buffer();
+	for (u32 i = 0; i < 4; ++i)
+	{
+		Vertex vertex;
+		vertex.Pos = shift + core::vector3df(static_cast<f32>(i), static_cast<f32>(i * i), -static_cast<f32>(i));
+		buffer->Vertices.push_back(vertex);
+	}
+	for (u16 index : {0, 1, 2, 3, 2, 1, 0, 9, 1})
+		buffer->Indices.push_back(index);
+	return buffer;
+}
+
+TEST(TriangleBvhTest, ReadsThePositionsOfEveryVertexTypeAndIndexWidth)
+{
+	scene::CDynamicMeshBuffer* wide = new scene::CDynamicMeshBuffer(video::EVT_STANDARD, video::EIT_32BIT);
+	for (u32 i = 0; i < 4; ++i)
+		wide->getVertexBuffer().push_back(video::S3DVertex(core::vector3df(100.0f + i, 2.0f * i, 0), core::vector3df(0, 1, 0),
+			video::SColor(0xFFFFFFFF), core::vector2df(0, 0)));
+	for (u32 index : {3u, 2u, 1u, 0u, 70000u, 1u, 2u, 1u, 0u})
+		wide->getIndexBuffer().push_back(index);
+	scene::IMeshBuffer* buffers[] = {
+		makeTypedBuffer<scene::SMeshBuffer, video::S3DVertex>(core::vector3df(0, 0, 0)),
+		makeTypedBuffer<scene::SMeshBufferLightMap, video::S3DVertex2TCoords>(core::vector3df(10, 0, 0)),
+		makeTypedBuffer<scene::SMeshBufferTangents, video::S3DVertexTangents>(core::vector3df(20, 0, 0)),
+		wide,
+	};
+	scene::SMesh* mesh = new scene::SMesh();
+	std::vector<core::triangle3df> expected;
+	for (scene::IMeshBuffer* buffer : buffers)
+	{
+		mesh->addMeshBuffer(buffer);
+		buffer->drop();
+		for (u32 i = 0; i + 2 < buffer->getIndexCount(); i += 3)
+		{
+			u32 index[3];
+			for (u32 k = 0; k < 3; ++k)
+				index[k] = buffer->getIndexType() == video::EIT_16BIT ? buffer->getIndices()[i + k]
+					: reinterpret_cast<const u32*>(buffer->getIndices())[i + k];
+			if (index[0] < buffer->getVertexCount() && index[1] < buffer->getVertexCount() &&
+				index[2] < buffer->getVertexCount())
+				expected.push_back(core::triangle3df(buffer->getPosition(index[0]), buffer->getPosition(index[1]),
+					buffer->getPosition(index[2])));
+		}
+	}
+	ASSERT_EQ(8u, expected.size()) << "two good triangles a buffer; the corrupt ones are left out";
+	CTriangleBvh* bvh = new CTriangleBvh();
+	bvh->addMesh(mesh, core::matrix4());
+	bvh->build();
+	ASSERT_EQ(expected.size(), bvh->getTriangleCount());
+	for (u32 i = 0; i < expected.size(); ++i)
+	{
+		const core::triangle3df& t = bvh->getTriangle(i);
+		EXPECT_TRUE(t.pointA == expected[i].pointA && t.pointB == expected[i].pointB && t.pointC == expected[i].pointC)
+			<< "triangle " << i;
+	}
+	bvh->drop();
+	mesh->drop();
+}
+
+} // namespace
