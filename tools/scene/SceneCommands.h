@@ -24,6 +24,11 @@ struct SSceneCommand
 	int (*Run)(int argc, char** argv);
 };
 
+//! prismora-scene import-mesh: CommandImportMesh.cpp.
+int runImportMesh(int argc, char** argv);
+//! prismora-scene new-panorama: CommandNewPanorama.cpp.
+int runNewPanorama(int argc, char** argv);
+
 } // namespace prismora
 
 #endif
