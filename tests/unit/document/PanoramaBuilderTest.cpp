@@ -6,6 +6,7 @@
 #include "document/CVexelPanoramaScene.h"
 #include "document/VexelTags.h"
 #include "nodes/CVexelMeshSceneNode.h"
+#include "nodes/VexelNodeTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,37 @@ TEST_F(PanoramaBuilderTest, AnImageThatCannotBeReadIsNamedWithItsFace)
 	core::stringc error;
 	EXPECT_EQ(CPanoramaBuilder::createPanoramaScene(Device, std::vector<std::string>(5, Images[0]), Embedded, error), nullptr);
 	EXPECT_NE(std::string(error.c_str()).find("six images"), std::string::npos);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(PanoramaNewSceneTest, ANewPanoramaReplacesWhatTheSceneHeld)
+{
+	IrrlichtDevice* device = test::createNullDevice();
+	scene::ISceneManager* manager = device->getSceneManager()->createNewSceneManager(false);
+	CVexelPanoramaScene* scene = new CVexelPanoramaScene(manager);
+	manager->addEmptySceneNode();
+	scene->initNewScene();
+	scene::ISceneNode* first = scene->getPanoramaMeshNode();
+	ASSERT_NE(first, nullptr);
+	first->grab();
+	scene->initNewScene();
+	// One cube, a new one, and the old one no longer in the tree.
+	ASSERT_EQ(manager->getRootSceneNode()->getChildren().size(), 1u);
+	EXPECT_EQ(*manager->getRootSceneNode()->getChildren().begin(), scene->getPanoramaMeshNode());
+	EXPECT_NE(scene->getPanoramaMeshNode(), first);
+	EXPECT_EQ(first->getParent(), nullptr);
+	EXPECT_EQ(scene->getPanoramaMeshNode()->getType(), static_cast<scene::ESCENE_NODE_TYPE>(VEXEL_NODE_MESH));
+	EXPECT_EQ(scene->getPanoramaMeshNode()->getPosition(), core::vector3df(0, 0, 0));
+	EXPECT_TRUE(scene->setFaceTexture(EPF_BOTTOM, 0));
+	EXPECT_FALSE(scene->setFaceTexture(EPF_COUNT, 0));
+	first->drop();
+	scene->drop();
+	manager->drop();
+	device->drop();
 }
 
 } // namespace
