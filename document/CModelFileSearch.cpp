@@ -1,5 +1,8 @@
 #include "document/CModelFileSearch.h"
 
+#include "engine/CImageHeaderCheck.h"
+#include "platform/CFileKind.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -11,8 +14,9 @@ using namespace irr;
 namespace prismora
 {
 
-CModelFileSearch::CModelFileSearch(io::IFileSystem* fileSystem, const std::vector<std::string>& folders)
-	: FileSystem(fileSystem)
+CModelFileSearch::CModelFileSearch(io::IFileSystem* fileSystem, video::IVideoDriver* driver,
+	const std::vector<std::string>& folders)
+	: FileSystem(fileSystem), Driver(driver)
 {
 	std::set<std::string> seen;
 	for (const std::string& folder : folders)
@@ -83,25 +87,72 @@ std::string CModelFileSearch::findRealPath(const io::path& name) const
 	return index >= 0 ? std::string(Entries[index].RealPath.c_str()) : std::string();
 }
 
+bool CModelFileSearch::isImageName(const io::path& name) const
+{
+	if (!Driver)
+		return false;
+	for (u32 i = 0; i < Driver->getImageLoaderCount(); ++i)
+		if (Driver->getImageLoader(i)->isALoadableFileExtension(name))
+			return true;
+	return false;
+}
+
+io::IReadFile* CModelFileSearch::refuse(const io::path& name, const std::string& reason)
+{
+	Refused.push_back(keyOf(name) + ": " + reason);
+	// Zero bytes under a name of no known kind: no loader takes it by name or by content, and its size
+	// keeps the probes that seek back from the end inside it.
+	const u32 size = 64;
+	c8* memory = new c8[size]();
+	return FileSystem->createMemoryReadFile(memory, size, name + ".refused", true);
+}
+
 io::IReadFile* CModelFileSearch::createAndOpenFile(const io::path& filename)
 {
 	const s32 index = findFile(filename);
-	return index >= 0 ? createAndOpenFile(static_cast<u32>(index)) : 0;
+	if (index >= 0)
+		return createAndOpenFile(static_cast<u32>(index));
+	const CFileKind::E_FILE_KIND kind = CFileKind::getKind(filename.c_str());
+	if (kind == CFileKind::EFK_NONE)
+		return 0;
+	const io::path name = FileSystem->getAbsolutePath(filename);
+	if (kind != CFileKind::EFK_REGULAR && kind != CFileKind::EFK_EMPTY)
+		return refuse(name, std::string("it is ") + CFileKind::describe(kind));
+	return openChecked(filename.c_str(), name);
 }
 
 io::IReadFile* CModelFileSearch::createAndOpenFile(u32 index)
 {
 	if (index >= Entries.size())
 		return 0;
+	return openChecked(Entries[index].RealPath.c_str(), Entries[index].RealPath);
+}
+
+io::IReadFile* CModelFileSearch::openChecked(const std::string& path, const io::path& name)
+{
 	// Read here rather than through the file system, which would ask this archive again.
-	std::ifstream in(Entries[index].RealPath.c_str(), std::ios::binary);
+	std::ifstream in(path, std::ios::binary | std::ios::ate);
 	if (!in)
 		return 0;
-	std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-	c8* memory = new c8[bytes.size() + 1];
-	std::copy(bytes.begin(), bytes.end(), memory);
+	const std::streamoff size = in.tellg();
+	if (size < 0 || size > static_cast<std::streamoff>(MAX_FILE_SIZE))
+		return refuse(name, "it is larger than " + std::to_string(MAX_FILE_SIZE >> 20) + " MB");
+	in.seekg(0);
+	c8* memory = new c8[static_cast<size_t>(size) + 1];
+	if (!in.read(memory, size))
+	{
+		delete[] memory;
+		return refuse(name, "it cannot be read");
+	}
+	core::stringc reason;
+	if (isImageName(name) &&
+		!CImageHeaderCheck::check(reinterpret_cast<const u8*>(memory), static_cast<u32>(size), name, reason))
+	{
+		delete[] memory;
+		return refuse(name, reason.c_str());
+	}
 	// The memory file deletes the bytes with delete[] when dropped.
-	return FileSystem->createMemoryReadFile(memory, static_cast<s32>(bytes.size()), Entries[index].RealPath, true);
+	return FileSystem->createMemoryReadFile(memory, static_cast<s32>(size), name, true);
 }
 
 const io::path& CModelFileSearch::getFileName(u32 index) const

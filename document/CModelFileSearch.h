@@ -15,15 +15,27 @@ namespace prismora
 //! the author's machine), in a list of folders searched in order; and it notes every name asked for that
 //! neither it nor the disk has, so the importer can say which files are missing.
 /** Loaders ask IFileSystem::existFile and createAndOpenFile, which consult mounted archives first, so
-no loader needs to know about the folders. The folders are listed once, not recursively. */
+no loader needs to know about the folders. The folders are listed once, not recursively.
+
+Every file a loader opens while the archive is mounted passes through it, found in the folders or not,
+and is read into memory here: anything on disk that is not a regular file (a FIFO, a device), a file
+past MAX_FILE_SIZE, and an image the engine's image check refuses is never handed over. The loader gets
+a stand-in instead that no loader reads (its name and bytes match none), and the refusal is noted. */
 class CModelFileSearch : public irr::io::IFileArchive, public irr::io::IFileList
 {
 public:
-	//! fileSystem is not grabbed: the archive lives only while it is mounted on it.
-	CModelFileSearch(irr::io::IFileSystem* fileSystem, const std::vector<std::string>& folders);
+	//! Largest file handed to a loader.
+	static const irr::u32 MAX_FILE_SIZE = 512u << 20;
+
+	//! Neither is grabbed: the archive lives only while it is mounted on the file system. The driver's
+	//! image loaders tell which names are images (by extension); it may be 0.
+	CModelFileSearch(irr::io::IFileSystem* fileSystem, irr::video::IVideoDriver* driver,
+		const std::vector<std::string>& folders);
 
 	//! File names (without folder) asked for and found nowhere, in the order first asked.
 	std::vector<std::string> getMissingFiles() const;
+	//! "name: why" for each file kept from the loader, in order.
+	const std::vector<std::string>& getRefusedFiles() const { return Refused; }
 	//! The real path of a file the archive holds under that name (any folder, any case), or empty.
 	std::string findRealPath(const irr::io::path& name) const;
 
@@ -62,8 +74,15 @@ private:
 	};
 
 	irr::s32 indexOf(const std::string& key) const;
+	//! Reads the file at path into a memory file called name, unless it is refused.
+	irr::io::IReadFile* openChecked(const std::string& path, const irr::io::path& name);
+	//! Notes the refusal and returns the stand-in.
+	irr::io::IReadFile* refuse(const irr::io::path& name, const std::string& reason);
+	bool isImageName(const irr::io::path& name) const;
 
 	irr::io::IFileSystem* FileSystem;
+	irr::video::IVideoDriver* Driver;
+	std::vector<std::string> Refused;
 	std::vector<SEntry> Entries;
 	irr::io::path Root;
 	irr::io::path Empty;

@@ -5,11 +5,15 @@
 #include "document/CTextureEmbedder.h"
 #include "document/CVexelSerializer.h"
 #include "document/VexelTags.h"
+#include "engine/CImageHeaderCheck.h"
+#include "platform/CFileKind.h"
+#include "platform/CIsolatedRun.h"
 #include "nodes/CVexelAnimatedMeshSceneNode.h"
 #include "nodes/CVexelMeshSceneNode.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -41,6 +45,13 @@ u32 countVertices(const scene::IMesh* mesh)
 			if (buffer->getIndexCount() >= 3)
 				count += buffer->getVertexCount();
 	return count;
+}
+
+std::string seconds(unsigned milliseconds)
+{
+	char text[32];
+	snprintf(text, sizeof(text), "%g", milliseconds / 1000.0);
+	return text;
 }
 
 //! A whole non-negative number of frames, all of text.
@@ -89,22 +100,15 @@ bool CModelImporter::parseRange(const std::string& text, SVexelAnimationRange& r
 	return true;
 }
 
-scene::IAnimatedMesh* CModelImporter::loadMesh(const io::path& modelFile, std::vector<std::string>& missing,
-	core::stringc& error)
+scene::IAnimatedMesh* CModelImporter::loadThroughSearch(IrrlichtDevice* device, const io::path& modelFile,
+	const std::vector<std::string>& folders, std::vector<std::string>* missing, std::vector<std::string>* refused)
 {
-	const std::string model = modelFile.c_str();
-	scene::ISceneManager* manager = Device->getSceneManager();
-	io::IFileSystem* fileSystem = Device->getFileSystem();
+	scene::ISceneManager* manager = device->getSceneManager();
+	io::IFileSystem* fileSystem = device->getFileSystem();
 	io::IReadFile* file = fileSystem->createAndOpenFile(modelFile);
 	if (!file)
-	{
-		error = (model + ": cannot open the file").c_str();
 		return 0;
-	}
-	const std::string folder = folderOf(model);
-	std::vector<std::string> folders = { folder, folder + "/textures", folder + "/../textures" };
-	folders.insert(folders.end(), Options.SearchFolders.begin(), Options.SearchFolders.end());
-	CModelFileSearch* search = new CModelFileSearch(fileSystem, folders);
+	CModelFileSearch* search = new CModelFileSearch(fileSystem, device->getVideoDriver(), folders);
 	const s32 references = search->getReferenceCount();
 	fileSystem->addFileArchive(search);
 	// Irrlicht 1.8 keeps an added archive without grabbing it but drops it on removal.
@@ -114,7 +118,7 @@ scene::IAnimatedMesh* CModelImporter::loadMesh(const io::path& modelFile, std::v
 	scene::IMeshCache* cache = manager->getMeshCache();
 	const bool cachedBefore = cache->getMeshByName(file->getFileName()) != 0;
 	// Irrlicht's loaders log what they cannot read; the import reports its own messages instead.
-	ILogger* logger = Device->getLogger();
+	ILogger* logger = device->getLogger();
 	const ELOG_LEVEL level = logger->getLogLevel();
 	logger->setLogLevel(ELL_NONE);
 	scene::IAnimatedMesh* mesh = manager->getMesh(file);
@@ -129,10 +133,54 @@ scene::IAnimatedMesh* CModelImporter::loadMesh(const io::path& modelFile, std::v
 	}
 	fileSystem->removeFileArchive(search);
 	const std::string own = CModelFileSearch::keyOf(modelFile);
-	for (const std::string& name : search->getMissingFiles())
-		if (name != own)
-			missing.push_back(name);
+	if (missing)
+		for (const std::string& name : search->getMissingFiles())
+			if (name != own)
+				missing->push_back(name);
+	if (refused)
+		*refused = search->getRefusedFiles();
 	search->drop();
+	return mesh;
+}
+
+scene::IAnimatedMesh* CModelImporter::loadMesh(const io::path& modelFile, std::vector<std::string>& missing,
+	std::vector<std::string>& refused, core::stringc& error)
+{
+	const std::string model = modelFile.c_str();
+	const std::string folder = folderOf(model);
+	std::vector<std::string> folders = { folder, folder + "/textures", folder + "/../textures" };
+	folders.insert(folders.end(), Options.SearchFolders.begin(), Options.SearchFolders.end());
+
+	// Irrlicht's loaders trust their files: a damaged one can crash them or keep them reading forever.
+	// A trial load in a copy of this process, on a device of its own, finds out before this one loads it.
+	int signal = 0;
+	const CIsolatedRun::E_OUTCOME trial = CIsolatedRun::run(
+		[&]() {
+			SIrrlichtCreationParameters parameters;
+			parameters.DriverType = video::EDT_NULL;
+			parameters.LoggingLevel = ELL_NONE;
+			IrrlichtDevice* device = createDeviceEx(parameters);
+			return device && loadThroughSearch(device, modelFile, folders, 0, 0) != 0;
+		},
+		Options.TimeLimitMs, &signal);
+	if (trial == CIsolatedRun::EIO_CRASHED)
+	{
+		error = (model + ": Irrlicht's loader crashed on the model" +
+			(signal ? " (signal " + std::to_string(signal) + ")" : std::string()) + "; it is damaged or not what its name says").c_str();
+		return 0;
+	}
+	if (trial == CIsolatedRun::EIO_TIMED_OUT)
+	{
+		error = (model + ": Irrlicht's loader did not finish within " + seconds(Options.TimeLimitMs) +
+			" s; the model may be damaged").c_str();
+		return 0;
+	}
+	if (trial == CIsolatedRun::EIO_NOT_STARTED)
+	{
+		error = (model + ": cannot start the trial load (no process could be made)").c_str();
+		return 0;
+	}
+	scene::IAnimatedMesh* mesh = loadThroughSearch(Device, modelFile, folders, &missing, &refused);
 	if (!mesh)
 		error = (model + ": the loader could not read the model").c_str();
 	return mesh;
@@ -144,6 +192,18 @@ bool CModelImporter::applyTexture(scene::IMesh* mesh, const std::string& model, 
 	if (!Device->getFileSystem()->existFile(image.c_str()))
 	{
 		error = (model + ": texture " + image + ": no such file").c_str();
+		return false;
+	}
+	std::vector<u8> bytes;
+	core::stringc reason;
+	const bool readable = CFileKind::getKind(image.c_str()) == CFileKind::EFK_REGULAR &&
+		CTextureEmbedder::readFile(image, bytes);
+	if (!readable || !CImageHeaderCheck::check(bytes.data(), static_cast<u32>(bytes.size()), image.c_str(), reason))
+	{
+		if (!readable)
+			reason = "";
+		error = (model + ": texture " + image + ": not an image the player can read" +
+			(reason.size() ? std::string(" (") + reason.c_str() + ")" : std::string())).c_str();
 		return false;
 	}
 	ILogger* logger = Device->getLogger();
@@ -234,6 +294,13 @@ bool CModelImporter::importModel(const io::path& modelFile, scene::ISceneNode* p
 		error = (model + ": no such file").c_str();
 		return false;
 	}
+	// Opening a FIFO would wait for a writer; a device may never end.
+	const CFileKind::E_FILE_KIND kind = CFileKind::getKind(model.c_str());
+	if (kind != CFileKind::EFK_REGULAR && kind != CFileKind::EFK_NONE)
+	{
+		error = (model + ": not a regular file but " + CFileKind::describe(kind)).c_str();
+		return false;
+	}
 	bool loadable = false;
 	for (u32 i = 0; i < manager->getMeshLoaderCount() && !loadable; ++i)
 		loadable = manager->getMeshLoader(i)->isALoadableFileExtension(modelFile);
@@ -242,8 +309,8 @@ bool CModelImporter::importModel(const io::path& modelFile, scene::ISceneNode* p
 		error = (model + ": no model loader reads files of this kind").c_str();
 		return false;
 	}
-	std::vector<std::string> missing;
-	scene::IAnimatedMesh* mesh = loadMesh(modelFile, missing, error);
+	std::vector<std::string> missing, refused;
+	scene::IAnimatedMesh* mesh = loadMesh(modelFile, missing, refused, error);
 	if (!mesh)
 		return false;
 
@@ -273,6 +340,8 @@ bool CModelImporter::importModel(const io::path& modelFile, scene::ISceneNode* p
 	for (const std::string& name : missing)
 		Warnings.push_back(model + ": refers to " + name +
 			", found neither beside it nor in a textures folder beside or above it");
+	for (const std::string& refusal : refused)
+		Warnings.push_back(model + ": refers to " + refusal + "; left out");
 	if (!animated && !Options.Ranges.empty())
 		Warnings.push_back(model + ": has no skinned animation; the ranges are left out");
 	if (!skinned && mesh->getFrameCount() > 1)

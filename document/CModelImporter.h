@@ -21,6 +21,8 @@ struct SModelImportOptions
 	//! An image put on layer 0 of every material that has no texture there: for models whose textures
 	//! are chosen by the program showing them, as with many game models. Empty for none.
 	std::string Texture;
+	//! Longest a loader may take on the model, in milliseconds, before it is taken to be stuck.
+	unsigned TimeLimitMs = 60000;
 };
 
 //! Imports models through the loaders of the Irrlicht the player runs on, so whatever the player's
@@ -59,9 +61,14 @@ public:
 	static irr::scene::SMesh* createStaticCopy(const irr::scene::IMesh* mesh);
 
 private:
-	//! Loads the model with the search archive mounted; 0 with error set.
+	//! Loads the model with the search archive mounted, after a trial load in a child process shows that
+	//! the loader neither crashes nor hangs on it; 0 with error set.
 	irr::scene::IAnimatedMesh* loadMesh(const irr::io::path& modelFile, std::vector<std::string>& missing,
-		irr::core::stringc& error);
+		std::vector<std::string>& refused, irr::core::stringc& error);
+	//! Loads on device with a search archive over folders mounted; the mesh is grabbed for the caller and
+	//! no longer in the cache (unless it was before). missing and refused may be 0.
+	static irr::scene::IAnimatedMesh* loadThroughSearch(irr::IrrlichtDevice* device, const irr::io::path& modelFile,
+		const std::vector<std::string>& folders, std::vector<std::string>* missing, std::vector<std::string>* refused);
 	//! Puts the options' texture on the materials without one; false with error set when it cannot be read.
 	bool applyTexture(irr::scene::IMesh* mesh, const std::string& model, irr::core::stringc& error);
 	//! Embeds the textures of every buffer's material; those that cannot be read are taken off.

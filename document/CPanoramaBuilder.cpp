@@ -1,6 +1,8 @@
 #include "document/CPanoramaBuilder.h"
 
 #include "document/CTextureEmbedder.h"
+#include "engine/CImageHeaderCheck.h"
+#include "platform/CFileKind.h"
 
 using namespace irr;
 
@@ -32,6 +34,23 @@ CVexelPanoramaScene* CPanoramaBuilder::createPanoramaScene(IrrlichtDevice* devic
 		if (!device->getFileSystem()->existFile(image.c_str()))
 		{
 			error = (what + ": no such file").c_str();
+			return 0;
+		}
+		// Opening a FIFO would wait for a writer; Irrlicht's image loaders trust their headers.
+		const CFileKind::E_FILE_KIND kind = CFileKind::getKind(image.c_str());
+		std::vector<u8> bytes;
+		core::stringc reason;
+		if (kind != CFileKind::EFK_REGULAR)
+			reason = kind == CFileKind::EFK_EMPTY ? "an empty file" : (std::string("not a regular file but ") + CFileKind::describe(kind)).c_str();
+		else if (!CTextureEmbedder::readFile(image, bytes))
+			reason = "cannot be read";
+		else if (CImageHeaderCheck::check(bytes.data(), static_cast<u32>(bytes.size()), image.c_str(), reason))
+			reason = "";
+		else if (reason.size() == 0)
+			reason = "refused by the image check";
+		if (reason.size())
+		{
+			error = (what + ": not an image the player can read (" + reason.c_str() + ")").c_str();
 			return 0;
 		}
 		// The driver logs its own failure; the message below says which face it was.

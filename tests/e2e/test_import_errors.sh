@@ -9,6 +9,9 @@ b3d=/usr/share/games/minetest/games/minetest_game/mods/player_api/models/charact
 printf 'BB3D' >"$WORK/broken.b3d"
 printf 'not a model\n' >"$WORK/notes.xyz"
 printf 'not an image\n' >"$WORK/notes.png"
+mkfifo "$WORK/pipe.obj"
+# Cut in half, the character keeps Irrlicht's B3D loader reading forever.
+head -c $(($(stat -c %s "$b3d") / 2)) "$b3d" >"$WORK/cut.b3d"
 for face in front right back left top bottom; do convert -size 4x4 xc:red "$WORK/$face.png"; done
 faces=("$WORK/front.png" "$WORK/right.png" "$WORK/back.png" "$WORK/left.png" "$WORK/top.png" "$WORK/bottom.png")
 
@@ -28,6 +31,9 @@ expect() {
 }
 out="$WORK/out/out.vxl"
 expect 1 "$WORK/absent.obj: no such file" "$SCENE" import-mesh "$WORK/absent.obj" -o "$out"
+expect 1 "$WORK/pipe.obj: not a regular file but a FIFO" "$SCENE" import-mesh "$WORK/pipe.obj" -o "$out"
+expect 2 "cut.b3d: Irrlicht's loader did not finish within 1 s" "$SCENE" import-mesh "$WORK/cut.b3d" -o "$out" --time-limit 1
+expect 2 '--time-limit needs seconds' "$SCENE" import-mesh "$b3d" -o "$out" --time-limit soon
 expect 2 "no model loader reads files of this kind" "$SCENE" import-mesh "$WORK/notes.xyz" -o "$out"
 expect 2 "$WORK/broken.b3d: the model holds no geometry" "$SCENE" import-mesh "$WORK/broken.b3d" -o "$out"
 expect 2 'range "walk" is not NAME:FIRST-LAST' "$SCENE" import-mesh "$b3d" -o "$out" --range walk
@@ -36,6 +42,7 @@ expect 2 "texture $WORK/notes.png: not an image" "$SCENE" import-mesh "$b3d" -o 
 expect 2 'the output must end in .vxl' "$SCENE" import-mesh "$b3d" -o "$WORK/out/part.json"
 expect 2 'usage: prismora-scene import-mesh' "$SCENE" import-mesh "$b3d"
 expect 1 "back image $WORK/absent.png: no such file" "$SCENE" new-panorama "${faces[@]:0:2}" "$WORK/absent.png" "${faces[@]:3}" -o "$out"
+expect 2 "left image $WORK/pipe.obj: not an image the player can read (not a regular file but a FIFO)" "$SCENE" new-panorama "${faces[@]:0:3}" "$WORK/pipe.obj" "${faces[@]:4}" -o "$out"
 expect 2 "top image $WORK/notes.png: not an image" "$SCENE" new-panorama "${faces[@]:0:4}" "$WORK/notes.png" "${faces[5]}" -o "$out"
 expect 2 'usage: prismora-scene new-panorama' "$SCENE" new-panorama "${faces[@]:0:5}" -o "$out"
 expect 2 'the output must end in .vxl' "$SCENE" new-panorama "${faces[@]}" -o "$WORK/out/pano.json"

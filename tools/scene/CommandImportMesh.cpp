@@ -4,10 +4,12 @@
 #include "document/CVexel3DScene.h"
 #include "engine/CSceneManagerExtension.h"
 #include "nodes/CVexelLightSceneNode.h"
+#include "platform/CFileKind.h"
 #include "tools/scene/SceneCommands.h"
 #include "tools/scene/SceneToolSupport.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -20,8 +22,11 @@ namespace
 {
 
 const char* USAGE = "usage: prismora-scene import-mesh MODEL -o OUTPUT.vxl [--range NAME:FIRST-LAST ...] [--texture IMAGE]\n"
+					"                                [--time-limit SECONDS]\n"
 					"  --range    a named animation range of a skinned model; the first is the one it plays\n"
-					"  --texture  an image for the materials the model gives none (its file names the texture)\n";
+					"  --texture  an image for the materials the model gives none (its file names the texture)\n"
+					"  --time-limit  the longest the model's loader may take (default 60 s); a damaged model can\n"
+					"             keep it reading forever\n";
 
 //! Places the scene's default camera in front of the model (looking along +Z, as a camera does by
 //! default) at a distance that shows all of it, and lights it from above the camera's left shoulder.
@@ -69,6 +74,17 @@ int runImportMesh(int argc, char** argv)
 		}
 		else if (arg == "--texture" && i + 1 < argc)
 			options.Texture = argv[++i];
+		else if (arg == "--time-limit" && i + 1 < argc)
+		{
+			char* end = 0;
+			const double seconds = strtod(argv[++i], &end);
+			if (!end || *end || !(seconds > 0 && seconds <= 3600))
+			{
+				fprintf(stderr, "prismora-scene import-mesh: --time-limit needs seconds from 0 to 3600, got \"%s\"\n", argv[i]);
+				return SCENE_TOOL_INVALID;
+			}
+			options.TimeLimitMs = static_cast<unsigned>(seconds * 1000 + 0.5);
+		}
 		else if (model.empty() && !arg.empty() && arg[0] != '-')
 			model = arg;
 		else
@@ -90,9 +106,11 @@ int runImportMesh(int argc, char** argv)
 		fprintf(stderr, "prismora-scene import-mesh: cannot start Irrlicht\n");
 		return SCENE_TOOL_UNREADABLE;
 	}
-	if (!device->getFileSystem()->existFile(model.c_str()))
+	const CFileKind::E_FILE_KIND kind = CFileKind::getKind(model.c_str());
+	if (!device->getFileSystem()->existFile(model.c_str()) || (kind != CFileKind::EFK_REGULAR && kind != CFileKind::EFK_NONE))
 	{
-		fprintf(stderr, "prismora-scene import-mesh: %s: no such file\n", model.c_str());
+		fprintf(stderr, "prismora-scene import-mesh: %s: %s\n", model.c_str(),
+			kind == CFileKind::EFK_NONE ? "no such file" : (std::string("not a regular file but ") + CFileKind::describe(kind)).c_str());
 		device->drop();
 		return SCENE_TOOL_UNREADABLE;
 	}

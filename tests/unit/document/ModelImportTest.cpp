@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 using namespace irr;
 using namespace prismora;
@@ -261,14 +262,22 @@ TEST_F(ModelImportTest, TexturesAreFoundByFileNameAndMissingOnesAreWarnedAbout)
 	// An OBJ as exported on another machine: the material library names its images by a foreign path
 	// and in other case; one is in the textures folder beside the model, the other nowhere.
 	writeText("model/quad.obj", "mtllib quad.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
-								"usemtl brick\nf 1/1 2/2 3/3\nusemtl glass\nf 1/1 3/3 4/4\n");
-	writeText("model/quad.mtl", "newmtl brick\nKd 1 1 1\nmap_Kd C:\\Art\\Brick.BMP\nnewmtl glass\nKd 1 1 1\nmap_Kd gone.png\n");
+								"usemtl brick\nf 1/1 2/2 3/3\nusemtl glass\nf 1/1 3/3 4/4\nusemtl tin\nf 2/2 3/3 4/4\n");
+	writeText("model/quad.mtl", "newmtl brick\nKd 1 1 1\nmap_Kd C:\\Art\\Brick.BMP\nnewmtl glass\nKd 1 1 1\nmap_Kd gone.png\n"
+								"newmtl tin\nKd 1 1 1\nmap_Kd tin.bmp\n");
+	// A BMP whose header claims more pixels than the file holds: the image check keeps it from the loader.
+	std::vector<u8> hostile = test::bmpBytes(2, 2, 10);
+	test::patchU32(hostile, 18, 4000);
+	writeBytes("model/tin.bmp", hostile);
 	writeBytes("model/textures/brick.bmp", test::bmpBytes(2, 2, 200));
 	core::stringc error;
 	ASSERT_TRUE(import(Folder + "/model/quad.obj", SModelImportOptions(), error)) << error.c_str();
-	ASSERT_EQ(Warnings.size(), 1u);
-	EXPECT_NE(Warnings[0].find(Folder + "/model/quad.obj"), std::string::npos) << Warnings[0];
+	ASSERT_EQ(Warnings.size(), 2u);
+	for (const std::string& warning : Warnings)
+		EXPECT_EQ(warning.find(Folder + "/model/quad.obj: refers to "), 0u) << warning;
 	EXPECT_NE(Warnings[0].find("gone.png"), std::string::npos) << Warnings[0];
+	EXPECT_NE(Warnings[1].find("tin.bmp: "), std::string::npos) << Warnings[1];
+	EXPECT_NE(Warnings[1].find("; left out"), std::string::npos) << Warnings[1];
 	ASSERT_EQ(Embedded.size(), 1u);
 	EXPECT_EQ(Embedded[0].Name, "brick.bmp");
 	EXPECT_EQ(Embedded[0].Bytes, test::bmpBytes(2, 2, 200));
@@ -314,6 +323,14 @@ TEST_F(ModelImportTest, FailuresNameTheModelAndChangeNothing)
 	ASSERT_TRUE(std::filesystem::exists(CHARACTER));
 	SModelImportOptions pastTheEnd;
 	pastTheEnd.Ranges.push_back({ "run", 200, 230, 0 });
+	// Irrlicht's B3D loader never ends on this cut.
+	std::vector<u8> b3d;
+	ASSERT_TRUE(CTextureEmbedder::readFile(CHARACTER, b3d));
+	b3d.resize(b3d.size() / 2);
+	SModelImportOptions shortLimit;
+	shortLimit.TimeLimitMs = 1500;
+	const std::string fifo = Folder + "/pipe.obj";
+	ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
 	SModelImportOptions noTexture, badTexture;
 	noTexture.Texture = Folder + "/none.png";
 	badTexture.Texture = writeText("skin.png", "not an image");
@@ -332,6 +349,8 @@ TEST_F(ModelImportTest, FailuresNameTheModelAndChangeNothing)
 		{ "no faces", writeText("points.obj", "v 0 0 0\nv 1 0 0\n"), {}, "the loader could not read the model" },
 		{ "no geometry", writeText("broken.b3d", "BB3D"), {}, "holds no geometry" },
 		{ "range past the end", CHARACTER, pastTheEnd, "range run ends at frame 230, after the model's last frame 219" },
+		{ "loader never ends", writeBytes("cut.b3d", b3d), shortLimit, "Irrlicht's loader did not finish within 1.5 s" },
+		{ "a FIFO", fifo, {}, "not a regular file but a FIFO" },
 		{ "texture missing", CHARACTER, noTexture, "texture " + Folder + "/none.png: no such file" },
 		{ "texture unreadable", CHARACTER, badTexture, "texture " + Folder + "/skin.png: not an image" },
 	};

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 using namespace irr;
 using namespace prismora;
@@ -162,6 +163,10 @@ TEST_F(PanoramaBuilderTest, OneImageOnEveryFaceIsEmbeddedOnce)
 TEST_F(PanoramaBuilderTest, AnImageThatCannotBeReadIsNamedWithItsFace)
 {
 	std::ofstream(Folder + "/notes.bmp") << "not an image";
+	std::vector<u8> hostile = test::bmpBytes(2, 2, 10);
+	test::patchU32(hostile, 18, 4000);
+	std::ofstream(Folder + "/tall.bmp", std::ios::binary).write(reinterpret_cast<const char*>(hostile.data()), hostile.size());
+	ASSERT_EQ(mkfifo((Folder + "/pipe.png").c_str(), 0600), 0);
 	struct SCase
 	{
 		u32 Face;
@@ -171,6 +176,8 @@ TEST_F(PanoramaBuilderTest, AnImageThatCannotBeReadIsNamedWithItsFace)
 	const SCase cases[] = {
 		{ EPF_BACK, Folder + "/absent.png", "back image " + Folder + "/absent.png: no such file" },
 		{ EPF_BOTTOM, Folder + "/notes.bmp", "bottom image " + Folder + "/notes.bmp: not an image" },
+		{ EPF_TOP, Folder + "/tall.bmp", "top image " + Folder + "/tall.bmp: not an image the player can read (" },
+		{ EPF_LEFT, Folder + "/pipe.png", "left image " + Folder + "/pipe.png: not an image the player can read (not a regular file but a FIFO)" },
 	};
 	for (const SCase& c : cases)
 	{
