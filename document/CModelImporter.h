@@ -32,7 +32,11 @@ with skinned animation becomes one animated mesh node over a document skinned me
 options' named ranges, registered in the scene manager's mesh cache under the name it is embedded under
 (the model's file name). Textures are embedded under their file names and the materials refer to them
 by those names. Other animated meshes (morph targets such as MD2) keep their first frame only, with a
-warning. The node is named after the model's file name without extension. */
+warning. The node is named after the model's file name without extension.
+
+The loaders trust their files, so the model is first loaded in a child process (CIsolatedRun): a model
+that crashes the loader or keeps it reading past the time limit fails the import with a message instead.
+While a loader runs, every file it opens passes the checks of CModelFileSearch. */
 class CModelImporter : public ISceneImporter
 {
 public:
