@@ -298,6 +298,29 @@ TEST_F(ModelImportTest, TexturesAreFoundByFileNameAndMissingOnesAreWarnedAbout)
 	EXPECT_EQ(textured, 1u);
 }
 
+TEST_F(ModelImportTest, ASkinnedKindOfModelWithoutAnimationBecomesAMeshNode)
+{
+	// Irrlicht's X loader gives a skinned mesh even for a file without frames.
+	const std::string model = writeText("triangle.x",
+		"xof 0303txt 0032\nMesh {\n 3;\n 0.0;0.0;0.0;,\n 1.0;0.0;0.0;,\n 0.0;1.0;0.0;;\n 1;\n 3;0,1,2;;\n}\n");
+	SModelImportOptions options;
+	options.Ranges.push_back({ "wave", 0, 1, 0 });
+	core::stringc error;
+	ASSERT_TRUE(import(model, options, error)) << error.c_str();
+	ASSERT_EQ(Warnings.size(), 1u);
+	EXPECT_EQ(Warnings[0], model + ": has no skinned animation; the ranges are left out");
+	EXPECT_TRUE(Embedded.empty());
+	scene::ISceneManager* manager = saveAndLoad();
+	ASSERT_NE(manager, nullptr);
+	CVexelMeshSceneNode* node = static_cast<CVexelMeshSceneNode*>(
+		manager->getSceneNodeFromType(static_cast<scene::ESCENE_NODE_TYPE>(VEXEL_NODE_MESH)));
+	ASSERT_NE(node, nullptr);
+	ASSERT_NE(node->getOwnMesh(), nullptr);
+	ASSERT_EQ(node->getOwnMesh()->getMeshBufferCount(), 1u);
+	EXPECT_EQ(node->getOwnMesh()->getMeshBuffer(0)->getVertexCount(), 3u);
+	EXPECT_EQ(node->getOwnMesh()->getBoundingBox().MaxEdge, core::vector3df(1, 1, 0));
+}
+
 TEST_F(ModelImportTest, TwoImportsOfOneModelShareItsTexturesAndNameTheirMeshesApart)
 {
 	ASSERT_TRUE(std::filesystem::exists(CHARACTER));
