@@ -6,6 +6,18 @@
 namespace prismora
 {
 
+//! The faces of a new panorama scene's cube, in the order of its mesh buffers.
+enum E_PANORAMA_FACE
+{
+	EPF_FRONT = 0, //!< +Z, ahead of a camera in its default direction
+	EPF_RIGHT,     //!< +X
+	EPF_BACK,      //!< -Z
+	EPF_LEFT,      //!< -X
+	EPF_TOP,       //!< +Y
+	EPF_BOTTOM,    //!< -Y
+	EPF_COUNT
+};
+
 //! A panorama scene: the viewer stands inside a textured enclosure with clickable hotspots.
 class CVexelPanoramaScene : public CVexelScene
 {
@@ -16,6 +28,13 @@ public:
 	irr::s32 getSceneType() const override { return 1; }
 	void writeScene(CVexelSerializer* writer) const override;
 	void readScene(CVexelDeserializer* reader, bool reloadOnly) override;
+	//! Clears the scene and builds the enclosure of a new panorama: a mesh node at the origin owning a
+	//! cube of edge 100, one buffer per face in E_PANORAMA_FACE order, seen from inside (each face's image
+	//! upright and unmirrored to a viewer at the centre), unlit.
+	void initNewScene() override;
+	//! Shows texture (grabbed by the material; 0 clears) on a face of the panorama mesh. False without a
+	//! panorama mesh node owning a buffer for that face.
+	bool setFaceTexture(E_PANORAMA_FACE face, irr::video::ITexture* texture);
 
 	//! First mesh node of the tree, or 0.
 	irr::scene::ISceneNode* getPanoramaMeshNode() const { return PanoramaMeshNode; }

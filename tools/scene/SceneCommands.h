@@ -27,6 +27,10 @@ struct SSceneCommand
 //! info DOCUMENT [--json]: a document's or a published game's content and what could not be read.
 int runInfo(int argc, char** argv);
 extern const char* const INFO_USAGE;
+//! prismora-scene import-mesh: CommandImportMesh.cpp.
+int runImportMesh(int argc, char** argv);
+//! prismora-scene new-panorama: CommandNewPanorama.cpp.
+int runNewPanorama(int argc, char** argv);
 
 } // namespace prismora
 

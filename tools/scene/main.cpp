@@ -12,6 +12,10 @@ namespace
 // Subcommands, one entry each; add new ones here.
 const SSceneCommand COMMANDS[] = {
 	{ "info", INFO_USAGE, runInfo },
+	{ "import-mesh", "import-mesh MODEL -o OUTPUT.vxl [--range NAME:FIRST-LAST ...] [--texture IMAGE]  a document showing a model",
+		runImportMesh },
+	{ "new-panorama", "new-panorama FRONT RIGHT BACK LEFT TOP BOTTOM -o OUTPUT.vxl  a panorama document from six images",
+		runNewPanorama },
 	{ 0, 0, 0 }
 };
 

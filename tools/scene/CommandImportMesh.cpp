@@ -1,0 +1,158 @@
+// prismora-scene import-mesh: a document with one 3D scene showing an imported model.
+#include "document/CDocumentFileWriter.h"
+#include "document/CModelImporter.h"
+#include "document/CVexel3DScene.h"
+#include "engine/CSceneManagerExtension.h"
+#include "nodes/CVexelLightSceneNode.h"
+#include "platform/CFileKind.h"
+#include "tools/scene/SceneCommands.h"
+#include "tools/scene/SceneToolSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+using namespace irr;
+
+namespace prismora
+{
+
+namespace
+{
+
+const char* USAGE = "usage: prismora-scene import-mesh MODEL -o OUTPUT.vxl [--range NAME:FIRST-LAST ...] [--texture IMAGE]\n"
+					"                                [--time-limit SECONDS]\n"
+					"  --range    a named animation range of a skinned model; the first is the one it plays\n"
+					"  --texture  an image for the materials the model gives none (its file names the texture)\n"
+					"  --time-limit  the longest the model's loader may take (default 60 s); a damaged model can\n"
+					"             keep it reading forever\n";
+
+//! Places the scene's default camera in front of the model (looking along +Z, as a camera does by
+//! default) at a distance that shows all of it, and lights it from above the camera's left shoulder.
+void frameModel(CVexel3DScene* scene, scene::ISceneNode* node)
+{
+	node->updateAbsolutePosition();
+	core::aabbox3df box = node->getBoundingBox();
+	node->getAbsoluteTransformation().transformBoxEx(box);
+	const core::vector3df centre = box.getCenter();
+	// The player's default camera sees 72 degrees vertically; 1.8 bounding radii keep the model inside.
+	const f32 radius = core::max_(box.getExtent().getLength() / 2.0f, 0.01f);
+	scene->DefaultCameraTarget = centre;
+	scene->DefaultCameraPosition = centre - core::vector3df(0, 0, 1.8f * radius);
+	scene::ISceneManager* manager = scene->getSceneManager();
+	manager->setAmbientLight(video::SColorf(0.45f, 0.45f, 0.45f));
+	CVexelLightSceneNode* light = new CVexelLightSceneNode(manager->getRootSceneNode(), manager, -1,
+		scene->DefaultCameraPosition, video::SColorf(0.75f, 0.75f, 0.75f), 4.0f * radius);
+	light->setName("Light");
+	light->setLightType(video::ELT_DIRECTIONAL);
+	light->setRotation(core::vector3df(35, 25, 0));
+	light->drop();
+}
+
+} // namespace
+
+int runImportMesh(int argc, char** argv)
+{
+	std::string model, output;
+	SModelImportOptions options;
+	for (int i = 0; i < argc; ++i)
+	{
+		const std::string arg = argv[i];
+		if (arg == "-o" && i + 1 < argc)
+			output = argv[++i];
+		else if (arg == "--range" && i + 1 < argc)
+		{
+			SVexelAnimationRange range;
+			std::string error;
+			if (!CModelImporter::parseRange(argv[++i], range, error))
+			{
+				fprintf(stderr, "prismora-scene import-mesh: %s\n", error.c_str());
+				return SCENE_TOOL_INVALID;
+			}
+			options.Ranges.push_back(range);
+		}
+		else if (arg == "--texture" && i + 1 < argc)
+			options.Texture = argv[++i];
+		else if (arg == "--time-limit" && i + 1 < argc)
+		{
+			char* end = 0;
+			const double seconds = strtod(argv[++i], &end);
+			if (!end || *end || !(seconds > 0 && seconds <= 3600))
+			{
+				fprintf(stderr, "prismora-scene import-mesh: --time-limit needs seconds from 0 to 3600, got \"%s\"\n", argv[i]);
+				return SCENE_TOOL_INVALID;
+			}
+			options.TimeLimitMs = static_cast<unsigned>(seconds * 1000 + 0.5);
+		}
+		else if (model.empty() && !arg.empty() && arg[0] != '-')
+			model = arg;
+		else
+		{
+			fprintf(stderr, "prismora-scene import-mesh: unexpected argument \"%s\"\n%s", arg.c_str(), USAGE);
+			return SCENE_TOOL_INVALID;
+		}
+	}
+	if (model.empty() || output.empty())
+	{
+		fputs(USAGE, stderr);
+		return SCENE_TOOL_INVALID;
+	}
+	if (!checkSceneToolOutput("import-mesh", output))
+		return SCENE_TOOL_INVALID;
+	IrrlichtDevice* device = createSceneToolDevice();
+	if (!device)
+	{
+		fprintf(stderr, "prismora-scene import-mesh: cannot start Irrlicht\n");
+		return SCENE_TOOL_UNREADABLE;
+	}
+	const CFileKind::E_FILE_KIND kind = CFileKind::getKind(model.c_str());
+	if (!device->getFileSystem()->existFile(model.c_str()) || (kind != CFileKind::EFK_REGULAR && kind != CFileKind::EFK_NONE))
+	{
+		fprintf(stderr, "prismora-scene import-mesh: %s: %s\n", model.c_str(),
+			kind == CFileKind::EFK_NONE ? "no such file" : (std::string("not a regular file but ") + CFileKind::describe(kind)).c_str());
+		device->drop();
+		return SCENE_TOOL_UNREADABLE;
+	}
+
+	scene::ISceneManager* manager = device->getSceneManager()->createNewSceneManager(false);
+	CVexel3DScene* scene = new CVexel3DScene(manager);
+	manager->drop();
+	CModelImporter* importer = new CModelImporter(device);
+	importer->setOptions(options);
+	std::vector<SVexelEmbeddedFile> embedded;
+	core::stringc importError;
+	const bool imported = importer->importModel(model.c_str(), manager->getRootSceneNode(), embedded, importError);
+	for (const std::string& warning : importer->getWarnings())
+		fprintf(stderr, "prismora-scene import-mesh: warning: %s\n", warning.c_str());
+	int result = SCENE_TOOL_OK;
+	if (!imported)
+	{
+		fprintf(stderr, "prismora-scene import-mesh: %s\n", importError.c_str());
+		result = SCENE_TOOL_INVALID;
+	}
+	else
+	{
+		scene::ISceneNode* node = importer->getImportedNode();
+		scene->setName(node->getName());
+		setBackgroundColor(manager, video::SColor(0xFF203040));
+		frameModel(scene, node);
+		CVexelDocument* document = new CVexelDocument(device, 0);
+		document->getSettings().Title = node->getName();
+		document->addScene(scene);
+		document->setStartSceneIndex(0);
+		std::string writeError;
+		if (!CDocumentFileWriter::write(document, embedded, output, writeError))
+		{
+			fprintf(stderr, "prismora-scene import-mesh: %s\n", writeError.c_str());
+			result = SCENE_TOOL_UNREADABLE;
+		}
+		document->drop();
+	}
+	importer->drop();
+	scene->drop();
+	device->drop();
+	return result;
+}
+
+} // namespace prismora
