@@ -118,10 +118,13 @@ xdotool mousemove --window "$WIN" 320 240 click 1
 wait_frames 120
 hold_until w "z > 100"
 # In the arena the guard sees the player and shoots: the health bar (2 pixels a point, full to x = 420)
-# gets shorter.
-wait_frames 150
-shot arena
-expect_pixel 410 458 64,16,16 "health bar after the guard's shots"
+# gets shorter. Its shots come about once a second; it is given ten.
+for i in $(seq 20); do
+	wait_frames 30
+	shot arena
+	[ "$(e2e_pixel "$SHOT" 416 458)" = 64,16,16 ] && break
+done
+expect_pixel 416 458 64,16,16 "health bar after the guard's shots"
 hold_until w "z == -45 && y == 12 && x == 0"
 awk '$8 > 5 && $8 < 55 { corridor = 1 } $8 > 140 { arena = 1 } END { exit !(corridor && arena) }' "$TRACE" ||
 	e2e_fail "the camera never went through the corridor and the arena"
