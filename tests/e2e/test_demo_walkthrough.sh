@@ -8,7 +8,7 @@
 #   shrinks), and on into the portal, whose proximity trigger shows the closing scene (its own
 #   background colour); Enter there starts the level again with the score kept;
 #   the on-screen joystick walks the camera forward;
-#   and 600 frames on the null driver finish.
+#   600 frames on the null driver finish, and the machine's hum is heard at the start.
 # Fixed steps make the camera's path the same whatever the machine's speed; walking waits for the trace.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
@@ -18,10 +18,19 @@ size=$(stat -c %s "$DEMO")
 echo "demo document: $size bytes"
 [ "$size" -lt 2000000 ] || e2e_fail "the demo document has grown to $size bytes"
 
-timeout 60 "$PLAYER" "$DEMO" --driver=null --frames=600 --fixed-step=16 --log="$WORK/null.log" 2>"$WORK/null.err" ||
+timeout 60 "$PLAYER" "$DEMO" --driver=null --frames=600 --fixed-step=16 --store="$WORK/null-store" --log="$WORK/null.log" 2>"$WORK/null.err" ||
 	e2e_fail "600 frames on the null driver: exit $?: $(cat "$WORK/null.err")"
 [ ! -s "$WORK/null.err" ] || e2e_fail "the null-driver run complained: $(cat "$WORK/null.err")"
 ! grep -E "^document:|script:[0-9]+:" "$WORK/null.log" || e2e_fail "the demo did not load or run cleanly"
+
+# The machine in the hall hums (a looping 3D sound): OpenAL's wave backend records what the player plays
+# in its first two seconds, where nothing else sounds.
+printf '[general]\ndrivers=wave\nchannels=mono\nsample-type=int16\n[wave]\nfile=%s\n' "$WORK/hum.wav" >"$WORK/wave.conf"
+ALSOFT_CONF="$WORK/wave.conf" timeout 60 "$PLAYER" "$DEMO" --driver=null --frames=120 --store="$WORK/null-store" >"$WORK/hear.log" 2>&1 ||
+	e2e_fail "playing with the wave backend: $(cat "$WORK/hear.log")"
+hum=$(sox "$WORK/hum.wav" -n trim 0.5 1 stat 2>&1 | awk '/^RMS +amplitude/ { printf "%d\n", $3 * 32768 }')
+echo "the machine's hum at the start: RMS $hum"
+[ "${hum:-0}" -gt 300 ] || e2e_fail "the machine's hum is not heard at the start (RMS ${hum:-none})"
 
 e2e_start_display --wm
 STORE="$WORK/store"
