@@ -308,19 +308,21 @@ void addDoor(scene::ISceneManager* manager, const STextures& t)
 //! The guard patrols the arena, shoots at the player in sight and falls to three hits of the player's.
 void addGuard(scene::ISceneManager* manager, const STextures& t)
 {
-	CVexelMeshSceneNode* guard = addBox(manager, "Guard", core::vector3df(10, 20, 10), core::vector3df(35, 11, 125),
+	CVexelMeshSceneNode* guard = addBox(manager, "Guard", core::vector3df(8, 20, 8), core::vector3df(15, 11, 120),
 		t.Guard, 10, video::SColor(0xFFFFFFFF), false, ID_GUARD);
 	// Its visor and gun face +Z, the way the actor turns when it walks or aims.
-	addBox(manager, "Guard visor", core::vector3df(8, 3, 1), core::vector3df(0, 5, 5.2f), 0, 8,
+	addBox(manager, "Guard visor", core::vector3df(6, 3, 1), core::vector3df(0, 5, 4.2f), 0, 8,
 		video::SColor(0xFF40E0FF), false, -1, guard);
-	addBox(manager, "Guard gun", core::vector3df(2, 2, 8), core::vector3df(5.5f, 0, 5), 0, 8,
+	addBox(manager, "Guard gun", core::vector3df(2, 2, 8), core::vector3df(5, 0, 4), 0, 8,
 		video::SColor(0xFF303030), false, -1, guard);
 
 	CVexelAnimatorGameAI* actor = new CVexelAnimatorGameAI(manager);
 	actor->setMode(CVexelAnimatorGameAI::EM_PATROL);
 	actor->setMovementSpeed(25);
 	actor->setActivationRadius(90);
-	actor->setPatrolRadius(40);
+	// Patrol points lie up to half the radius from home in x and z, most of the arena; nearer ones than
+	// the guard's own width are skipped.
+	actor->setPatrolRadius(80);
 	actor->setTags("enemy");
 	actor->setAttacksActorsWithTags("player");
 	CPMActionHandler* attack = listOf({ shoot(4, 120), playSound("zap.wav") });
@@ -331,7 +333,7 @@ void addGuard(scene::ISceneManager* manager, const STextures& t)
 	die->drop();
 	attach(guard, actor);
 	// Walls keep the guard in the arena: the actor walks straight, the response slides it along them.
-	attach(guard, new CVexelAnimatorCollisionResponse(manager, 0, core::vector3df(5, 10, 5), core::vector3df(0, -1, 0),
+	attach(guard, new CVexelAnimatorCollisionResponse(manager, 0, core::vector3df(4, 10, 4), core::vector3df(0, -1, 0),
 		core::vector3df(0, 0, 0)));
 }
 
