@@ -75,6 +75,7 @@ struct STextures
 	video::ITexture* Crystal;
 	video::ITexture* Guard;
 	video::ITexture* Portal;
+	video::ITexture* Pad;
 	video::ITexture* Knob;
 };
 
@@ -127,13 +128,24 @@ STextures makeTextures(CDemoAssets& assets)
 		const f32 wave = 0.5f + 0.5f * std::sin(r * 0.6f + std::atan2(dy, dx) * 3.0f);
 		return video::SColor(255, static_cast<u32>(120 + 100 * wave), static_cast<u32>(60 + 160 * (1 - wave)), 255);
 	});
-	// Joystick knob: a light disc with a rim, transparent around it.
-	t.Knob = assets.addTexture("knob.png", 64, [](u32 x, u32 y, u32 size) {
+	// Joystick pad: a dim disc with a rim and four arrow marks; the knob is drawn over it at the deflection.
+	t.Pad = assets.addTexture("pad.png", 128, [](u32 x, u32 y, u32 size) {
 		const f32 dx = x + 0.5f - size / 2.0f, dy = y + 0.5f - size / 2.0f;
 		const f32 r = std::sqrt(dx * dx + dy * dy) / (size / 2.0f);
 		if (r > 1.0f)
 			return video::SColor(0, 0, 0, 0);
-		return r > 0.82f ? video::SColor(230, 40, 60, 80) : video::SColor(200, 220, 230, 240);
+		const f32 along = core::max_(core::abs_(dx), core::abs_(dy)), across = core::min_(core::abs_(dx), core::abs_(dy));
+		const bool arrow = along > 40 && along < 56 && across < (56 - along) * 0.8f;
+		if (arrow || r > 0.94f)
+			return video::SColor(170, 230, 240, 255);
+		return video::SColor(70, 20, 30, 40);
+	});
+	t.Knob = assets.addTexture("knob.png", 48, [](u32 x, u32 y, u32 size) {
+		const f32 dx = x + 0.5f - size / 2.0f, dy = y + 0.5f - size / 2.0f;
+		const f32 r = std::sqrt(dx * dx + dy * dy) / (size / 2.0f);
+		if (r > 1.0f)
+			return video::SColor(0, 0, 0, 0);
+		return r > 0.8f ? video::SColor(230, 40, 60, 80) : video::SColor(210, 220, 230, 240);
 	});
 	return t;
 }
@@ -407,8 +419,8 @@ void addHud(scene::ISceneManager* manager, const STextures& t)
 		new CVexel2DMobileInputNode(manager->getRootSceneNode(), manager, -1, 0, 0, 0, core::vector3df(0, 0, 0));
 	joystick->setName("Joystick");
 	joystick->setPixelRect(20, 350, 110, 110);
-	joystick->setDrawBackground(true);
-	joystick->setBackgroundColor(video::SColor(0x50FFFFFF));
+	joystick->setDrawBackground(false);
+	joystick->setImage(t.Pad);
 	joystick->setCursorImage(t.Knob);
 	joystick->drop();
 }
