@@ -110,19 +110,19 @@ echo "score overlay: $changed pixels changed by the click"
 [ "$changed" -gt 20 ] || e2e_fail "the score overlay did not change when the crystal was taken"
 ! green "$(e2e_pixel "$SHOT" 207 318)" || e2e_fail "the crystal is still there"
 
-# Walking at the closed door: the camera stops in front of it (the door's face is at z = -1).
-start_frame=$(wc -l <"$TRACE")
+# Walking at the closed door: the camera stops in front of it (the door's face is at z = -1), standing
+# on the floor where gravity brought it (it starts a unit above its eye height of 15).
 xdotool keydown w
 wait_frames 90
 xdotool keyup w
 wait_frames 5
 read -r x y z <<<"$(position)"
 echo "walked into the closed door: camera at $x $y $z"
-awk -v z="$z" -v y="$y" 'BEGIN { exit !(z > -20 && z < -6 && y > 14 && y < 16) }' ||
+awk -v z="$z" -v y="$y" 'BEGIN { exit !(z > -20 && z < -6 && y > 14.99 && y < 15.01) }' ||
 	e2e_fail "the closed door did not stop the camera (at $x $y $z)"
 
-# A click on the door slides it away; walking on goes through the doorway and the corridor to the portal,
-# which switches to the closing scene and its camera.
+# A click on the door slides it away; walking on goes through the doorway, the corridor and the arena to
+# the portal, which switches to the closing scene and its camera (at 0, 12, -45).
 xdotool mousemove --window "$WIN" 320 240 click 1
 wait_frames 120
 hold_until w "z > 100"
@@ -137,8 +137,9 @@ expect_pixel 416 458 64,16,16 "health bar after the guard's shots"
 hold_until w "z == -45 && y == 12 && x == 0"
 awk '$8 > 5 && $8 < 55 { corridor = 1 } $8 > 140 { arena = 1 } END { exit !(corridor && arena) }' "$TRACE" ||
 	e2e_fail "the camera never went through the corridor and the arena"
-awk '$8 > 60 && ($7 < 14 || $7 > 16) { print "frame " $2 " at height " $7; bad = 1 } END { exit bad }' "$TRACE" ||
-	e2e_fail "the camera left the floor in the arena"
+# Gravity holds the camera on the floor (eye height 15) all the way; the closing scene's camera is exempt.
+awk '!($7 == 12 && $8 == -45) && ($7 < 14.99 || $7 > 16.001) { print "frame " $2 " at height " $7; bad = 1 }
+	END { exit bad }' "$TRACE" || e2e_fail "the camera left the floor"
 wait_frames 10
 shot exit
 expect_pixel 600 120 75,30,120 "closing scene background"
