@@ -573,6 +573,8 @@ int main(int argc, char** argv)
 
 	CVexelDocument* document = new CVexelDocument(device, 0);
 	document->getSettings().Title = "Prismora Demo";
+	// A fixed identifier (new documents draw a random one), so every build writes the same bytes.
+	document->getSettings().ApplicationIdentifier = "com.tolvane.app00000001";
 	document->getSettings().Flags |= SDocumentSettings::FLAG_LOADING_SCREEN;
 	document->getSettings().LoadingScreenText = "Loading $PROGRESS$...";
 	document->getSettings().LoadingScreenColor = video::SColor(0xFF101828);
