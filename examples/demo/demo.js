@@ -1,7 +1,10 @@
 // The demo's own script: ESCAPE quits, M shows a map of the level, and every frame draws a crosshair,
-// the player's health bar and, when asked, the map with the player, the guard and the crystals on it.
+// the player's health bar (with a red edge when a shot hits) and, when asked, the map with the player,
+// the guard and the crystals on it.
 
 var showMap = false;
+// Frames left of the red edge drawn when the player loses health, and the health seen last frame.
+var hurtFrames = 0, lastHealth = 100;
 
 // The level plan in the map's terms: rooms as (x1, z1, x2, z2) in level units.
 var rooms = [[-50, -100, 50, 0], [-12, 0, 12, 60], [-60, 60, 60, 180]];
@@ -33,6 +36,16 @@ function onFrame() {
 	pmbDrawColoredRectangle(0xFFFFFFFF, 324, 239, 330, 241);
 
 	var health = Math.max(0, Math.min(100, pmbGetPrismoraVariable("#Player.health")));
+	if (health < lastHealth)
+		hurtFrames = 12;
+	lastHealth = health;
+	if (hurtFrames > 0) {
+		--hurtFrames;
+		pmbDrawColoredRectangle(0xA0FF2020, 0, 0, 640, 8);
+		pmbDrawColoredRectangle(0xA0FF2020, 0, 472, 640, 480);
+		pmbDrawColoredRectangle(0xA0FF2020, 0, 8, 8, 472);
+		pmbDrawColoredRectangle(0xA0FF2020, 632, 8, 640, 472);
+	}
 	pmbDrawColoredRectangle(0xFF401010, 218, 450, 422, 466);
 	pmbDrawColoredRectangle(health > 30 ? 0xFF20C040 : 0xFFE04020, 220, 452, 220 + 2 * health, 464);
 

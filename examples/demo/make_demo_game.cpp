@@ -312,7 +312,8 @@ void addDoor(scene::ISceneManager* manager, const STextures& t)
 {
 	CVexelMeshSceneNode* door = addBox(manager, "Door", core::vector3df(24, 32, 2), DOOR_CLOSED, t.Door, 32,
 		video::SColor(0xFFFFFFFF), true, ID_DOOR);
-	CPMActionHandler* open = listOf({ moveNodeTo(ID_DOOR, DOOR_OPEN, 1500), playSound("door.wav") });
+	CPMActionHandler* open = listOf({ moveNodeTo(ID_DOOR, DOOR_OPEN, 1500), playSound("door.wav"),
+		showText(ID_HINT, "The portal is beyond the arena. Mind the guard: F shoots back.") });
 	onClick(manager, door, open);
 	open->drop();
 }
@@ -340,7 +341,10 @@ void addGuard(scene::ISceneManager* manager, const STextures& t)
 	CPMActionHandler* attack = listOf({ shoot(4, 120), playSound("zap.wav") });
 	actor->setList(CVexelAnimatorGameAI::EL_ATTACK, attack);
 	attack->drop();
-	CPMActionHandler* die = scoreList("50", hideNode(ID_GUARD), playSound("chime.wav"));
+	CPMActionHandler* hit = listOf({ showText(ID_HINT, "A hit! The guard's health is down to $#Guard.health$.") });
+	actor->setList(CVexelAnimatorGameAI::EL_HIT, hit);
+	hit->drop();
+	CPMActionHandler* die = scoreList("50", hideNode(ID_GUARD), showText(ID_HINT, "The guard is down: 50 points."));
 	actor->setList(CVexelAnimatorGameAI::EL_DIE, die);
 	die->drop();
 	attach(guard, actor);
