@@ -99,7 +99,8 @@ shot map
 expect_pixel 555 321 10,42,58 "map panel (M)"
 
 # The first crystal lies left of the way to the door; it tumbles, but its centre stays green.
-green() { awk -F, '{ exit !($2 > $1 + 40 && $2 > $3 + 40) }' <<<"$1"; }
+# (Its darkest shading is about 17,65,37; the floor behind it is bluish grey.)
+green() { awk -F, '{ exit !($2 > $1 + 30 && $2 > $3 + 10) }' <<<"$1"; }
 green "$(e2e_pixel "$SHOT" 207 318)" || e2e_fail "no crystal at (207,318): $(e2e_pixel "$SHOT" 207 318)"
 xdotool mousemove --window "$WIN" 207 318 click 1
 wait_frames 20
