@@ -13,6 +13,7 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
 DEMO="$BUILD/demo.vxl"
+for tool in sox sqlite3; do command -v $tool >/dev/null || e2e_fail "$tool is not installed (scripts/install-deps.sh)"; done
 [ -s "$DEMO" ] || e2e_fail "no demo document at $DEMO (the build's demo target makes it)"
 size=$(stat -c %s "$DEMO")
 echo "demo document: $size bytes"
