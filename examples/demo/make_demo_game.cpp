@@ -380,7 +380,7 @@ void addPlayer(scene::ISceneManager* manager)
 	camera->setName("Player");
 	camera->setActive(true);
 	camera->setFarValue(2000);
-	CVexelAnimatorCameraFPS* walk = new CVexelAnimatorCameraFPS(manager, 0, 200.0f, 0.1f, 3.0f, 0, 0, true);
+	CVexelAnimatorCameraFPS* walk = new CVexelAnimatorCameraFPS(manager, 0, 200.0f, 0.1f, 1.5f, 0, 0, true);
 	walk->setLookOnlyWhenMouseDown(true);
 	attach(camera, walk);
 	attach(camera, new CVexelAnimatorCollisionResponse(manager));
