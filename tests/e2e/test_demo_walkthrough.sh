@@ -7,7 +7,7 @@
 #   goes through the corridor into the arena, where the guard shoots at the player (the health bar
 #   shrinks), and on into the portal, whose proximity trigger shows the closing scene (its own
 #   background colour); Enter there starts the level again with the score kept;
-#   the on-screen joystick walks the camera forward;
+#   Space jumps and gravity brings the camera down again; the on-screen joystick walks it forward;
 #   600 frames on the null driver finish, and the machine's hum is heard at the start.
 # Fixed steps make the camera's path the same whatever the machine's speed; walking waits for the trace.
 source "$(dirname "$0")/lib.sh"
@@ -165,7 +165,16 @@ shot start
 score_region "$SHOT" "$WORK/score-second.png"
 [ "$(differ "$WORK/score-second.png" "$WORK/score-after.png")" -eq 0 ] ||
 	e2e_fail "the second run does not show the stored score"
+# Space jumps (the collision response's impulse) and gravity brings the camera back to the floor.
+jump_from=$(wc -l <"$TRACE")
+xdotool keydown space
+wait_frames 5
+xdotool keyup space
+wait_frames 60
+awk -v from="$jump_from" 'NR > from && $7 > top { top = $7 } END { print "jumped to height " top; exit !(top > 17) }' \
+	"$TRACE" || e2e_fail "Space did not jump"
 read -r x0 y0 z0 <<<"$(position)"
+awk -v y="$y0" 'BEGIN { exit !(y > 14.99 && y < 15.01) }' || e2e_fail "the camera did not come down (height $y0)"
 xdotool mousemove --window "$WIN" 75 405
 xdotool mousedown 1
 for _ in 1 2 3 4; do xdotool mousemove_relative 0 -10; sleep 0.05; done
