@@ -39,6 +39,7 @@ namespace
 const s32 ID_PLAYER = 10;
 const s32 ID_DOOR = 11;
 const s32 ID_GUARD = 12;
+const s32 ID_FIRST_CRYSTAL = 13;
 const s32 ID_SCORE = 20;
 const s32 ID_HINT = 21;
 const s32 ID_EXIT_MESSAGE = 30;
@@ -289,7 +290,7 @@ void addMachine(scene::ISceneManager* manager, const STextures& t)
 	sparks->drop();
 }
 
-//! Crystals turn in place; a click takes one: it vanishes, chimes and adds 10 to the score.
+//! Crystals tumble in place; a click takes one: it vanishes, chimes and adds 10 to the score.
 void addCrystals(scene::ISceneManager* manager, const STextures& t)
 {
 	const core::vector3df places[] = { core::vector3df(-10, 8, -55), core::vector3df(30, 8, -30),
@@ -298,7 +299,7 @@ void addCrystals(scene::ISceneManager* manager, const STextures& t)
 	{
 		const std::string name = "Crystal " + std::to_string(i + 1);
 		CVexelMeshSceneNode* crystal = addBox(manager, name.c_str(), core::vector3df(4, 4, 4), places[i], t.Crystal, 4,
-			video::SColor(0xFFFFFFFF), false, 13 + static_cast<s32>(i));
+			video::SColor(0xFFFFFFFF), false, ID_FIRST_CRYSTAL + static_cast<s32>(i));
 		crystal->setRotation(core::vector3df(45, 0, 45));
 		attach(crystal, new CVexelAnimatorRotation(0, core::vector3df(0, 0.9f, 0)));
 		CPMActionHandler* take = scoreList("10", hideNode(-1), playSound("chime.wav"));
