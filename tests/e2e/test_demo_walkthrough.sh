@@ -22,7 +22,10 @@ echo "demo document: $size bytes"
 timeout 60 "$PLAYER" "$DEMO" --driver=null --frames=600 --fixed-step=16 --store="$WORK/null-store" --log="$WORK/null.log" 2>"$WORK/null.err" ||
 	e2e_fail "600 frames on the null driver: exit $?: $(cat "$WORK/null.err")"
 [ ! -s "$WORK/null.err" ] || e2e_fail "the null-driver run complained: $(cat "$WORK/null.err")"
-! grep -E "^document:|script:[0-9]+:" "$WORK/null.log" || e2e_fail "the demo did not load or run cleanly"
+# A clean run logs the engine's greeting and the nine embedded textures it loads, nothing else.
+! grep -vE "^(Irrlicht Engine version|Linux |Loaded texture: )" "$WORK/null.log" ||
+	e2e_fail "the demo did not load or run cleanly (lines above)"
+[ "$(grep -c "^Loaded texture: " "$WORK/null.log")" -eq 9 ] || e2e_fail "not all nine textures loaded"
 
 # The machine in the hall hums (a looping 3D sound): OpenAL's wave backend records what the player plays
 # in its first two seconds, where nothing else sounds.
