@@ -1,5 +1,5 @@
-// Writes the demo document played by the README's first command; the options make the variants the
-// end-to-end tests play (--empty: only the background).
+// Writes the plain documents many end-to-end tests play: a turning cube, a cube circling it, a particle
+// fountain and a walking camera, or with --empty only the background. (The demo game is examples/demo/.)
 #include "behaviors/CVexelAnimatorCameraFPS.h"
 #include "behaviors/CVexelAnimatorFlyCircle.h"
 #include "behaviors/CVexelAnimatorRotation.h"

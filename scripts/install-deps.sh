@@ -5,7 +5,7 @@ packages=(
   cmake ninja-build pkg-config g++ git ca-certificates
   libirrlicht-dev libmozjs-102-dev libopenal-dev libsndfile1-dev libopenmpt-dev
   libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core fonts-dejavu-extra
-  libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libsqlite3-dev sqlite3 nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool openbox x11-utils imagemagick sox libsox-fmt-all
   libgl-dev libgl1-mesa-dri
   clang libclang-rt-14-dev libx11-dev
