@@ -10,15 +10,16 @@ FIXTURES="$(cd "$(dirname "$0")/../fixtures" && pwd)"
 [ -s "$DEMO" ] || e2e_fail "no bundled demo at $DEMO"
 
 "$SCENE" info "$DEMO" >"$WORK/bare.txt" 2>"$WORK/err.txt" || e2e_fail "info of the demo exited $?: $(cat "$WORK/err.txt")"
-for line in 'bare document: ' 'title: "Prismora Demo"' 'scene 0 "Start": 3D' '(start scene)' \
-	'fmsh "Ground" id -1 at (0, -5, 0)' 'fmsh "Turning cube"' 'behavior 100 CVexelAnimatorRotation: Rotation=(0, 0.4, 0.1)' \
-	'fmsh "Circling cube"' 'behavior 102 CVexelAnimatorFlyCircle: ' 'fptc "Fountain"' 'fcam "Start camera"' \
-	'behavior 104 CVexelAnimatorCameraFPS: ' 'totals: 1 scene, 5 nodes, 3 behaviors, 0 actions' 'read completely'; do
+for line in 'bare document: ' 'title: "Prismora Demo"' 'scene 0 "Level": 3D' '(start scene)' 'scene 1 "Exit": 3D' \
+	'fmsh "Door" id 11 at (0, 16, 0)' 'behavior 107 CVexelAnimatorOnClick: ' \
+	'action 1 CPMActionChangeSceneNodePosition: Set position type="Set fixed 3D Position", Change which SceneNode="Door"' \
+	'f3ds "Machine hum"' 'sound "hum.wav": ' 'texture "pad.png": ' \
+	'totals: 2 scenes, 51 nodes, 26 behaviors, 40 actions, 13 embedded files' 'read completely'; do
 	grep -qF -- "$line" "$WORK/bare.txt" || e2e_fail "info of the demo lacks '$line':
 $(cat "$WORK/bare.txt")"
 done
 "$SCENE" info --json "$DEMO" >"$WORK/bare.json" || e2e_fail "info --json of the demo exited $?"
-for line in '"kind": "bare document"' '"complete": true' '"scenes": 1,' '"nodes": 5,' '"behaviors": 3,' '"name": "Turning cube"'; do
+for line in '"kind": "bare document"' '"complete": true' '"scenes": 2,' '"nodes": 51,' '"behaviors": 26,' '"name": "Door"'; do
 	grep -qF -- "$line" "$WORK/bare.json" || e2e_fail "info --json of the demo lacks '$line'"
 done
 
@@ -30,7 +31,9 @@ grep -q "^published game: $(stat -c %s "$WORK/game") bytes, the document $(stat 
 	"$WORK/game.txt" || e2e_fail "published game line: $(head -n 1 "$WORK/game.txt")"
 grep -qF 'settings record: 320 x 200, full screen' "$WORK/game.txt" || e2e_fail "no settings record: $(head -n 3 "$WORK/game.txt")"
 grep -qF 'loading screen: "Wait a moment"' "$WORK/game.txt" || e2e_fail "no loading text in the record"
-diff <(sed -n '/^document settings:/,$p' "$WORK/bare.txt") <(sed -n '/^document settings:/,$p' "$WORK/game.txt") >"$WORK/diff.txt" \
+# A bare document's file names are shown as the player resolves them, beside the document; a game's as stored.
+demo_folder="$(cd "$(dirname "$DEMO")" && pwd)/"
+diff <(sed -n '/^document settings:/,$p' "$WORK/bare.txt" | sed "s|=\"$demo_folder|=\"|") <(sed -n '/^document settings:/,$p' "$WORK/game.txt") >"$WORK/diff.txt" \
 	|| e2e_fail "the published document reads differently from the demo:
 $(cat "$WORK/diff.txt")"
 "$SCENE" info --json "$WORK/game" | grep -qF '"width": 320' || e2e_fail "info --json lacks the record's width"
