@@ -1,0 +1,71 @@
+#include "document/CSceneJsonPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+using namespace prismora;
+
+namespace
+{
+
+TEST(SceneJsonPrinterTest, PrintsShortArraysInlineAndFloatsInTheirFewestDigits)
+{
+	const struct
+	{
+		nlohmann::json Value;
+		const char* Text;
+	} cases[] = {
+		{ nlohmann::json::array({ 0.0, -1.0, 40.0 }), "[0.0, -1.0, 40.0]" },
+		{ nlohmann::json(static_cast<double>(0.8f)), "0.8" },
+		{ nlohmann::json(static_cast<double>(1e-7f)), "1e-07" },
+		{ nlohmann::json(static_cast<double>(0.000012f)), "0.000012" },
+		{ nlohmann::json(static_cast<double>(-2.5e20f)), "-2.5e+20" },
+		{ nlohmann::json(static_cast<double>(123456.79f)), "123456.79" },
+		{ nlohmann::json(static_cast<double>(16777216.0f)), "16777216.0" },
+		{ nlohmann::json(0.1), "0.1" }, // a double no float equals keeps its own digits
+		{ nlohmann::json(0.30000000000000004), "0.30000000000000004" },
+		{ nlohmann::json(3), "3" },
+		{ nlohmann::json("a \"quoted\"\nline"), "\"a \\\"quoted\\\"\\nline\"" },
+		{ nlohmann::json::object(), "{}" },
+		{ nlohmann::json::array(), "[]" },
+		{ nlohmann::json{ { "b", 1 }, { "a", nlohmann::json::array({ true, nullptr }) } },
+			"{\n\t\"a\": [true, null],\n\t\"b\": 1\n}" },
+		{ nlohmann::json::array({ nlohmann::json{ { "x", 1 } } }), "[\n\t{\n\t\t\"x\": 1\n\t}\n]" },
+		{ nlohmann::json(std::vector<int>(17, 1)), "[\n\t1,\n\t1,\n\t1,\n\t1,\n\t1,\n\t1,\n\t1,\n\t1,\n\t1,\n\t1,\n\t1,\n\t1,"
+			"\n\t1,\n\t1,\n\t1,\n\t1,\n\t1\n]" },
+	};
+	for (const auto& c : cases)
+		EXPECT_EQ(std::string(c.Text) + "\n", CSceneJsonPrinter::print(c.Value)) << c.Value.dump();
+}
+
+TEST(SceneJsonPrinterTest, EveryFloatReadsBackAsTheSameFloat)
+{
+	std::mt19937 random(7);
+	std::uniform_int_distribution<uint32_t> bits;
+	nlohmann::json values = nlohmann::json::array();
+	std::vector<float> floats;
+	while (floats.size() < 20000)
+	{
+		const uint32_t word = bits(random);
+		float f;
+		memcpy(&f, &word, sizeof(f));
+		if (!std::isfinite(f))
+			continue;
+		floats.push_back(f);
+		values.push_back(static_cast<double>(f));
+	}
+	const nlohmann::json read = nlohmann::json::parse(CSceneJsonPrinter::print(values));
+	ASSERT_EQ(floats.size(), read.size());
+	for (size_t i = 0; i < floats.size(); ++i)
+	{
+		ASSERT_TRUE(read[i].is_number_float()) << read[i];
+		EXPECT_EQ(floats[i], static_cast<float>(read[i].get<double>())) << read[i];
+	}
+	// And printing what was read prints the same text: JSON to binary to JSON stays unchanged.
+	const std::string first = CSceneJsonPrinter::print(values), second = CSceneJsonPrinter::print(read);
+	EXPECT_TRUE(first == second) << "the second print differs";
+}
+
+} // namespace
