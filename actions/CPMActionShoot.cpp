@@ -108,13 +108,24 @@ void CPMActionShoot::setImpactList(CPMActionHandler* list)
 	ImpactList = list;
 }
 
-void CPMActionShoot::collectActors(scene::ISceneNode* node, std::vector<scene::ISceneNode*>& actors)
+void CPMActionShoot::collectActors(scene::ISceneManager* sceneManager, std::vector<scene::ISceneNode*>& actors)
 {
-	if (findActor(node))
-		actors.push_back(node);
-	const core::list<scene::ISceneNode*>& children = node->getChildren();
-	for (core::list<scene::ISceneNode*>::ConstIterator it = children.begin(); it != children.end(); ++it)
-		collectActors(*it, actors);
+	CSceneManagerExtension* extension = CSceneManagerExtension::get(sceneManager);
+	if (!extension)
+		return;
+	// Many actors shooting in one frame share one walk of the scene; those removed since are left out.
+	u32 walked = 0;
+	const std::vector<CSceneManagerExtension::SAnimatedNode>& all =
+		extension->getNodesWithAnimator(VEXEL_BEHAVIOR_GAME_AI, walked);
+	const scene::ISceneNode* root = sceneManager->getRootSceneNode();
+	for (size_t i = 0; i < all.size(); ++i)
+	{
+		const scene::ISceneNode* up = all[i].Node;
+		while (up && up != root)
+			up = up->getParent();
+		if (up)
+			actors.push_back(all[i].Node);
+	}
 }
 
 void CPMActionShoot::clipByWorld(scene::ISceneManager* sceneManager, const std::vector<scene::ISceneNode*>& actors,
@@ -168,7 +179,7 @@ void CPMActionShoot::execute(scene::ISceneNode* currentNode, scene::ISceneManage
 	if (!currentNode || !sceneManager)
 		return;
 	std::vector<scene::ISceneNode*> actors;
-	collectActors(sceneManager->getRootSceneNode(), actors);
+	collectActors(sceneManager, actors);
 
 	scene::ISceneNode* shooter = 0;
 	core::vector3df start;
@@ -254,6 +265,8 @@ void CPMActionShoot::fireBullet(scene::ISceneManager* sceneManager, scene::IScen
 	scene::ISceneNode* bullet = bulletTemplate->clone(sceneManager->getRootSceneNode(), sceneManager);
 	if (!bullet)
 		return;
+	if (CSceneManagerExtension* extension = CSceneManagerExtension::find(sceneManager))
+		extension->addClonedNodes(bullet);
 	bullet->setPosition(start);
 	bullet->updateAbsolutePosition();
 	bullet->setVisible(true);

@@ -68,7 +68,7 @@ public:
 
 private:
 	//! Every node with a game actor behavior, depth first from the root.
-	static void collectActors(irr::scene::ISceneNode* node, std::vector<irr::scene::ISceneNode*>& actors);
+	static void collectActors(irr::scene::ISceneManager* sceneManager, std::vector<irr::scene::ISceneNode*>& actors);
 	//! Shortens the segment to where it first meets the world of the first actor.
 	void clipByWorld(irr::scene::ISceneManager* sceneManager, const std::vector<irr::scene::ISceneNode*>& actors,
 		const irr::core::vector3df& start, irr::core::vector3df& end) const;

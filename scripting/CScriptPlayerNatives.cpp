@@ -1,6 +1,7 @@
 #include "scripting/ScriptNativeTable.h"
 
 #include "actions/IPMVariable.h"
+#include "engine/CSceneManagerExtension.h"
 #include "engine/CTextConversion.h"
 #include "engine/CWrenfoldServices.h"
 #include "engine/IPMControlInterface.h"
@@ -308,6 +309,8 @@ s32 cloneSceneNode(IScriptEngine* engine)
 		clone->drop();
 		return 0;
 	}
+	if (CSceneManagerExtension* extension = CSceneManagerExtension::find(clone->getSceneManager()))
+		extension->addClonedNodes(clone);
 	engine->setReturnSceneNode(clone);
 	return 0;
 }
