@@ -262,10 +262,19 @@ void CPMActionShoot::fireBullet(scene::ISceneManager* sceneManager, scene::IScen
 	scene::ISceneNode* bulletTemplate = findNode(sceneManager, BulletTemplateId);
 	if (!bulletTemplate)
 		return;
+	// Bullets are clones too: a crowd firing large templates stops where the clone action stops.
+	CSceneManagerExtension* extension = CSceneManagerExtension::get(sceneManager);
+	if (extension)
+	{
+		std::vector<scene::ISceneNode*> subtree;
+		CSceneNodeLookup::collectSubtree(bulletTemplate, subtree);
+		if (!extension->allowClonedNodes(static_cast<u32>(subtree.size())))
+			return;
+	}
 	scene::ISceneNode* bullet = bulletTemplate->clone(sceneManager->getRootSceneNode(), sceneManager);
 	if (!bullet)
 		return;
-	if (CSceneManagerExtension* extension = CSceneManagerExtension::find(sceneManager))
+	if (extension)
 		extension->addClonedNodes(bullet);
 	bullet->setPosition(start);
 	bullet->updateAbsolutePosition();
@@ -277,7 +286,6 @@ void CPMActionShoot::fireBullet(scene::ISceneManager* sceneManager, scene::IScen
 	const f32 speed = std::fabs(BulletSpeed) <= 0.000001f || !std::isfinite(BulletSpeed) ? 1.0f : BulletSpeed;
 	const f64 time = static_cast<f64>(start.getDistanceFrom(end)) / speed;
 	const u32 timeForWay = !(time > 0.0) ? 0u : time >= 4.0e9 ? 4000000000u : static_cast<u32>(time);
-	CSceneManagerExtension* extension = CSceneManagerExtension::get(sceneManager);
 	const u32 now = extension ? extension->getTime() : 0;
 	CVexelAnimatorFlyStraight* fly =
 		new CVexelAnimatorFlyStraight(start, end, timeForWay, false, now, true, false, true, sceneManager);

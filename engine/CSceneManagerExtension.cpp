@@ -2,6 +2,7 @@
 
 #include "engine/CSceneNodeLookup.h"
 #include "engine/CWorldTriangleSelector.h"
+#include "engine/IVexelNodeReferenceHolder.h"
 
 #include <algorithm>
 #include <vector>
@@ -449,7 +450,26 @@ void CSceneManagerExtension::cleanUpAndRemove(scene::ISceneNode* node)
 	if (WorldSelector)
 		WorldSelector->removeSelectorsOfNode(node);
 	unregisterReceiversOfNode(node);
+	releaseNodeReferences(node);
 	node->remove();
+}
+
+void CSceneManagerExtension::releaseNodeReferences(scene::ISceneNode* top)
+{
+	std::vector<scene::ISceneNode*> nodes;
+	CSceneNodeLookup::collectSubtree(top, nodes);
+	// Grabbed: letting go of a node may end it, and later nodes of the list with it.
+	for (size_t i = 0; i < nodes.size(); ++i)
+		nodes[i]->grab();
+	for (size_t i = 0; i < nodes.size(); ++i)
+	{
+		const core::list<scene::ISceneNodeAnimator*>& animators = nodes[i]->getAnimators();
+		for (core::list<scene::ISceneNodeAnimator*>::ConstIterator it = animators.begin(); it != animators.end(); ++it)
+			if (IVexelNodeReferenceHolder* holder = dynamic_cast<IVexelNodeReferenceHolder*>(*it))
+				holder->releaseNodeReferences();
+	}
+	for (size_t i = 0; i < nodes.size(); ++i)
+		nodes[i]->drop();
 }
 
 void CSceneManagerExtension::removeNodeNow(scene::ISceneNode* node)

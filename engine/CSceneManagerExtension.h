@@ -97,6 +97,9 @@ public:
 	void removeNodeNow(irr::scene::ISceneNode* node);
 	//! Removes the node now when not drawing; while drawing hides it and queues it with delay 0.
 	void removeNode(irr::scene::ISceneNode* node);
+	//! Tells every animator of the subtree that holds nodes by reference to let go of them (removal does
+	//! it; so must whoever clears or destroys a scene): a node held by its own behavior is never freed.
+	static void releaseNodeReferences(irr::scene::ISceneNode* top);
 
 	//! Asks to add count nodes to the scene by cloning; true, and counted, when the allowance has room.
 	/** Triggers on clones and nested lists can clone clones without end within one frame. Clones add at

@@ -3,6 +3,7 @@
 
 #include "actions/CPMActionFactory.h"
 #include "actions/CPMActionShoot.h"
+#include "engine/CSceneManagerExtension.h"
 #include "actions/PMActionTypes.h"
 #include "behaviors/CVexelAnimatorFlyStraight.h"
 
@@ -111,17 +112,21 @@ TEST_F(ShootActionTest, BulletsFlyFromTheCameraAtTheirSpeedAndATemplateOfMinusOn
 		f32 Speed;
 		bool Fires;
 		u32 TimeForWay;
+		//! Nodes clones may add this frame: bullets are clones.
+		u32 CloneAllowance;
 	};
 	const SCase cases[] = {
-		{ "speed 0 flies one unit per ms", 77, 0.0f, true, 100 },
-		{ "speed 0.5", 77, 0.5f, true, 200 },
-		{ "no template", -1, 0.1f, false, 0 },
-		{ "template missing", 78, 0.1f, false, 0 },
+		{ "speed 0 flies one unit per ms", 77, 0.0f, true, 100, 1000 },
+		{ "speed 0.5", 77, 0.5f, true, 200, 1000 },
+		{ "no template", -1, 0.1f, false, 0, 1000 },
+		{ "template missing", 78, 0.1f, false, 0, 1000 },
+		{ "the frame's clones spent", 77, 0.1f, false, 0, 0 },
 	};
 	for (const SCase& c : cases)
 	{
 		SCOPED_TRACE(c.Name);
 		Manager->getRootSceneNode()->removeAll();
+		CSceneManagerExtension::get(Manager)->setCloneLimits(c.CloneAllowance, 20000);
 		Trigger = 0;
 		Manager->getParameters()->clear();
 		Camera = Manager->addCameraSceneNode(0, core::vector3df(0, 0, -50), core::vector3df(0, 0, 0));
