@@ -62,7 +62,7 @@ CSceneManagerExtension::CSceneManagerExtension(scene::ISceneManager* sceneManage
 	StartTimeRecorded(false), Drawing(false), PointerCapture(0), WorldSelector(0),
 	MaxClonedNodesPerFrame(DEFAULT_CLONED_NODES_PER_FRAME), MaxSceneNodes(DEFAULT_MAX_SCENE_NODES), ClonedThisFrame(0),
 	SearchedThisFrame(0),
-	RefusedClones(0), SceneNodeCount(0), SceneNodesCounted(false), AnimatedType(-1), AnimatedNodesHeld(false)
+	RefusedClones(0), RefusedShots(0), SceneNodeCount(0), SceneNodesCounted(false), AnimatedType(-1), AnimatedNodesHeld(false)
 {
 }
 
@@ -166,6 +166,7 @@ void CSceneManagerExtension::drawScene()
 	ClonedThisFrame = 0;
 	SearchedThisFrame = 0;
 	RefusedClones = 0;
+	RefusedShots = 0;
 	SceneNodesCounted = false;
 	clearOverlays();
 	Drawing = true;

@@ -112,6 +112,8 @@ public:
 	in one frame: searches past the allowance wait for a later frame. A frame always allows at least one
 	search, however large the crowd. */
 	bool allowSearch(irr::u32 count);
+	//! Counts a shot refused by the allowance; returns how many this frame, so the first can be reported.
+	irr::u32 countRefusedShot() { return ++RefusedShots; }
 	//! Counts visits a search made beyond what it asked for.
 	void chargeSearch(irr::u32 count) { SearchedThisFrame += count; }
 	//! Search visits allowed from one drawScene to the next. Actors search every 0.5 to 1.5 s, so at 60
@@ -204,6 +206,7 @@ private:
 	irr::u32 ClonedThisFrame;
 	irr::u32 SearchedThisFrame;
 	irr::u32 RefusedClones;
+	irr::u32 RefusedShots;
 	//! Nodes of the scene, counted at the first clone of a frame and then kept up by the clones.
 	irr::u32 SceneNodeCount;
 	bool SceneNodesCounted;

@@ -91,6 +91,22 @@ TEST_F(ShootActionTest, ADirectHitFromTheCameraDamagesTheNearestLivingActorBefor
 	}
 }
 
+// A shot looks at every actor, so shots share the frame's search allowance: once searches and shots have
+// spent it, a shot waits for no one and is not fired, and the next frame fires again.
+TEST_F(ShootActionTest, ShotsPastTheFramesSearchAllowanceAreNotFired)
+{
+	CVexelAnimatorGameAI* actor = addActor(core::vector3df(0, 0, 0));
+	CPMActionShoot* shoot = new CPMActionShoot();
+	shoot->Damage = 10;
+	ASSERT_TRUE(Extension->allowSearch(CSceneManagerExtension::SEARCH_VISITS_PER_FRAME));
+	shoot->execute(trigger(), Manager);
+	EXPECT_EQ(actor->getHealth(), 100);
+	frame(200000);
+	shoot->execute(trigger(), Manager);
+	EXPECT_EQ(actor->getHealth(), 90);
+	shoot->drop();
+}
+
 TEST_F(ShootActionTest, WithoutAnActiveCameraOrAShooterNothingHappens)
 {
 	CVexelAnimatorGameAI* actor = addActor(core::vector3df(0, 0, 0));
