@@ -218,6 +218,8 @@ TEST_F(ShootActionTest, ABulletDamagesTheFirstActorItTouchesOnceAndSetsTheImpact
 		dynamic_cast<CVexelAnimatorFlyStraight*>(getAnimatorOfType(bullet, VEXEL_BEHAVIOR_FLY_STRAIGHT));
 	ASSERT_TRUE(fly);
 	bullet->grab();
+	// It removes itself from the bullet on arrival; the loop below still asks it.
+	fly->grab();
 	const u32 start = fly->getStartTime();
 	// 1 unit per ms from z −50: the boxes touch after about 44 ms.
 	for (u32 t = start; t <= start + 200 && !fly->hasArrived(); t += 5)
@@ -229,6 +231,7 @@ TEST_F(ShootActionTest, ABulletDamagesTheFirstActorItTouchesOnceAndSetsTheImpact
 	const core::vector3df impact = Manager->getParameters()->getAttributeAsVector3d("BulletPositionImpact");
 	EXPECT_GT(impact.Z, -6.0f);
 	EXPECT_LT(impact.Z, 0.0f);
+	fly->drop();
 	bullet->drop();
 }
 
