@@ -82,6 +82,8 @@ void CPMActionCloneSceneNode::execute(scene::ISceneNode* currentNode, scene::ISc
 	if (!copy)
 		return;
 	copy->setVisible(true);
+	if (CSceneManagerExtension* extension = CSceneManagerExtension::find(sceneManager))
+		extension->addClonedNodes(copy);
 	if (CPMActionHandler* list = List)
 	{
 		// The nested list may replace this action's list through the attributes while it runs.

@@ -11,6 +11,7 @@
 #include "engine/CSceneManagerExtension.h"
 #include "engine/CSceneNodeLookup.h"
 #include "engine/CSceneNodeBounds.h"
+#include "engine/CWrenfoldServices.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -108,21 +109,34 @@ void CPMActionShoot::setImpactList(CPMActionHandler* list)
 	ImpactList = list;
 }
 
-void CPMActionShoot::collectActors(scene::ISceneNode* node, std::vector<scene::ISceneNode*>& actors)
+void CPMActionShoot::collectActors(scene::ISceneManager* sceneManager,
+	std::vector<CSceneManagerExtension::SAnimatedNode>& actors)
 {
-	if (findActor(node))
-		actors.push_back(node);
-	const core::list<scene::ISceneNode*>& children = node->getChildren();
-	for (core::list<scene::ISceneNode*>::ConstIterator it = children.begin(); it != children.end(); ++it)
-		collectActors(*it, actors);
+	CSceneManagerExtension* extension = CSceneManagerExtension::get(sceneManager);
+	if (!extension)
+		return;
+	// Many actors shooting in one frame share one walk of the scene; those removed since are left out.
+	u32 walked = 0;
+	const std::vector<CSceneManagerExtension::SAnimatedNode>& all =
+		extension->getNodesWithAnimator(VEXEL_BEHAVIOR_GAME_AI, walked);
+	const scene::ISceneNode* root = sceneManager->getRootSceneNode();
+	for (size_t i = 0; i < all.size(); ++i)
+	{
+		const scene::ISceneNode* up = all[i].Node;
+		while (up && up != root)
+			up = up->getParent();
+		if (up)
+			actors.push_back(all[i]);
+	}
 }
 
-void CPMActionShoot::clipByWorld(scene::ISceneManager* sceneManager, const std::vector<scene::ISceneNode*>& actors,
-	const core::vector3df& start, core::vector3df& end) const
+void CPMActionShoot::clipByWorld(scene::ISceneManager* sceneManager,
+	const std::vector<CSceneManagerExtension::SAnimatedNode>& actors, const core::vector3df& start,
+	core::vector3df& end) const
 {
 	if (actors.empty())
 		return;
-	CVexelAnimatorGameAI* first = findActor(actors[0]);
+	CVexelAnimatorGameAI* first = findActor(actors[0].Node);
 	scene::ITriangleSelector* world = first ? first->getWorld() : 0;
 	scene::ISceneCollisionManager* collision = sceneManager->getSceneCollisionManager();
 	if (!world || !collision)
@@ -138,8 +152,8 @@ void CPMActionShoot::clipByWorld(scene::ISceneManager* sceneManager, const std::
 }
 
 scene::ISceneNode* CPMActionShoot::findHitActor(scene::ISceneManager* sceneManager,
-	const std::vector<scene::ISceneNode*>& actors, scene::ISceneNode* exclude, const core::line3df& line,
-	f32& distance) const
+	const std::vector<CSceneManagerExtension::SAnimatedNode>& actors, scene::ISceneNode* exclude,
+	const core::line3df& line, f32& distance) const
 {
 	// The click trigger's ray test, on its triangle path, without occlusion (the line is clipped already).
 	CVexelAnimatorOnClick* probe = new CVexelAnimatorOnClick(sceneManager);
@@ -147,12 +161,13 @@ scene::ISceneNode* CPMActionShoot::findHitActor(scene::ISceneManager* sceneManag
 	f32 best = WeaponRange;
 	for (size_t i = 0; i < actors.size(); ++i)
 	{
-		scene::ISceneNode* actor = actors[i];
-		const CVexelAnimatorGameAI* behavior = findActor(actor);
+		scene::ISceneNode* actor = actors[i].Node;
+		const CVexelAnimatorGameAI* behavior = dynamic_cast<const CVexelAnimatorGameAI*>(actors[i].Animator);
 		if (actor == exclude || !behavior || !behavior->isAlive())
 			continue;
 		f32 d = 0.0f;
-		if (probe->testRay(actor, line, false, &d) && d < best)
+		// The list is the frame's: the behavior may have left its node since.
+		if (probe->testRay(actor, line, false, &d) && d < best && findActor(actor) == behavior)
 		{
 			best = d;
 			hit = actor;
@@ -167,8 +182,22 @@ void CPMActionShoot::execute(scene::ISceneNode* currentNode, scene::ISceneManage
 {
 	if (!currentNode || !sceneManager)
 		return;
-	std::vector<scene::ISceneNode*> actors;
-	collectActors(sceneManager->getRootSceneNode(), actors);
+	// Every shot looks at every actor: a crowd all shooting in one frame costs the square of its size, so
+	// shots share the frame's allowance with the actors' searches, and those past it are not fired.
+	CSceneManagerExtension* extension = CSceneManagerExtension::get(sceneManager);
+	u32 walked = 0;
+	if (extension && !extension->allowSearch(static_cast<u32>(
+						 extension->getNodesWithAnimator(VEXEL_BEHAVIOR_GAME_AI, walked).size())))
+	{
+		CWrenfoldServices* services = CWrenfoldServices::getInstance();
+		IrrlichtDevice* device = services ? services->getDevice() : 0;
+		if (extension->countRefusedShot() == 1 && device && device->getLogger())
+			device->getLogger()->log("Not firing more shots this frame: too many actors shoot at once",
+				ELL_WARNING);
+		return;
+	}
+	std::vector<CSceneManagerExtension::SAnimatedNode> actors;
+	collectActors(sceneManager, actors);
 
 	scene::ISceneNode* shooter = 0;
 	core::vector3df start;
@@ -251,9 +280,20 @@ void CPMActionShoot::fireBullet(scene::ISceneManager* sceneManager, scene::IScen
 	scene::ISceneNode* bulletTemplate = findNode(sceneManager, BulletTemplateId);
 	if (!bulletTemplate)
 		return;
+	// Bullets are clones too: a crowd firing large templates stops where the clone action stops.
+	CSceneManagerExtension* extension = CSceneManagerExtension::get(sceneManager);
+	if (extension)
+	{
+		std::vector<scene::ISceneNode*> subtree;
+		CSceneNodeLookup::collectSubtree(bulletTemplate, subtree);
+		if (!extension->allowClonedNodes(static_cast<u32>(subtree.size())))
+			return;
+	}
 	scene::ISceneNode* bullet = bulletTemplate->clone(sceneManager->getRootSceneNode(), sceneManager);
 	if (!bullet)
 		return;
+	if (extension)
+		extension->addClonedNodes(bullet);
 	bullet->setPosition(start);
 	bullet->updateAbsolutePosition();
 	bullet->setVisible(true);
@@ -264,7 +304,6 @@ void CPMActionShoot::fireBullet(scene::ISceneManager* sceneManager, scene::IScen
 	const f32 speed = std::fabs(BulletSpeed) <= 0.000001f || !std::isfinite(BulletSpeed) ? 1.0f : BulletSpeed;
 	const f64 time = static_cast<f64>(start.getDistanceFrom(end)) / speed;
 	const u32 timeForWay = !(time > 0.0) ? 0u : time >= 4.0e9 ? 4000000000u : static_cast<u32>(time);
-	CSceneManagerExtension* extension = CSceneManagerExtension::get(sceneManager);
 	const u32 now = extension ? extension->getTime() : 0;
 	CVexelAnimatorFlyStraight* fly =
 		new CVexelAnimatorFlyStraight(start, end, timeForWay, false, now, true, false, true, sceneManager);

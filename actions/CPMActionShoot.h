@@ -4,6 +4,7 @@
 #include "actions/IPMAction.h"
 #include "actions/IPMShootDamageSupport.h"
 #include "behaviors/IVexelWeapon.h"
+#include "engine/CSceneManagerExtension.h"
 
 #include <vector>
 
@@ -68,13 +69,15 @@ public:
 
 private:
 	//! Every node with a game actor behavior, depth first from the root.
-	static void collectActors(irr::scene::ISceneNode* node, std::vector<irr::scene::ISceneNode*>& actors);
+	static void collectActors(irr::scene::ISceneManager* sceneManager,
+		std::vector<CSceneManagerExtension::SAnimatedNode>& actors);
 	//! Shortens the segment to where it first meets the world of the first actor.
-	void clipByWorld(irr::scene::ISceneManager* sceneManager, const std::vector<irr::scene::ISceneNode*>& actors,
-		const irr::core::vector3df& start, irr::core::vector3df& end) const;
+	void clipByWorld(irr::scene::ISceneManager* sceneManager,
+		const std::vector<CSceneManagerExtension::SAnimatedNode>& actors, const irr::core::vector3df& start,
+		irr::core::vector3df& end) const;
 	//! The nearest living actor (not exclude) the segment hits nearer than the weapon range; 0 if none.
 	irr::scene::ISceneNode* findHitActor(irr::scene::ISceneManager* sceneManager,
-		const std::vector<irr::scene::ISceneNode*>& actors, irr::scene::ISceneNode* exclude,
+		const std::vector<CSceneManagerExtension::SAnimatedNode>& actors, irr::scene::ISceneNode* exclude,
 		const irr::core::line3df& line, irr::f32& distance) const;
 	void fireBullet(irr::scene::ISceneManager* sceneManager, irr::scene::ISceneNode* shooter,
 		const irr::core::vector3df& start, const irr::core::vector3df& end) const;

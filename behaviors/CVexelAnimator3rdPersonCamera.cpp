@@ -244,6 +244,12 @@ void CVexelAnimator3rdPersonCamera::setFollowNodeId(s32 id)
 	FirstUpdate = true;
 }
 
+void CVexelAnimator3rdPersonCamera::releaseNodeReferences()
+{
+	dropFollowedNode();
+	Resolved = true;
+}
+
 void CVexelAnimator3rdPersonCamera::dropFollowedNode()
 {
 	if (FollowedNode)

@@ -4,6 +4,7 @@
 #include "behaviors/CVexelBehaviorFactory.h"
 #include "behaviors/IVexelBehavior.h"
 #include "behaviors/IVexelWorldUser.h"
+#include "engine/IVexelNodeReferenceHolder.h"
 
 #include <irrlicht.h>
 
@@ -21,7 +22,10 @@ offset it was placed at in the editor, captured on its first active frame:
 - mode 2 keeps the offset in world axes.
 With CollideWithWorld, world geometry between the look-at point and the camera pulls the camera in front
 of it, never past the look-at point. Frames longer than 150 ms glide as 150 ms. */
-class CVexelAnimator3rdPersonCamera : public irr::scene::ISceneNodeAnimator, public IVexelBehavior, public IVexelWorldUser
+class CVexelAnimator3rdPersonCamera : public irr::scene::ISceneNodeAnimator,
+									  public IVexelBehavior,
+									  public IVexelWorldUser,
+									  public IVexelNodeReferenceHolder
 {
 public:
 	enum E_FOLLOW_MODE
@@ -73,6 +77,10 @@ public:
 	//! Id of the node to follow; −1 for none. Setting another id looks the node up again.
 	irr::s32 getFollowNodeId() const { return FollowNodeId; }
 	void setFollowNodeId(irr::s32 id);
+
+	// IVexelNodeReferenceHolder
+	//! Stops following, without looking the id up again: a camera may follow itself or a node above it.
+	void releaseNodeReferences() override;
 
 	irr::s32 getFollowMode() const { return FollowMode; }
 	//! Modes outside 0 to 2 are kept but move the camera as mode 0.

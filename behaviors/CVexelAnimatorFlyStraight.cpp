@@ -114,6 +114,16 @@ void CVexelAnimatorFlyStraight::animateNode(scene::ISceneNode* node, u32 timeMs)
 	drop();
 }
 
+namespace
+{
+bool isInScene(const scene::ISceneNode* node, const scene::ISceneNode* root)
+{
+	while (node && node != root)
+		node = node->getParent();
+	return node != 0;
+}
+} // namespace
+
 bool CVexelAnimatorFlyStraight::hitTest(scene::ISceneNode* node)
 {
 	scene::ISceneManager* manager = SceneManager ? SceneManager : node->getSceneManager();
@@ -123,25 +133,39 @@ bool CVexelAnimatorFlyStraight::hitTest(scene::ISceneNode* node)
 	node->updateAbsolutePosition();
 	const core::aabbox3df bulletBox = node->getTransformedBoundingBox();
 
-	Candidates.clear();
-	CSceneNodeLookup::collectSubtree(manager->getRootSceneNode(), Candidates);
-	// The shooter is only handed on while it is in the scene; a node that is gone may be freed.
-	bool shooterInScene = false;
-	for (size_t i = 0; i < Candidates.size() && Shooter && !shooterInScene; ++i)
-		shooterInScene = Candidates[i] == Shooter;
-
-	for (size_t i = 0; i < Candidates.size(); ++i)
+	CSceneManagerExtension* extension = CSceneManagerExtension::get(manager);
+	if (!extension)
+		return false;
+	// The scene's actors, one list a frame for all bullets, rather than a walk of the scene per bullet.
+	u32 walked = 0;
+	const std::vector<CSceneManagerExtension::SAnimatedNode>& actors =
+		extension->getNodesWithAnimator(VEXEL_BEHAVIOR_GAME_AI, walked);
+	const scene::ISceneNode* root = manager->getRootSceneNode();
+	for (size_t i = 0; i < actors.size(); ++i)
 	{
-		scene::ISceneNode* candidate = Candidates[i];
+		scene::ISceneNode* candidate = actors[i].Node;
+		scene::ISceneNodeAnimator* actor = actors[i].Animator;
 		if (candidate == node || candidate == Shooter)
 			continue;
-		scene::ISceneNodeAnimator* actor = getAnimatorOfType(candidate, VEXEL_BEHAVIOR_GAME_AI);
 		IVexelDamageable* damageable = dynamic_cast<IVexelDamageable*>(actor);
 		if (!damageable || !damageable->isAlive() || !CSceneNodeBounds::hasBoundingBox(candidate))
 			continue;
 		if (!candidate->getTransformedBoundingBox().intersectsWithBox(bulletBox))
 			continue;
-		Candidates.clear();
+		// The list is the frame's: the actor may have left the scene, or the behavior its node, since.
+		if (!isInScene(candidate, root) || getAnimatorOfType(candidate, VEXEL_BEHAVIOR_GAME_AI) != actor)
+			continue;
+		// The shooter is only handed on while it is in the scene; a node that is gone may be freed, so it is
+		// looked for, not asked.
+		bool shooterInScene = false;
+		if (Shooter)
+		{
+			Candidates.clear();
+			CSceneNodeLookup::collectSubtree(manager->getRootSceneNode(), Candidates);
+			for (size_t j = 0; j < Candidates.size() && !shooterInScene; ++j)
+				shooterInScene = Candidates[j] == Shooter;
+			Candidates.clear();
+		}
 		// The actor's reaction may remove nodes; what it runs on stays alive until it returns.
 		candidate->grab();
 		actor->grab();
@@ -150,7 +174,6 @@ bool CVexelAnimatorFlyStraight::hitTest(scene::ISceneNode* node)
 		candidate->drop();
 		return true;
 	}
-	Candidates.clear();
 	return false;
 }
 

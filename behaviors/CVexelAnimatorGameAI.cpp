@@ -227,28 +227,24 @@ bool CVexelAnimatorGameAI::hasLineOfSight(scene::ISceneNode* target) const
 	return !collision->getCollisionPoint(line, World, point, triangle, hit);
 }
 
-void CVexelAnimatorGameAI::searchSubtree(scene::ISceneNode* node, const core::vector3df& from, f32& best,
-	scene::ISceneNode*& found, u32& visits) const
+bool CVexelAnimatorGameAI::isTargetable(scene::ISceneNode* node, scene::ISceneNodeAnimator* animator) const
 {
-	++visits;
-	if (!node->isVisible())
-		return;
-	if (node != Node)
+	const CVexelAnimatorGameAI* other = dynamic_cast<CVexelAnimatorGameAI*>(animator);
+	if (!other || other == this || other->Health <= 0 || other->Tags.find(AttackTags.c_str()) < 0)
+		return false;
+	// The list of actors is the frame's: the behavior may have left its node since.
+	if (getAnimatorOfType(node, VEXEL_BEHAVIOR_GAME_AI) != animator)
+		return false;
+	// Inside a hidden subtree, or no longer in the scene at all (removed during this frame).
+	const scene::ISceneNode* root = SceneManager->getRootSceneNode();
+	for (const scene::ISceneNode* up = node; up; up = up->getParent())
 	{
-		const f32 distance = from.getDistanceFrom(node->getAbsolutePosition());
-		if (distance < best)
-		{
-			CVexelAnimatorGameAI* other = dynamic_cast<CVexelAnimatorGameAI*>(getAnimatorOfType(node, VEXEL_BEHAVIOR_GAME_AI));
-			if (other && other != this && other->Health > 0 && other->Tags.find(AttackTags.c_str()) >= 0)
-			{
-				best = distance;
-				found = node;
-			}
-		}
+		if (!up->isVisible())
+			return false;
+		if (up == root)
+			return true;
 	}
-	const core::list<scene::ISceneNode*>& children = node->getChildren();
-	for (core::list<scene::ISceneNode*>::ConstIterator it = children.begin(); it != children.end(); ++it)
-		searchSubtree(*it, from, best, found, visits);
+	return false;
 }
 
 scene::ISceneNode* CVexelAnimatorGameAI::searchTarget(u32 now)
@@ -260,14 +256,31 @@ scene::ISceneNode* CVexelAnimatorGameAI::searchTarget(u32 now)
 		return 0;
 	// Many actors in a large scene would search it whole in one frame: past the frame's allowance the
 	// search waits for the next frame (unscheduled, so it comes first then).
-	CSceneManagerExtension* extension = CSceneManagerExtension::find(SceneManager);
-	if (extension && !extension->allowSearch(LastSearchVisits))
+	CSceneManagerExtension* extension = CSceneManagerExtension::get(SceneManager);
+	if (!extension || !extension->allowSearch(LastSearchVisits))
 		return 0;
+	// The scene's actors, not the whole tree: one walk of the scene serves every search of a frame, so a
+	// search costs the actors it looks at.
+	u32 walked = 0;
+	const std::vector<CSceneManagerExtension::SAnimatedNode>& candidates =
+		extension->getNodesWithAnimator(VEXEL_BEHAVIOR_GAME_AI, walked);
+	const u32 visits = static_cast<u32>(candidates.size());
+	const core::vector3df from = Node->getAbsolutePosition();
 	f32 best = ActivationRadius;
 	scene::ISceneNode* found = 0;
-	u32 visits = 0;
-	searchSubtree(SceneManager->getRootSceneNode(), Node->getAbsolutePosition(), best, found, visits);
-	if (extension && visits > LastSearchVisits)
+	for (size_t i = 0; i < candidates.size(); ++i)
+	{
+		scene::ISceneNode* node = candidates[i].Node;
+		if (node == Node)
+			continue;
+		const f32 distance = from.getDistanceFrom(node->getAbsolutePosition());
+		if (distance < best && isTargetable(node, candidates[i].Animator))
+		{
+			best = distance;
+			found = node;
+		}
+	}
+	if (visits > LastSearchVisits)
 		extension->chargeSearch(visits - LastSearchVisits);
 	LastSearchVisits = core::max_(visits, 1u);
 	CParkMillerRandom* random = CParkMillerRandom::getSceneRandom(SceneManager);

@@ -164,8 +164,8 @@ private:
 	irr::f32 getArrivalRadius() const;
 	//! True when no world geometry lies between the centres of both boxes.
 	bool hasLineOfSight(irr::scene::ISceneNode* target) const;
-	void searchSubtree(irr::scene::ISceneNode* node, const irr::core::vector3df& from, irr::f32& best,
-		irr::scene::ISceneNode*& found, irr::u32& visits) const;
+	//! A living actor, not this one, with the attacked tags, shown in the scene (no hidden ancestor).
+	bool isTargetable(irr::scene::ISceneNode* node, irr::scene::ISceneNodeAnimator* animator) const;
 	void turnTowards(irr::core::vector3df direction, irr::u32 now, irr::u32 reference, irr::s32 turnTime);
 	void startWalking(const irr::core::vector3df& destination, const irr::core::vector3df& pos, irr::u32 now);
 	void startAttacking(irr::scene::ISceneNode* target, irr::u32 now);

@@ -19,7 +19,10 @@ CVexelScene::CVexelScene(scene::ISceneManager* sceneManager) : SceneManager(scen
 CVexelScene::~CVexelScene()
 {
 	if (SceneManager)
+	{
+		CSceneManagerExtension::releaseNodeReferences(SceneManager->getRootSceneNode());
 		SceneManager->drop();
+	}
 }
 
 void CVexelScene::setSceneManager(scene::ISceneManager* sceneManager)
@@ -27,14 +30,20 @@ void CVexelScene::setSceneManager(scene::ISceneManager* sceneManager)
 	if (sceneManager)
 		sceneManager->grab();
 	if (SceneManager)
+	{
+		if (SceneManager != sceneManager)
+			CSceneManagerExtension::releaseNodeReferences(SceneManager->getRootSceneNode());
 		SceneManager->drop();
+	}
 	SceneManager = sceneManager;
 }
 
 void CVexelScene::initNewScene()
 {
-	if (SceneManager)
-		SceneManager->clear();
+	if (!SceneManager)
+		return;
+	CSceneManagerExtension::releaseNodeReferences(SceneManager->getRootSceneNode());
+	SceneManager->clear();
 }
 
 void CVexelScene::readScene(CVexelDeserializer* reader, bool reloadOnly)

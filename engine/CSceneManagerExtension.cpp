@@ -2,7 +2,9 @@
 
 #include "engine/CSceneNodeLookup.h"
 #include "engine/CWorldTriangleSelector.h"
+#include "engine/IVexelNodeReferenceHolder.h"
 
+#include <algorithm>
 #include <vector>
 
 using namespace irr;
@@ -19,8 +21,10 @@ const u32 MAX_DELETION_DELAY = 0x7FFFFFFF;
 const u32 MAX_FINAL_ROUNDS = 16;
 //! A generous rain of bullets a frame; a chain of clones cloning themselves stops here.
 const u32 DEFAULT_CLONED_NODES_PER_FRAME = 1000;
-//! Far beyond what a document builds, well below what exhausts memory when every node copies its mesh.
-const u32 DEFAULT_MAX_SCENE_NODES = 50000;
+//! Far beyond a hand-built level with its live bullets and spawned enemies (hundreds of nodes), low enough
+//! that a runaway chain of clones leaves frames a player can still draw and memory to spare when every
+//! clone copies its mesh.
+const u32 DEFAULT_MAX_SCENE_NODES = 20000;
 
 bool isEarlier(u32 time, u32 now)
 {
@@ -58,7 +62,7 @@ CSceneManagerExtension::CSceneManagerExtension(scene::ISceneManager* sceneManage
 	StartTimeRecorded(false), Drawing(false), PointerCapture(0), WorldSelector(0),
 	MaxClonedNodesPerFrame(DEFAULT_CLONED_NODES_PER_FRAME), MaxSceneNodes(DEFAULT_MAX_SCENE_NODES), ClonedThisFrame(0),
 	SearchedThisFrame(0),
-	RefusedClones(0), SceneNodeCount(0), SceneNodesCounted(false)
+	RefusedClones(0), RefusedShots(0), SceneNodeCount(0), SceneNodesCounted(false), AnimatedType(-1), AnimatedNodesHeld(false)
 {
 }
 
@@ -81,8 +85,10 @@ CSceneManagerExtension::~CSceneManagerExtension()
 
 	// Members are emptied before anything is dropped: a receiver's destructor may call back here.
 	clearOverlays();
+	releaseAnimatedNodes();
 	core::array<SReceiver> receivers;
 	receivers.swap(Receivers);
+	ReceiverIndex.clear();
 	PointerCapture = 0;
 	CWorldTriangleSelector* world = WorldSelector;
 	WorldSelector = 0;
@@ -160,6 +166,7 @@ void CSceneManagerExtension::drawScene()
 	ClonedThisFrame = 0;
 	SearchedThisFrame = 0;
 	RefusedClones = 0;
+	RefusedShots = 0;
 	SceneNodesCounted = false;
 	clearOverlays();
 	Drawing = true;
@@ -167,6 +174,7 @@ void CSceneManagerExtension::drawScene()
 	renderOverlays();
 	Drawing = false;
 	clearOverlays();
+	releaseAnimatedNodes();
 	processDeletionQueue(getTime());
 	forgetOrphanReceivers();
 
@@ -216,10 +224,14 @@ void CSceneManagerExtension::clearOverlays()
 
 s32 CSceneManagerExtension::findReceiver(const scene::ISceneNodeAnimator* receiver) const
 {
-	for (u32 i = 0; i < Receivers.size(); ++i)
-		if (Receivers[i].Animator == receiver)
-			return static_cast<s32>(i);
-	return -1;
+	const std::unordered_map<const scene::ISceneNodeAnimator*, u32>::const_iterator it = ReceiverIndex.find(receiver);
+	return it == ReceiverIndex.end() ? -1 : static_cast<s32>(it->second);
+}
+
+void CSceneManagerExtension::reindexReceivers(u32 first)
+{
+	for (u32 i = first; i < Receivers.size(); ++i)
+		ReceiverIndex[Receivers[i].Animator] = i;
 }
 
 void CSceneManagerExtension::registerReceiver(scene::ISceneNodeAnimator* receiver, scene::ISceneNode* node,
@@ -239,6 +251,7 @@ void CSceneManagerExtension::registerReceiver(scene::ISceneNodeAnimator* receive
 	entry.Node = node;
 	entry.SeesMouseFirst = seesMouseFirst;
 	receiver->grab();
+	ReceiverIndex[receiver] = Receivers.size();
 	Receivers.push_back(entry);
 }
 
@@ -248,6 +261,8 @@ void CSceneManagerExtension::unregisterReceiver(scene::ISceneNodeAnimator* recei
 	if (index < 0)
 		return;
 	Receivers.erase(static_cast<u32>(index));
+	ReceiverIndex.erase(receiver);
+	reindexReceivers(static_cast<u32>(index));
 	endCaptureOf(receiver);
 	receiver->drop();
 }
@@ -258,17 +273,29 @@ void CSceneManagerExtension::unregisterReceiversOfNode(scene::ISceneNode* node)
 		return;
 	const std::vector<scene::ISceneNode*> gone = CSceneNodeLookup::sortedSubtree(node);
 	core::array<scene::ISceneNodeAnimator*> removed;
-	for (u32 i = 0; i < Receivers.size();)
+	u32 kept = 0;
+	for (u32 i = 0; i < Receivers.size(); ++i)
 	{
 		if (Receivers[i].Node && CSceneNodeLookup::isInSortedSet(gone, Receivers[i].Node))
-		{
 			removed.push_back(Receivers[i].Animator);
-			endCaptureOf(Receivers[i].Animator);
-			Receivers.erase(i);
-		}
 		else
-			++i;
+			Receivers[kept++] = Receivers[i];
 	}
+	forgetReceivers(removed, kept);
+}
+
+void CSceneManagerExtension::forgetReceivers(core::array<scene::ISceneNodeAnimator*>& removed, u32 kept)
+{
+	if (removed.empty())
+		return;
+	// Compacted in one pass: erasing one by one costs the square of the registry when thousands leave.
+	Receivers.set_used(kept);
+	for (u32 i = 0; i < removed.size(); ++i)
+	{
+		ReceiverIndex.erase(removed[i]);
+		endCaptureOf(removed[i]);
+	}
+	reindexReceivers(0);
 	dropAll(removed);
 }
 
@@ -288,18 +315,15 @@ void CSceneManagerExtension::forgetOrphanReceivers()
 	// A receiver only the registry holds belongs to a node that dropped it (destroyed, or the animator
 	// removed): offering it events would let it act on a node that is gone.
 	core::array<scene::ISceneNodeAnimator*> removed;
-	for (u32 i = 0; i < Receivers.size();)
+	u32 kept = 0;
+	for (u32 i = 0; i < Receivers.size(); ++i)
 	{
 		if (Receivers[i].Animator->getReferenceCount() <= 1)
-		{
 			removed.push_back(Receivers[i].Animator);
-			endCaptureOf(Receivers[i].Animator);
-			Receivers.erase(i);
-		}
 		else
-			++i;
+			Receivers[kept++] = Receivers[i];
 	}
-	dropAll(removed);
+	forgetReceivers(removed, kept);
 }
 
 void CSceneManagerExtension::endCaptureOf(const scene::ISceneNodeAnimator* receiver)
@@ -427,7 +451,26 @@ void CSceneManagerExtension::cleanUpAndRemove(scene::ISceneNode* node)
 	if (WorldSelector)
 		WorldSelector->removeSelectorsOfNode(node);
 	unregisterReceiversOfNode(node);
+	releaseNodeReferences(node);
 	node->remove();
+}
+
+void CSceneManagerExtension::releaseNodeReferences(scene::ISceneNode* top)
+{
+	std::vector<scene::ISceneNode*> nodes;
+	CSceneNodeLookup::collectSubtree(top, nodes);
+	// Grabbed: letting go of a node may end it, and later nodes of the list with it.
+	for (size_t i = 0; i < nodes.size(); ++i)
+		nodes[i]->grab();
+	for (size_t i = 0; i < nodes.size(); ++i)
+	{
+		const core::list<scene::ISceneNodeAnimator*>& animators = nodes[i]->getAnimators();
+		for (core::list<scene::ISceneNodeAnimator*>::ConstIterator it = animators.begin(); it != animators.end(); ++it)
+			if (IVexelNodeReferenceHolder* holder = dynamic_cast<IVexelNodeReferenceHolder*>(*it))
+				holder->releaseNodeReferences();
+	}
+	for (size_t i = 0; i < nodes.size(); ++i)
+		nodes[i]->drop();
 }
 
 void CSceneManagerExtension::removeNodeNow(scene::ISceneNode* node)
@@ -520,6 +563,84 @@ bool CSceneManagerExtension::allowSearch(u32 count)
 		return false;
 	SearchedThisFrame += count;
 	return true;
+}
+
+} // namespace prismora
+
+namespace prismora
+{
+
+const std::vector<CSceneManagerExtension::SAnimatedNode>& CSceneManagerExtension::getNodesWithAnimator(s32 type, u32& walked)
+{
+	walked = 0;
+	if (AnimatedNodesHeld && AnimatedType == type)
+		return AnimatedNodes;
+	releaseAnimatedNodes();
+	AnimatedType = type;
+	if (SceneManager)
+		collectAnimatedNodes(SceneManager->getRootSceneNode(), walked);
+	if (Drawing)
+	{
+		for (size_t i = 0; i < AnimatedNodes.size(); ++i)
+		{
+			AnimatedNodes[i].Node->grab();
+			AnimatedNodes[i].Animator->grab();
+		}
+		AnimatedNodesHeld = true;
+	}
+	return AnimatedNodes;
+}
+
+void CSceneManagerExtension::addClonedNodes(scene::ISceneNode* clone)
+{
+	if (!AnimatedNodesHeld || !clone)
+		return;
+	const size_t first = AnimatedNodes.size();
+	u32 walked = 0;
+	collectAnimatedNodes(clone, walked);
+	for (size_t i = first; i < AnimatedNodes.size(); ++i)
+	{
+		AnimatedNodes[i].Node->grab();
+		AnimatedNodes[i].Animator->grab();
+	}
+}
+
+void CSceneManagerExtension::collectAnimatedNodes(scene::ISceneNode* top, u32& walked)
+{
+	if (!top)
+		return;
+	// A stack of its own (deep trees), children pushed last first so they come out in order.
+	std::vector<scene::ISceneNode*> pending(1, top);
+	while (!pending.empty())
+	{
+		scene::ISceneNode* node = pending.back();
+		pending.pop_back();
+		++walked;
+		if (scene::ISceneNodeAnimator* animator = CSceneNodeLookup::getAnimatorOfType(node, AnimatedType))
+		{
+			const SAnimatedNode entry = { node, animator };
+			AnimatedNodes.push_back(entry);
+		}
+		const core::list<scene::ISceneNode*>& children = node->getChildren();
+		const size_t end = pending.size();
+		for (core::list<scene::ISceneNode*>::ConstIterator it = children.begin(); it != children.end(); ++it)
+			pending.push_back(*it);
+		std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(end), pending.end());
+	}
+}
+
+void CSceneManagerExtension::releaseAnimatedNodes()
+{
+	std::vector<SAnimatedNode> nodes;
+	nodes.swap(AnimatedNodes);
+	const bool held = AnimatedNodesHeld;
+	AnimatedNodesHeld = false;
+	if (held)
+		for (size_t i = 0; i < nodes.size(); ++i)
+		{
+			nodes[i].Animator->drop();
+			nodes[i].Node->drop();
+		}
 }
 
 } // namespace prismora

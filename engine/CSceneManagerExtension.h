@@ -3,6 +3,9 @@
 
 #include <irrlicht.h>
 
+#include <unordered_map>
+#include <vector>
+
 namespace prismora
 {
 
@@ -94,27 +97,49 @@ public:
 	void removeNodeNow(irr::scene::ISceneNode* node);
 	//! Removes the node now when not drawing; while drawing hides it and queues it with delay 0.
 	void removeNode(irr::scene::ISceneNode* node);
+	//! Tells every animator of the subtree that holds nodes by reference to let go of them (removal does
+	//! it; so must whoever clears or destroys a scene): a node held by its own behavior is never freed.
+	static void releaseNodeReferences(irr::scene::ISceneNode* top);
 
 	//! Asks to add count nodes to the scene by cloning; true, and counted, when the allowance has room.
 	/** Triggers on clones and nested lists can clone clones without end within one frame. Clones add at
 	most getMaxClonedNodesPerFrame() nodes from one drawScene to the next, and never make the scene
 	larger than getMaxSceneNodes() nodes. */
 	bool allowClonedNodes(irr::u32 count);
-	//! Asks to visit count nodes for a search of the scene (game actors looking for targets); true, and
+	//! Asks to look at count candidates for a search (game actors looking for targets); true, and
 	//! counted, while this frame's allowance has room.
-	/** Every actor searches the whole scene, so many actors in a large scene cost the square of the
-	scene's size in one frame: searches past the allowance wait for a later frame. A frame always allows
-	at least one search, however large the scene. */
+	/** Every actor looks at every other, so a crowd costs the square of its size when all of it searches
+	in one frame: searches past the allowance wait for a later frame. A frame always allows at least one
+	search, however large the crowd. */
 	bool allowSearch(irr::u32 count);
+	//! Counts a shot refused by the allowance; returns how many this frame, so the first can be reported.
+	irr::u32 countRefusedShot() { return ++RefusedShots; }
 	//! Counts visits a search made beyond what it asked for.
 	void chargeSearch(irr::u32 count) { SearchedThisFrame += count; }
-	//! Search visits allowed from one drawScene to the next.
-	static constexpr irr::u32 SEARCH_VISITS_PER_FRAME = 200000;
+	//! Search visits allowed from one drawScene to the next. Actors search every 0.5 to 1.5 s, so at 60
+	//! frames a second this serves every search of about 1700 actors, far more than a game has; a frame
+	//! of it stays under a millisecond natively.
+	static constexpr irr::u32 SEARCH_VISITS_PER_FRAME = 50000;
+	//! The nodes of the scene that carry an animator of the type, hidden ones too, in the order of a walk
+	//! from the root (a node before its children, children in order).
+	/** Game actors ask for each other many times a frame. While drawing, one walk serves the whole frame: the
+	nodes are held until the frame ends, and clones made during it join through addClonedNodes. Outside
+	drawing every call walks the scene afresh. walked tells how many nodes this call visited (0 when the
+	frame's list served). Callers check that a node still is in the scene, visible and carries the animator. */
+	struct SAnimatedNode
+	{
+		irr::scene::ISceneNode* Node;
+		//! The node's first animator of the type when the list was made.
+		irr::scene::ISceneNodeAnimator* Animator;
+	};
+	const std::vector<SAnimatedNode>& getNodesWithAnimator(irr::s32 type, irr::u32& walked);
+	//! A clone made while drawing: its nodes join the frame's list of nodes with animators, if there is one.
+	void addClonedNodes(irr::scene::ISceneNode* clone);
 	//! Clones refused since the current frame began.
 	irr::u32 getRefusedClones() const { return RefusedClones; }
 	irr::u32 getMaxClonedNodesPerFrame() const { return MaxClonedNodesPerFrame; }
 	irr::u32 getMaxSceneNodes() const { return MaxSceneNodes; }
-	//! Other limits, for scenes known to need them (and tests); the defaults are 1000 and 50000.
+	//! Other limits, for scenes known to need them (and tests); the defaults are 1000 and 20000.
 	void setCloneLimits(irr::u32 perFrame, irr::u32 sceneNodes);
 
 	//! The scene's collision world (grabbed), cleaned of deleted nodes.
@@ -143,6 +168,10 @@ private:
 	explicit CSceneManagerExtension(irr::scene::ISceneManager* sceneManager);
 
 	irr::s32 findReceiver(const irr::scene::ISceneNodeAnimator* receiver) const;
+	//! Indexes the receivers from position first on, after an erase or a compaction moved them.
+	void reindexReceivers(irr::u32 first);
+	//! Keeps the first kept receivers (already moved to the front), forgets and drops the removed ones.
+	void forgetReceivers(irr::core::array<irr::scene::ISceneNodeAnimator*>& removed, irr::u32 kept);
 	void forgetOrphanReceivers();
 	//! Ends a pointer capture of a receiver that leaves the registry.
 	void endCaptureOf(const irr::scene::ISceneNodeAnimator* receiver);
@@ -151,6 +180,10 @@ private:
 	void renderOverlays();
 	void clearOverlays();
 	void recordStartTime(irr::u32 timeMs);
+	//! Appends the nodes of the subtree that carry an animator of AnimatedType to AnimatedNodes.
+	void collectAnimatedNodes(irr::scene::ISceneNode* top, irr::u32& walked);
+	//! Lets go of the frame's list of nodes with animators.
+	void releaseAnimatedNodes();
 
 	//! Not grabbed: it owns this extension.
 	irr::scene::ISceneManager* SceneManager;
@@ -162,6 +195,8 @@ private:
 	bool Drawing;
 	irr::core::array<irr::scene::ISceneNode*> Overlays;
 	irr::core::array<SReceiver> Receivers;
+	//! Position of each receiver in Receivers: clones of triggers register by the thousand.
+	std::unordered_map<const irr::scene::ISceneNodeAnimator*, irr::u32> ReceiverIndex;
 	//! A registered receiver (held by Receivers) or 0.
 	irr::scene::ISceneNodeAnimator* PointerCapture;
 	irr::core::array<SDeletionEntry> DeletionQueue;
@@ -171,9 +206,14 @@ private:
 	irr::u32 ClonedThisFrame;
 	irr::u32 SearchedThisFrame;
 	irr::u32 RefusedClones;
+	irr::u32 RefusedShots;
 	//! Nodes of the scene, counted at the first clone of a frame and then kept up by the clones.
 	irr::u32 SceneNodeCount;
 	bool SceneNodesCounted;
+	//! Nodes with an animator of AnimatedType; grabbed while AnimatedNodesHeld (during a frame).
+	std::vector<SAnimatedNode> AnimatedNodes;
+	irr::s32 AnimatedType;
+	bool AnimatedNodesHeld;
 };
 
 //! Background colour of a scene manager's scene; opaque black for none.

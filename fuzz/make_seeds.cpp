@@ -4,8 +4,10 @@
 //   prismora-fuzz-seeds FOLDER
 #include "actions/CPMActionFactory.h"
 #include "actions/CPMActionHandler.h"
+#include "actions/CPMActionCloneSceneNode.h"
 #include "actions/IPMAction.h"
 #include "behaviors/CVexelAnimatorFollowPath.h"
+#include "behaviors/CVexelAnimatorGameAI.h"
 #include "behaviors/CVexelAnimatorOnFirstFrame.h"
 #include "behaviors/CVexelAnimatorTimer.h"
 #include "behaviors/CVexelBehaviorFactory.h"
@@ -145,6 +147,30 @@ void fillActions(IrrlichtDevice* device, scene::ISceneManager* manager)
 	list->drop();
 }
 
+//! Game actors whose timers clone them every frame: a crowd that grows as fast as clones may, every
+//! member searching the others for targets.
+void fillCrowd(IrrlichtDevice* device, scene::ISceneManager* manager)
+{
+	scene::ISceneNode* cube = manager->getSceneNodeFromId(10);
+	CVexelAnimatorGameAI* actor = new CVexelAnimatorGameAI(manager);
+	actor->setMode(CVexelAnimatorGameAI::EM_STAND_STILL);
+	actor->setActivationRadius(1000.0f);
+	actor->setAttacksActorsWithTags("nobody");
+	cube->addAnimator(actor);
+	actor->drop();
+	CPMActionCloneSceneNode* cloneSelf = new CPMActionCloneSceneNode();
+	cloneSelf->Target.UseCurrentNode = true;
+	CPMActionHandler* list = new CPMActionHandler(0, device);
+	list->addAction(cloneSelf);
+	cloneSelf->drop();
+	CVexelAnimatorTimer* timer = new CVexelAnimatorTimer(manager);
+	timer->setIntervalMS(1);
+	timer->setAction(list);
+	cube->addAnimator(timer);
+	timer->drop();
+	list->drop();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -164,7 +190,8 @@ int main(int argc, char** argv)
 	{
 		const char* Name;
 		FillFunction Fill;
-	} seeds[] = { { "hosts.vxl", fillHosts }, { "rails.vxl", fillRails }, { "actions.vxl", fillActions } };
+	} seeds[] = { { "hosts.vxl", fillHosts }, { "rails.vxl", fillRails }, { "actions.vxl", fillActions },
+		{ "crowd.vxl", fillCrowd } };
 	bool good = true;
 	for (const auto& seed : seeds)
 	{

@@ -1,6 +1,8 @@
 #include "scripting/ScriptNativeTable.h"
 
 #include "actions/IPMVariable.h"
+#include "engine/CSceneManagerExtension.h"
+#include "engine/CSceneNodeLookup.h"
 #include "engine/CTextConversion.h"
 #include "engine/CWrenfoldServices.h"
 #include "engine/IPMControlInterface.h"
@@ -10,6 +12,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 using namespace irr;
 
@@ -299,6 +302,15 @@ s32 cloneSceneNode(IScriptEngine* engine)
 	scene::ISceneNode* node = args.count() == 1 ? nodeOfCurrentScene(engine, 0) : 0;
 	if (!node || isRoot(node))
 		return 0;
+	// A script cloning in a loop stops where the clone action stops; it gets no node then.
+	CSceneManagerExtension* extension = CSceneManagerExtension::find(node->getSceneManager());
+	if (extension)
+	{
+		std::vector<scene::ISceneNode*> subtree;
+		CSceneNodeLookup::collectSubtree(node, subtree);
+		if (!extension->allowClonedNodes(static_cast<u32>(subtree.size())))
+			return 0;
+	}
 	// With no new parent the clone joins the original's parent, which holds it.
 	scene::ISceneNode* clone = node->clone();
 	if (!clone)
@@ -308,6 +320,8 @@ s32 cloneSceneNode(IScriptEngine* engine)
 		clone->drop();
 		return 0;
 	}
+	if (extension)
+		extension->addClonedNodes(clone);
 	engine->setReturnSceneNode(clone);
 	return 0;
 }

@@ -3,6 +3,7 @@
 
 #include "actions/CPMActionFactory.h"
 #include "actions/CPMActionShoot.h"
+#include "engine/CSceneManagerExtension.h"
 #include "actions/PMActionTypes.h"
 #include "behaviors/CVexelAnimatorFlyStraight.h"
 
@@ -90,6 +91,22 @@ TEST_F(ShootActionTest, ADirectHitFromTheCameraDamagesTheNearestLivingActorBefor
 	}
 }
 
+// A shot looks at every actor, so shots share the frame's search allowance: once searches and shots have
+// spent it, a shot waits for no one and is not fired, and the next frame fires again.
+TEST_F(ShootActionTest, ShotsPastTheFramesSearchAllowanceAreNotFired)
+{
+	CVexelAnimatorGameAI* actor = addActor(core::vector3df(0, 0, 0));
+	CPMActionShoot* shoot = new CPMActionShoot();
+	shoot->Damage = 10;
+	ASSERT_TRUE(Extension->allowSearch(CSceneManagerExtension::SEARCH_VISITS_PER_FRAME));
+	shoot->execute(trigger(), Manager);
+	EXPECT_EQ(actor->getHealth(), 100);
+	frame(200000);
+	shoot->execute(trigger(), Manager);
+	EXPECT_EQ(actor->getHealth(), 90);
+	shoot->drop();
+}
+
 TEST_F(ShootActionTest, WithoutAnActiveCameraOrAShooterNothingHappens)
 {
 	CVexelAnimatorGameAI* actor = addActor(core::vector3df(0, 0, 0));
@@ -111,17 +128,21 @@ TEST_F(ShootActionTest, BulletsFlyFromTheCameraAtTheirSpeedAndATemplateOfMinusOn
 		f32 Speed;
 		bool Fires;
 		u32 TimeForWay;
+		//! Nodes clones may add this frame: bullets are clones.
+		u32 CloneAllowance;
 	};
 	const SCase cases[] = {
-		{ "speed 0 flies one unit per ms", 77, 0.0f, true, 100 },
-		{ "speed 0.5", 77, 0.5f, true, 200 },
-		{ "no template", -1, 0.1f, false, 0 },
-		{ "template missing", 78, 0.1f, false, 0 },
+		{ "speed 0 flies one unit per ms", 77, 0.0f, true, 100, 1000 },
+		{ "speed 0.5", 77, 0.5f, true, 200, 1000 },
+		{ "no template", -1, 0.1f, false, 0, 1000 },
+		{ "template missing", 78, 0.1f, false, 0, 1000 },
+		{ "the frame's clones spent", 77, 0.1f, false, 0, 0 },
 	};
 	for (const SCase& c : cases)
 	{
 		SCOPED_TRACE(c.Name);
 		Manager->getRootSceneNode()->removeAll();
+		CSceneManagerExtension::get(Manager)->setCloneLimits(c.CloneAllowance, 20000);
 		Trigger = 0;
 		Manager->getParameters()->clear();
 		Camera = Manager->addCameraSceneNode(0, core::vector3df(0, 0, -50), core::vector3df(0, 0, 0));
@@ -197,6 +218,8 @@ TEST_F(ShootActionTest, ABulletDamagesTheFirstActorItTouchesOnceAndSetsTheImpact
 		dynamic_cast<CVexelAnimatorFlyStraight*>(getAnimatorOfType(bullet, VEXEL_BEHAVIOR_FLY_STRAIGHT));
 	ASSERT_TRUE(fly);
 	bullet->grab();
+	// It removes itself from the bullet on arrival; the loop below still asks it.
+	fly->grab();
 	const u32 start = fly->getStartTime();
 	// 1 unit per ms from z −50: the boxes touch after about 44 ms.
 	for (u32 t = start; t <= start + 200 && !fly->hasArrived(); t += 5)
@@ -208,6 +231,7 @@ TEST_F(ShootActionTest, ABulletDamagesTheFirstActorItTouchesOnceAndSetsTheImpact
 	const core::vector3df impact = Manager->getParameters()->getAttributeAsVector3d("BulletPositionImpact");
 	EXPECT_GT(impact.Z, -6.0f);
 	EXPECT_LT(impact.Z, 0.0f);
+	fly->drop();
 	bullet->drop();
 }
 

@@ -2,7 +2,9 @@
 #include "behaviors/GameTestSupport.h"
 #include "TestSupport.h"
 
+#include "actions/CPMActionCloneSceneNode.h"
 #include "actions/CPMActionShoot.h"
+#include "engine/CRecordingAnimator.h"
 #include "engine/CSceneManagerExtension.h"
 #include "actions/CPMNodeVariables.h"
 #include "actions/CVexelVariable.h"
@@ -10,6 +12,7 @@
 #include "behaviors/CVexelBehaviorFactory.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <cmath>
 
@@ -65,6 +68,80 @@ TEST_F(GameAITest, SearchFindsTheNearestLivingActorWhoseTagsContainTheAttackedOn
 			parent->setVisible(false);
 		}
 		EXPECT_EQ(attacker->searchTarget(1000), c.Found ? target : nullptr);
+	}
+}
+
+// While drawing, one list of the scene's actors serves every search of the frame: what happens to an
+// actor after the list was made must still count, as it would for a walk of the scene at that moment.
+TEST_F(GameAITest, ASearchLateInAFrameSeesWhatHappenedToActorsEarlierInIt)
+{
+	struct SCase
+	{
+		const char* Name;
+		//! Changes the scene after the frame's list was made; returns the actor the search must find.
+		std::function<scene::ISceneNode*(scene::ISceneNode* parent, scene::ISceneNode* target,
+			CVexelAnimatorGameAI* actor)> Change;
+	};
+	const SCase cases[] = {
+		{ "nothing", [](scene::ISceneNode*, scene::ISceneNode* target, CVexelAnimatorGameAI*) { return target; } },
+		{ "hidden", [](scene::ISceneNode*, scene::ISceneNode* target, CVexelAnimatorGameAI*) {
+			 target->setVisible(false);
+			 return static_cast<scene::ISceneNode*>(0);
+		 } },
+		{ "parent hidden", [](scene::ISceneNode* parent, scene::ISceneNode*, CVexelAnimatorGameAI*) {
+			 parent->setVisible(false);
+			 return static_cast<scene::ISceneNode*>(0);
+		 } },
+		{ "removed from the scene", [](scene::ISceneNode* parent, scene::ISceneNode*, CVexelAnimatorGameAI*) {
+			 parent->remove();
+			 return static_cast<scene::ISceneNode*>(0);
+		 } },
+		{ "behavior taken off", [](scene::ISceneNode*, scene::ISceneNode* target, CVexelAnimatorGameAI* actor) {
+			 target->removeAnimator(actor);
+			 return static_cast<scene::ISceneNode*>(0);
+		 } },
+		{ "killed", [](scene::ISceneNode*, scene::ISceneNode*, CVexelAnimatorGameAI* actor) {
+			 actor->setHealth(0);
+			 return static_cast<scene::ISceneNode*>(0);
+		 } },
+		{ "cloned nearer", [this](scene::ISceneNode* parent, scene::ISceneNode* target, CVexelAnimatorGameAI*) {
+			 CPMActionCloneSceneNode clone;
+			 clone.Target = SPMTargetNodeReference(-1, true);
+			 clone.execute(target, Manager);
+			 scene::ISceneNode* copy = *parent->getChildren().getLast();
+			 copy->setPosition(core::vector3df(0, 0, 40));
+			 copy->updateAbsolutePosition();
+			 return copy;
+		 } },
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.Name);
+		Manager->getRootSceneNode()->removeAll();
+		// Animated first, so its changes come before the attacker's own frame.
+		scene::ISceneNode* changer = Manager->addEmptySceneNode();
+		CVexelAnimatorGameAI* attacker = addAttacker("enemy");
+		scene::ISceneNode* parent = Manager->addEmptySceneNode();
+		scene::ISceneNode* target = 0;
+		CVexelAnimatorGameAI* actor = addActor(core::vector3df(0, 0, 100), "enemy", 100, &target);
+		parent->addChild(target);
+		parent->grab();
+		scene::ISceneNode* expected = 0;
+		scene::ISceneNode* found = 0;
+		bool listed = false;
+		test::CRecordingAnimator* hook = new test::CRecordingAnimator("changer", 0);
+		hook->OnAnimate = [&](scene::ISceneNode*, u32 timeMs) {
+			u32 walked = 0;
+			listed = Extension->getNodesWithAnimator(VEXEL_BEHAVIOR_GAME_AI, walked).size() == 2;
+			expected = c.Change(parent, target, actor);
+			found = attacker->searchTarget(timeMs);
+		};
+		changer->addAnimator(hook);
+		hook->drop();
+		frame(101000, 1000);
+		EXPECT_TRUE(listed);
+		EXPECT_EQ(found, expected);
+		parent->drop();
 	}
 }
 

@@ -3,6 +3,8 @@
 #include "behaviors/CharacterTestSupport.h"
 
 #include "behaviors/CVexelAnimator3rdPersonCamera.h"
+#include "document/CVexel3DScene.h"
+#include "engine/CRecordingAnimator.h"
 
 #include <gtest/gtest.h>
 
@@ -402,6 +404,47 @@ TEST_F(ThirdPersonCameraTest, AFollowedNodeTakenOutOfTheSceneIsLetGo)
 	const core::vector3df before = Camera->getAbsolutePosition();
 	frameAfter(20);
 	EXPECT_TRUE(vectorsNear(before, Camera->getAbsolutePosition()));
+}
+
+// A camera that follows itself, or a node it is in, holds what holds it: the scene going away or the
+// camera's removal must break that, or the camera outlives its scene.
+TEST_F(ThirdPersonCameraTest, ACameraFollowingItselfOrANodeAboveItIsFreedWithItsSceneOrItsRemoval)
+{
+	enum EFollowed
+	{
+		EF_ITSELF,
+		EF_PARENT,
+		EF_ROOT
+	};
+	for (EFollowed followed : { EF_ITSELF, EF_PARENT, EF_ROOT })
+		for (bool removed : { false, true })
+		{
+			SCOPED_TRACE(std::to_string(followed) + (removed ? " removed" : " scene destroyed"));
+			scene::ISceneManager* manager = Device->getSceneManager()->createNewSceneManager(false);
+			CVexel3DScene* vexelScene = new CVexel3DScene(manager);
+			manager->drop();
+			scene::ISceneNode* parent = manager->addEmptySceneNode();
+			CVexelCameraSceneNode* camera = new CVexelCameraSceneNode(parent, manager, 7);
+			camera->drop();
+			CVexelAnimator3rdPersonCamera* follower = new CVexelAnimator3rdPersonCamera(manager, 0);
+			camera->addAnimator(follower);
+			follower->drop();
+			follower->setFollowedNode(followed == EF_ITSELF ? camera
+				: followed == EF_PARENT ? parent : manager->getRootSceneNode());
+			bool destroyed = false;
+			test::CRecordingAnimator* witness = new test::CRecordingAnimator("witness", 0);
+			witness->Destroyed = &destroyed;
+			camera->addAnimator(witness);
+			witness->drop();
+			follower->animateNode(camera, START);
+			if (removed)
+			{
+				CSceneManagerExtension::get(manager)->removeNodeNow(parent);
+				EXPECT_TRUE(destroyed) << "removed with its parent";
+			}
+			vexelScene->drop();
+			EXPECT_TRUE(destroyed);
+		}
 }
 
 TEST_F(ThirdPersonCameraTest, ACameraUnderAParentKeepsItsWorldPlacement)

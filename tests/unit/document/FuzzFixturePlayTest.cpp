@@ -33,6 +33,8 @@ const SFixture FIXTURES[] = {
 	{ "path-follows-itself.vxl", "a path following itself held itself: it leaked with the scene" },
 	{ "clone-storm.vxl", "first-frame triggers cloning their own nodes: clones of clones until memory ran out" },
 	{ "actor-search-storm.vxl", "thousands of cloned game actors each searching the whole scene in one frame" },
+	{ "camera-follows-itself.vxl", "a third-person camera following its own camera held it: it leaked with the scene" },
+	{ "shooting-crowd.vxl", "cloned actors all shooting in one frame, each shot testing every actor: 1.8 s of three frames" },
 };
 
 std::string fixturePath(const SFixture& fixture)

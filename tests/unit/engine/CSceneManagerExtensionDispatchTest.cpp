@@ -195,6 +195,38 @@ TEST_F(SceneExtensionDispatchTest, RegistrationKeepsPlaceAndGrabs)
 	Extension->registerReceiver(0, first);
 }
 
+// The registry finds a receiver by an index of positions: receivers leaving from the middle, one by one
+// or with their node, move the later ones, which must still be found where they now are.
+TEST_F(SceneExtensionDispatchTest, ReceiversAfterOnesThatLeftFromTheMiddleAreStillFound)
+{
+	std::vector<scene::ISceneNode*> nodes;
+	std::vector<CRecordingAnimator*> receivers;
+	for (const char* name : { "A", "B", "C", "D", "E" })
+	{
+		nodes.push_back(SceneManager->addEmptySceneNode());
+		receivers.push_back(addAnimator(nodes.back(), name));
+		Extension->registerReceiver(receivers.back(), nodes.back());
+	}
+	Extension->unregisterReceiver(receivers[1]);
+	Extension->removeNodeNow(nodes[2]);
+	nodes[3]->removeAnimator(receivers[3]);
+	// Forgets D, whose node let it go.
+	Extension->postEvent(keyEvent());
+	EXPECT_EQ("A,E", test::joined(Log));
+	EXPECT_EQ(nodes[0], Extension->getReceiverNode(receivers[0]));
+	EXPECT_EQ(nodes[4], Extension->getReceiverNode(receivers[4]));
+	Extension->registerReceiver(receivers[4], nodes[0]);
+	EXPECT_EQ(nodes[0], Extension->getReceiverNode(receivers[4]));
+	EXPECT_EQ(nodes[0], Extension->getReceiverNode(receivers[0]));
+	EXPECT_FALSE(Extension->isReceiverRegistered(receivers[1]));
+	// A newcomer goes last.
+	CRecordingAnimator* late = addAnimator(nodes[1], "F");
+	Extension->registerReceiver(late, nodes[1]);
+	Log.clear();
+	Extension->postEvent(keyEvent());
+	EXPECT_EQ("A,E,F", test::joined(Log));
+}
+
 TEST_F(SceneExtensionDispatchTest, ReceiversOfARemovedNodeAndItsDescendantsAreUnregistered)
 {
 	for (int deferred = 0; deferred < 2; ++deferred)

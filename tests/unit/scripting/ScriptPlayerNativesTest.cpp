@@ -4,6 +4,7 @@
 
 #include "actions/CVexelVariable.h"
 #include "behaviors/CVexelAnimatorRotation.h"
+#include "engine/CSceneManagerExtension.h"
 #include "engine/CWorldTriangleSelector.h"
 #include "engine/CWrenfoldServices.h"
 #include "nodes/CVexelCameraSceneNode.h"
@@ -436,6 +437,19 @@ TEST_F(ScriptPlayerNativesTest, CloneCarriesBehaviorsAndVisibility)
 	for (const char* script : nothing)
 		EXPECT_EQ("undefined", value(script)) << script;
 	EXPECT_EQ(1u, scene()->getRootSceneNode()->getChildren().size());
+}
+
+TEST_F(ScriptPlayerNativesTest, ScriptClonesStopAtTheFramesCloneAllowance)
+{
+	scene::ISceneNode* original = addNode("original");
+	scene()->addEmptySceneNode(original);
+	// Two nodes a copy: two copies fit in five, the third does not.
+	CSceneManagerExtension::get(scene())->setCloneLimits(5, 20000);
+	const char* clone = "pmbCloneSceneNode(pmbGetSceneNodeFromName('original')) !== undefined";
+	EXPECT_EQ("true", value(clone));
+	EXPECT_EQ("true", value(clone));
+	EXPECT_EQ("false", value(clone));
+	EXPECT_EQ(3u, scene()->getRootSceneNode()->getChildren().size());
 }
 
 TEST_F(ScriptPlayerNativesTest, NodesOutsideTheSceneShownAreRefused)
