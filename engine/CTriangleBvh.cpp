@@ -368,6 +368,13 @@ size_t CTriangleBvh::getMemoryUse() const
 		OwnerTransforms.capacity() * sizeof(core::matrix4) + OwnerStarts.capacity() * sizeof(u32);
 }
 
+core::aabbox3df CTriangleBvh::getBounds() const
+{
+	if (Nodes.empty())
+		return core::aabbox3df(HUGE_VALF, HUGE_VALF, HUGE_VALF, -HUGE_VALF, -HUGE_VALF, -HUGE_VALF);
+	return Nodes[0].Box;
+}
+
 bool CTriangleBvh::segmentMeetsBox(const core::line3df& line, const core::aabbox3df& box)
 {
 	// Slab test on the segment's parameter range [0, 1]; a zero direction degenerates to a point test.

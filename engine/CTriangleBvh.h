@@ -63,6 +63,9 @@ public:
 		irr::core::triangle3df* out, irr::s32 arraySize, irr::s32& count) const;
 	//! Bytes held, triangles included.
 	size_t getMemoryUse() const;
+	//! World-space box of the root node, which holds every triangle a query can meet; inverted before build
+	//! or without triangles.
+	irr::core::aabbox3df getBounds() const;
 
 	//! Calls visit(index, owner) for each triangle of an owner that wanted(owner) accepts whose bounding box
 	//! meets box, in the order they were added. A visitor must not query the same tree.
