@@ -293,14 +293,18 @@ u32 standingAfter(const SWalkerScene& scene)
 void walkers(benchmark::State& state, EWorld kind)
 {
 	SWalkerScene scene(kind);
-	// The first frame on its own, as it pays for the trees the lazy world builds; every case skips it alike.
-	const auto firstStart = std::chrono::steady_clock::now();
-	scene.frame();
-	const f64 firstSeconds = std::chrono::duration<f64>(std::chrono::steady_clock::now() - firstStart).count();
+	// The first three frames on their own, as they pay for the trees the lazy world builds (the collision
+	// response's first frame only starts its clock, the second queries); every case skips them alike.
+	for (u32 frame = 1; frame <= 3; ++frame)
+	{
+		const auto start = std::chrono::steady_clock::now();
+		scene.frame();
+		state.counters["frame" + std::to_string(frame) + "_ms"] =
+			std::chrono::duration<f64>(std::chrono::steady_clock::now() - start).count() * 1000;
+	}
 	for (auto _ : state)
 		scene.frame();
 	state.counters["build_ms"] = scene.BuildSeconds * 1000;
-	state.counters["first_frame_ms"] = firstSeconds * 1000;
 	// What the frames did: the walkers still stand on the ground (a few units up), they did not fall off.
 	state.counters["triangles"] = scene.Triangles;
 	state.counters["standing"] = standingAfter(scene);

@@ -20,15 +20,60 @@ bool isMovedOnly(const core::matrix4& transform)
 	return transform(3, 3) == 1.0f;
 }
 
-//! Bounds of the mesh's vertices in its space; NaN coordinates never enter, so they stay inverted when there
-//! is no usable one. Vertices no triangle uses only make them larger, never wrong.
-void vertexBounds(const scene::IMesh* mesh, f32 low[3], f32 high[3])
+//! Plain minima and maxima that NaN coordinates never enter.
+struct SBounds
 {
-	for (u32 a = 0; a < 3; ++a)
+	f32 Low[3] = {HUGE_VALF, HUGE_VALF, HUGE_VALF};
+	f32 High[3] = {-HUGE_VALF, -HUGE_VALF, -HUGE_VALF};
+
+	void add(const core::vector3df& p)
 	{
-		low[a] = HUGE_VALF;
-		high[a] = -HUGE_VALF;
+		const f32 v[3] = {p.X, p.Y, p.Z};
+		for (u32 a = 0; a < 3; ++a)
+		{
+			if (v[a] < Low[a])
+				Low[a] = v[a];
+			if (v[a] > High[a])
+				High[a] = v[a];
+		}
 	}
+};
+
+//! The world-space box a query tests for local bounds moved by transform: inverted when the bounds are, moved
+//! as the leaves of CTriangleBvh move theirs and grown by more than their rounding margin, infinite when the
+//! transformation turns an infinite corner into NaN.
+core::aabbox3df worldBoxOf(const SBounds& bounds, const core::matrix4& transform, bool movedOnly)
+{
+	core::aabbox3df box(bounds.Low[0], bounds.Low[1], bounds.Low[2], bounds.High[0], bounds.High[1], bounds.High[2]);
+	if (!(bounds.Low[0] <= bounds.High[0] && bounds.Low[1] <= bounds.High[1] && bounds.Low[2] <= bounds.High[2]))
+		return box;
+	if (movedOnly)
+	{
+		const core::vector3df offset = transform.getTranslation();
+		box.MinEdge += offset;
+		box.MaxEdge += offset;
+	}
+	else
+		transform.transformBoxEx(box);
+	const f32 corners[6] = {box.MinEdge.X, box.MinEdge.Y, box.MinEdge.Z, box.MaxEdge.X, box.MaxEdge.Y, box.MaxEdge.Z};
+	f32 magnitude = 1.0f;
+	for (f32 c : corners)
+	{
+		if (std::isnan(c))
+			return core::aabbox3df(-HUGE_VALF, -HUGE_VALF, -HUGE_VALF, HUGE_VALF, HUGE_VALF, HUGE_VALF);
+		magnitude = std::max(magnitude, std::fabs(c));
+	}
+	// The box of turned corners rounds otherwise than the turned triangles, hence a margin above the leaves'.
+	const core::vector3df margin(magnitude * 2e-5f);
+	box.MinEdge -= margin;
+	box.MaxEdge += margin;
+	return box;
+}
+
+//! Bounds of the mesh's vertices in its space; vertices no triangle uses only make them larger, never wrong.
+SBounds vertexBounds(const scene::IMesh* mesh)
+{
+	SBounds bounds;
 	for (u32 b = 0; mesh && b < mesh->getMeshBufferCount(); ++b)
 	{
 		const scene::IMeshBuffer* buffer = mesh->getMeshBuffer(b);
@@ -37,19 +82,40 @@ void vertexBounds(const scene::IMesh* mesh, f32 low[3], f32 high[3])
 		const u8* vertices = static_cast<const u8*>(buffer->getVertices());
 		const u32 pitch = video::getVertexPitchFromType(buffer->getVertexType());
 		for (u32 i = 0; i < vertexCount; ++i)
+			bounds.add(vertices ? *reinterpret_cast<const core::vector3df*>(vertices + i * pitch) : buffer->getPosition(i));
+	}
+	return bounds;
+}
+
+//! Bounds of each run of chunkTriangles consecutive triangles of the mesh in its space, from the corners of
+//! the triangles CTriangleBvh keeps (all three indices within the vertices).
+std::vector<SBounds> chunkBounds(const scene::IMesh* mesh, u32 chunks, u32 chunkTriangles)
+{
+	std::vector<SBounds> bounds(chunks);
+	u32 slot = 0;
+	for (u32 b = 0; mesh && b < mesh->getMeshBufferCount(); ++b)
+	{
+		const scene::IMeshBuffer* buffer = mesh->getMeshBuffer(b);
+		const u32 indexCount = buffer->getIndexCount();
+		const u32 vertexCount = buffer->getVertexCount();
+		const u16* indices16 = buffer->getIndexType() == video::EIT_16BIT ? buffer->getIndices() : 0;
+		const u32* indices32 = indices16 ? 0 : reinterpret_cast<const u32*>(buffer->getIndices());
+		const u8* vertices = static_cast<const u8*>(buffer->getVertices());
+		const u32 pitch = video::getVertexPitchFromType(buffer->getVertexType());
+		for (u32 i = 0; i + 2 < indexCount && slot / chunkTriangles < chunks; i += 3, ++slot)
 		{
-			const core::vector3df p = vertices ? *reinterpret_cast<const core::vector3df*>(vertices + i * pitch)
-											   : buffer->getPosition(i);
-			const f32 v[3] = {p.X, p.Y, p.Z};
-			for (u32 a = 0; a < 3; ++a)
-			{
-				if (v[a] < low[a])
-					low[a] = v[a];
-				if (v[a] > high[a])
-					high[a] = v[a];
-			}
+			u32 index[3];
+			for (u32 k = 0; k < 3; ++k)
+				index[k] = indices16 ? indices16[i + k] : indices32[i + k];
+			if (index[0] >= vertexCount || index[1] >= vertexCount || index[2] >= vertexCount)
+				continue;
+			SBounds& chunk = bounds[slot / chunkTriangles];
+			for (u32 k = 0; k < 3; ++k)
+				chunk.add(vertices ? *reinterpret_cast<const core::vector3df*>(vertices + index[k] * pitch)
+								   : buffer->getPosition(index[k]));
 		}
 	}
+	return bounds;
 }
 
 } // namespace
@@ -65,8 +131,9 @@ CStaticTriangleWorld::~CStaticTriangleWorld()
 {
 	for (SOwner& owner : Owners)
 	{
-		if (owner.Region)
-			owner.Region->drop();
+		for (CTriangleBvh* tree : owner.Chunks)
+			if (tree)
+				tree->drop();
 		if (owner.Mesh)
 			owner.Mesh->drop();
 	}
@@ -79,7 +146,6 @@ u32 CStaticTriangleWorld::addMesh(scene::IMesh* mesh, const core::matrix4& trans
 	added.Mesh = mesh;
 	added.Transform = transform;
 	added.TriangleCount = 0;
-	added.Region = 0;
 	if (mesh)
 		mesh->grab();
 	Owners.push_back(added);
@@ -110,45 +176,16 @@ std::vector<CStaticTriangleWorld::SBufferStamp> CStaticTriangleWorld::stampsOf(c
 void CStaticTriangleWorld::measure(u32 index)
 {
 	SOwner& owner = Owners[index];
+	for (CTriangleBvh* tree : owner.Chunks)
+		if (tree)
+			tree->drop();
+	owner.Chunks.clear();
+	owner.ChunkBoxes.clear();
 	owner.Stamps = stampsOf(owner.Mesh);
 	owner.TriangleCount = 0;
 	for (const SBufferStamp& stamp : owner.Stamps)
 		owner.TriangleCount += stamp.IndexCount / 3;
-	f32 low[3];
-	f32 high[3];
-	vertexBounds(owner.Mesh, low, high);
-	core::aabbox3df& box = Boxes[index];
-	box = core::aabbox3df(low[0], low[1], low[2], high[0], high[1], high[2]);
-	if (!(low[0] <= high[0] && low[1] <= high[1] && low[2] <= high[2]))
-		return;
-	if (isMovedOnly(owner.Transform))
-	{
-		// Moved as the leaves move their bounds, so the rounding is theirs.
-		const core::vector3df offset = owner.Transform.getTranslation();
-		box.MinEdge += offset;
-		box.MaxEdge += offset;
-	}
-	else
-		owner.Transform.transformBoxEx(box);
-	const f32 corners[6] = {box.MinEdge.X, box.MinEdge.Y, box.MinEdge.Z, box.MaxEdge.X, box.MaxEdge.Y, box.MaxEdge.Z};
-	f32 magnitude = 1.0f;
-	bool usable = true;
-	for (f32 c : corners)
-	{
-		usable = usable && !std::isnan(c);
-		magnitude = std::max(magnitude, std::fabs(c));
-	}
-	if (!usable)
-	{
-		// An infinite corner turned by the transformation gives NaN: such an owner is always asked.
-		box = core::aabbox3df(-HUGE_VALF, -HUGE_VALF, -HUGE_VALF, HUGE_VALF, HUGE_VALF, HUGE_VALF);
-		return;
-	}
-	// The same margin the hierarchy's leaves get, and more: the box of turned corners rounds otherwise than
-	// the turned triangles.
-	const core::vector3df margin(magnitude * 1e-5f);
-	box.MinEdge -= margin;
-	box.MaxEdge += margin;
+	Boxes[index] = worldBoxOf(vertexBounds(owner.Mesh), owner.Transform, isMovedOnly(owner.Transform));
 }
 
 bool CStaticTriangleWorld::refreshOwner(u32 index)
@@ -157,34 +194,60 @@ bool CStaticTriangleWorld::refreshOwner(u32 index)
 	const std::vector<SBufferStamp> stamps = stampsOf(owner.Mesh);
 	if (stamps == owner.Stamps)
 		return false;
-	if (owner.Region)
-	{
-		owner.Region->drop();
-		owner.Region = 0;
-	}
 	measure(index);
 	return true;
 }
 
-const CTriangleBvh& CStaticTriangleWorld::region(u32 index) const
+const CStaticTriangleWorld::SOwner& CStaticTriangleWorld::chunked(u32 index) const
 {
 	const SOwner& owner = Owners[index];
-	if (!owner.Region)
+	const u32 chunks = chunkCountOf(owner.TriangleCount);
+	if (owner.ChunkBoxes.size() == chunks)
+		return owner;
+	owner.Chunks.assign(chunks, 0);
+	if (chunks == 1)
 	{
-		owner.Region = new CTriangleBvh();
-		owner.Region->addMesh(owner.Mesh, owner.Transform);
-		owner.Region->build();
-		// The root's box is tighter than the vertices' and holds exactly what the leaves hold.
-		Boxes[index] = owner.Region->getBounds();
+		// One chunk: the vertices' box serves, no pass over the triangles.
+		owner.ChunkBoxes.assign(1, Boxes[index]);
+		return owner;
+	}
+	const bool movedOnly = isMovedOnly(owner.Transform);
+	const std::vector<SBounds> bounds = chunkBounds(owner.Mesh, chunks, CHUNK_TRIANGLES);
+	owner.ChunkBoxes.resize(chunks);
+	for (u32 c = 0; c < chunks; ++c)
+		owner.ChunkBoxes[c] = worldBoxOf(bounds[c], owner.Transform, movedOnly);
+	return owner;
+}
+
+const CTriangleBvh& CStaticTriangleWorld::chunk(u32 index, u32 c) const
+{
+	const SOwner& owner = chunked(index);
+	CTriangleBvh*& tree = owner.Chunks[c];
+	if (!tree)
+	{
+		tree = new CTriangleBvh();
+		tree->addMesh(owner.Mesh, owner.Transform, c << CHUNK_BITS, CHUNK_TRIANGLES);
+		tree->build();
+		// The root's box holds exactly what the leaves hold, and is tighter.
+		owner.ChunkBoxes[c] = tree->getBounds();
 		++RegionBuilds;
 	}
-	return *owner.Region;
+	return *tree;
 }
 
 void CStaticTriangleWorld::buildAll() const
 {
 	for (u32 owner = 0; owner < Owners.size(); ++owner)
-		region(owner);
+		for (u32 c = 0; c < getChunkCount(owner); ++c)
+			chunk(owner, c);
+}
+
+bool CStaticTriangleWorld::isRegionBuilt(u32 owner) const
+{
+	for (const CTriangleBvh* tree : Owners[owner].Chunks)
+		if (tree)
+			return true;
+	return false;
 }
 
 size_t CStaticTriangleWorld::getMemoryUse() const
@@ -192,9 +255,11 @@ size_t CStaticTriangleWorld::getMemoryUse() const
 	size_t bytes = Owners.capacity() * sizeof(SOwner) + Boxes.capacity() * sizeof(core::aabbox3df);
 	for (const SOwner& owner : Owners)
 	{
-		bytes += owner.Stamps.capacity() * sizeof(SBufferStamp);
-		if (owner.Region)
-			bytes += sizeof(CTriangleBvh) + owner.Region->getMemoryUse();
+		bytes += owner.Stamps.capacity() * sizeof(SBufferStamp) +
+			owner.ChunkBoxes.capacity() * sizeof(core::aabbox3df) + owner.Chunks.capacity() * sizeof(CTriangleBvh*);
+		for (const CTriangleBvh* tree : owner.Chunks)
+			if (tree)
+				bytes += sizeof(CTriangleBvh) + tree->getMemoryUse();
 	}
 	return bytes;
 }

@@ -10,21 +10,27 @@
 namespace prismora
 {
 
-//! The triangles of a static world's meshes, one owner per mesh node, each owner's hierarchy made when a query
-//! first reaches it.
+//! The triangles of a static world's meshes, one owner per mesh node, each owner's hierarchies made when a
+//! query first reaches them.
 /** Adding an owner copies nothing: it keeps the mesh (grabbed), the transformation and a world-space box of
 the mesh's vertices, so a scene's activation costs one read of its vertices instead of a tree over every
-triangle. The first box or line query that meets an owner's box builds that owner's CTriangleBvh (its
-triangles copied and sorted), once; an owner no query reaches never costs more. Queries report owner by
-owner in the order they were added and each owner's triangles in mesh order, the order Irrlicht's meta
-selector of plain selectors gives, with the per-triangle tests of CTriangleBvh, so the results are those of
-one tree over the whole world. A mesh buffer changed after the owner was added (other arrays, counts or
-changed ids) is noticed by refreshOwner, which forgets the owner's hierarchy so the next query rebuilds it
-from the mesh as it is then. */
+triangle. An owner's triangles fall in chunks of CHUNK_TRIANGLES consecutive ones (meshes keep neighbours
+near each other in their order, so a chunk is usually a small part of the mesh). The first query that meets
+an owner's box measures its chunks' boxes (one read of its triangles); the first that meets a chunk's box
+builds that chunk's CTriangleBvh (its triangles copied and sorted), once. What no query reaches never costs
+more. Queries report owner by owner in the order they were added and each owner's triangles in mesh order,
+the order Irrlicht's meta selector of plain selectors gives, with the per-triangle tests of CTriangleBvh, so
+the results are those of one tree over the whole world. A triangle is named by its owner and its index,
+chunk × CHUNK_TRIANGLES plus its place in the chunk. A mesh buffer changed after the owner was added (other
+arrays, counts or changed ids) is noticed by refreshOwner, which forgets the owner's chunks so the next query
+builds them from the mesh as it is then. */
 class CStaticTriangleWorld : public virtual irr::IReferenceCounted
 {
 public:
 	typedef CTriangleBvh::SOutputMatrix SOutputMatrix;
+	//! Triangles of a chunk, a power of two.
+	static const irr::u32 CHUNK_BITS = 10;
+	static const irr::u32 CHUNK_TRIANGLES = 1u << CHUNK_BITS;
 
 	~CStaticTriangleWorld() override;
 
@@ -36,13 +42,19 @@ public:
 	irr::u32 getTriangleCount(irr::u32 owner) const { return Owners[owner].TriangleCount; }
 	const irr::core::matrix4& getOwnerTransform(irr::u32 owner) const { return Owners[owner].Transform; }
 	irr::scene::IMesh* getMesh(irr::u32 owner) const { return Owners[owner].Mesh; }
-	//! When the owner's mesh buffers changed since it was measured, forgets its hierarchy and measures it
-	//! again; returns whether they had.
+	//! When the owner's mesh buffers changed since it was measured, forgets its chunks and measures it again;
+	//! returns whether they had.
 	bool refreshOwner(irr::u32 owner);
-	//! Builds every owner's hierarchy now.
+	//! Builds every chunk's hierarchy now.
 	void buildAll() const;
-	bool isRegionBuilt(irr::u32 owner) const { return Owners[owner].Region != 0; }
-	//! Hierarchies built so far, rebuilt ones included.
+	irr::u32 getChunkCount(irr::u32 owner) const { return chunkCountOf(Owners[owner].TriangleCount); }
+	bool isChunkBuilt(irr::u32 owner, irr::u32 chunk) const
+	{
+		return chunk < Owners[owner].Chunks.size() && Owners[owner].Chunks[chunk] != 0;
+	}
+	//! True when any of the owner's chunks is built.
+	bool isRegionBuilt(irr::u32 owner) const;
+	//! Chunk hierarchies built so far, rebuilt ones included.
 	irr::u32 getRegionBuildCount() const { return RegionBuilds; }
 	//! Bytes held: the owners and the hierarchies built so far (the meshes are the document's).
 	size_t getMemoryUse() const;
@@ -61,10 +73,10 @@ public:
 	//! computed as Irrlicht's selectors compute it. Transform may be 0.
 	void writeTriangle(irr::u32 owner, irr::u32 index, const irr::core::matrix4* transform, SOutputMatrix& matrix,
 		irr::core::triangle3df* out, irr::s32 arraySize, irr::s32& count) const;
-	//! The owner's triangle in its mesh's space; builds the owner's hierarchy if need be.
+	//! The owner's triangle in its mesh's space; builds its chunk's hierarchy if need be.
 	const irr::core::triangle3df& getTriangle(irr::u32 owner, irr::u32 index) const
 	{
-		return region(owner).getTriangle(index);
+		return chunk(owner, index >> CHUNK_BITS).getTriangle(index & (CHUNK_TRIANGLES - 1));
 	}
 
 private:
@@ -87,15 +99,24 @@ private:
 		irr::core::matrix4 Transform;
 		irr::u32 TriangleCount;
 		std::vector<SBufferStamp> Stamps;
-		//! The owner's hierarchy once a query needed it.
-		mutable CTriangleBvh* Region;
+		//! World-space box of each chunk, empty until a query first reaches the owner.
+		mutable std::vector<irr::core::aabbox3df> ChunkBoxes;
+		//! Each chunk's hierarchy once a query needed it.
+		mutable std::vector<CTriangleBvh*> Chunks;
 	};
 
+	static irr::u32 chunkCountOf(irr::u32 triangles) { return (triangles + CHUNK_TRIANGLES - 1) >> CHUNK_BITS; }
 	static std::vector<SBufferStamp> stampsOf(const irr::scene::IMesh* mesh);
-	//! Count, stamps and box of the owner from its mesh as it is now.
+	//! Count, stamps and box of the owner from its mesh as it is now; its chunks forgotten.
 	void measure(irr::u32 owner);
-	//! The owner's hierarchy, built now if it is not yet.
-	const CTriangleBvh& region(irr::u32 owner) const;
+	//! The owner with its chunks' boxes measured.
+	const SOwner& chunked(irr::u32 owner) const;
+	//! The chunk's hierarchy, built now if it is not yet.
+	const CTriangleBvh& chunk(irr::u32 owner, irr::u32 index) const;
+	//! Calls visit(owner, index) for each triangle of the owners and chunks whose box meetsBox accepts that
+	//! visitChunk(tree, visitTriangle) reports.
+	template <typename MeetsBox, typename Wanted, typename VisitChunk, typename Visit>
+	void visitChunks(MeetsBox meetsBox, Wanted wanted, VisitChunk visitChunk, Visit visit) const;
 
 	std::vector<SOwner> Owners;
 	//! Each owner's world-space box, apart so the scan over the owners reads one small array: the vertices'
@@ -104,41 +125,56 @@ private:
 	mutable irr::u32 RegionBuilds = 0;
 };
 
-template <typename Wanted, typename Visit>
-void CStaticTriangleWorld::visitBox(const irr::core::aabbox3df& box, Wanted wanted, Visit visit) const
+template <typename MeetsBox, typename Wanted, typename VisitChunk, typename Visit>
+void CStaticTriangleWorld::visitChunks(MeetsBox meetsBox, Wanted wanted, VisitChunk visitChunk, Visit visit) const
 {
 	const irr::u32 count = static_cast<irr::u32>(Boxes.size());
 	for (irr::u32 owner = 0; owner < count; ++owner)
 	{
-		if (!boxesMeet(Boxes[owner], box) || !wanted(owner))
+		if (!meetsBox(Boxes[owner]) || !wanted(owner))
 			continue;
-		region(owner).visitBox(box, [](irr::u32) { return true; },
-			[&visit, owner](irr::u32 index, irr::u32) { visit(owner, index); });
+		const std::vector<irr::core::aabbox3df>& boxes = chunked(owner).ChunkBoxes;
+		for (irr::u32 c = 0; c < boxes.size(); ++c)
+		{
+			if (!meetsBox(boxes[c]))
+				continue;
+			const irr::u32 base = c << CHUNK_BITS;
+			visitChunk(chunk(owner, c), [&visit, owner, base](irr::u32 index, irr::u32) { visit(owner, base | index); });
+		}
 	}
+}
+
+template <typename Wanted, typename Visit>
+void CStaticTriangleWorld::visitBox(const irr::core::aabbox3df& box, Wanted wanted, Visit visit) const
+{
+	visitChunks([&box](const irr::core::aabbox3df& other) { return boxesMeet(other, box); }, wanted,
+		[&box](const CTriangleBvh& tree, auto visitTriangle) {
+			tree.visitBox(box, [](irr::u32) { return true; }, visitTriangle);
+		},
+		visit);
 }
 
 template <typename Wanted, typename Visit>
 void CStaticTriangleWorld::visitLine(const irr::core::line3df& line, Wanted wanted, Visit visit) const
 {
-	const irr::u32 count = static_cast<irr::u32>(Boxes.size());
-	for (irr::u32 owner = 0; owner < count; ++owner)
-	{
-		// The slab test would take an inverted box, an owner without usable corners, for an infinite one.
-		const irr::core::aabbox3df& box = Boxes[owner];
-		if (!(box.MinEdge.X <= box.MaxEdge.X && box.MinEdge.Y <= box.MaxEdge.Y && box.MinEdge.Z <= box.MaxEdge.Z) ||
-			!CTriangleBvh::segmentMeetsBox(line, box) || !wanted(owner))
-			continue;
-		region(owner).visitLine(line, [](irr::u32) { return true; },
-			[&visit, owner](irr::u32 index, irr::u32) { visit(owner, index); });
-	}
+	visitChunks([&line](const irr::core::aabbox3df& other) { return CTriangleBvh::segmentMeetsBox(line, other); },
+		wanted,
+		[&line](const CTriangleBvh& tree, auto visitTriangle) {
+			tree.visitLine(line, [](irr::u32) { return true; }, visitTriangle);
+		},
+		visit);
 }
 
 template <typename Visit>
 void CStaticTriangleWorld::visitOwner(irr::u32 owner, Visit visit) const
 {
-	const CTriangleBvh& tree = region(owner);
-	for (irr::u32 i = 0; i < tree.getTriangleCount(); ++i)
-		visit(i);
+	const irr::u32 chunks = getChunkCount(owner);
+	for (irr::u32 c = 0; c < chunks; ++c)
+	{
+		const CTriangleBvh& tree = chunk(owner, c);
+		for (irr::u32 i = 0; i < tree.getTriangleCount(); ++i)
+			visit((c << CHUNK_BITS) | i);
+	}
 }
 
 inline void CStaticTriangleWorld::writeTriangle(irr::u32 owner, irr::u32 index, const irr::core::matrix4* transform,

@@ -30,8 +30,10 @@ public:
 	static const irr::u32 QUERY_STACK = 80;
 
 	//! Appends the mesh's triangles, to be moved by transform, as the next owner; returns that owner's
-	//! index (owners count from 0). Only before build: afterwards nothing is added and ~0 returned.
-	irr::u32 addMesh(const irr::scene::IMesh* mesh, const irr::core::matrix4& transform);
+	//! index (owners count from 0). Only before build: afterwards nothing is added and ~0 returned. With a
+	//! range, only the triangles whose place in the mesh (its buffers' index triples in order) lies in it.
+	irr::u32 addMesh(const irr::scene::IMesh* mesh, const irr::core::matrix4& transform, irr::u32 firstTriangle = 0,
+		irr::u32 triangleCount = ~0u);
 	//! Makes room for this many triangles, so adding many meshes does not copy the array over and over.
 	void reserve(irr::u32 triangleCount);
 	//! Builds the tree over everything added; may be called once.

@@ -82,9 +82,10 @@ TEST(StaticTriangleWorldTest, AnswersAsOneTreeOverTheWholeWorld)
 	broken[3].pointC.Z = HUGE_VALF;
 	broken[4] = core::triangle3df(core::vector3df(nan, nan, nan), core::vector3df(nan, nan, nan),
 		core::vector3df(nan, nan, nan));
+	// Owners 0, 1 and 7 have several chunks, owner 1's second beginning inside its second buffer.
 	std::vector<scene::SMesh*> meshes = {
-		makeMesh({scattered(800, 60, random)}),
-		makeMesh({scattered(300, 30, random), scattered(200, 80, random)}),
+		makeMesh({scattered(2500, 60, random)}),
+		makeMesh({scattered(700, 30, random), scattered(900, 80, random)}),
 		makeMesh({}),
 		makeMesh({broken}),
 		makeMesh({scattered(400, 100, random)}),
@@ -114,7 +115,8 @@ TEST(StaticTriangleWorldTest, AnswersAsOneTreeOverTheWholeWorld)
 	ASSERT_EQ(8u, world->getOwnerCount());
 	EXPECT_EQ(0u, world->getRegionBuildCount()) << "adding builds nothing";
 	EXPECT_EQ(0u, world->getTriangleCount(3)) << "an owner without a mesh";
-	EXPECT_EQ(500u, world->getTriangleCount(1));
+	EXPECT_EQ(1600u, world->getTriangleCount(1));
+	EXPECT_EQ(2u, world->getChunkCount(1));
 	// Where each owner's triangles begin in the one tree.
 	std::vector<u32> starts(world->getOwnerCount() + 1, 0);
 	for (u32 i = 0; i < tree->getTriangleCount(); ++i)
@@ -350,6 +352,59 @@ TEST_F(LazyRegionTest, AChangedMeshBufferIsReadAgain)
 		EXPECT_EQ(c.FarAbove, countBox(farAbove, 1));
 		EXPECT_EQ(200u + c.Triangles, countBox(everything));
 	}
+}
+
+// A long strip of triangles in mesh order along x, as meshes usually keep neighbours near in their order: a
+// query at one place builds the chunk there alone.
+TEST(StaticTriangleWorldTest, AQueryBuildsOnlyTheChunksItReaches)
+{
+	const u32 chunk = CStaticTriangleWorld::CHUNK_TRIANGLES;
+	std::vector<core::triangle3df> strip;
+	for (u32 i = 0; i < 4 * chunk + 10; ++i)
+	{
+		const f32 x = static_cast<f32>(i);
+		strip.push_back(core::triangle3df(core::vector3df(x, 0, 0), core::vector3df(x + 1, 0, 0), core::vector3df(x, 0, 1)));
+	}
+	scene::SMesh* mesh = makeMesh({strip});
+	CStaticTriangleWorld* world = new CStaticTriangleWorld();
+	core::matrix4 moved;
+	moved.setTranslation(core::vector3df(0, 5, 0));
+	world->addMesh(mesh, moved);
+	ASSERT_EQ(5u, world->getChunkCount(0));
+	auto any = [](u32) { return true; };
+	const f32 second = static_cast<f32>(chunk) * 1.5f;
+	const struct
+	{
+		const char* Label;
+		core::aabbox3df Box;
+		std::vector<u32> Found;
+		std::vector<bool> Built;
+	} steps[] = {
+		{"above the strip", core::aabbox3df(second, 6, 0, second + 1, 7, 1), {}, {false, false, false, false, false}},
+		{"in the second chunk", core::aabbox3df(second + 0.25f, 4, 0.25f, second + 0.5f, 6, 0.5f),
+			{static_cast<u32>(second)}, {false, true, false, false, false}},
+		{"across the end of the fourth", core::aabbox3df(4.0f * chunk - 0.5f, 4, 0.25f, 4.0f * chunk + 0.5f, 6, 0.5f),
+			{4 * chunk - 1, 4 * chunk}, {false, true, false, true, true}},
+	};
+	for (const auto& step : steps)
+	{
+		SCOPED_TRACE(step.Label);
+		std::vector<u32> found;
+		world->visitBox(step.Box, any, [&](u32, u32 index) { found.push_back(index); });
+		EXPECT_EQ(step.Found, found);
+		for (u32 c = 0; c < 5; ++c)
+			EXPECT_EQ(step.Built[c], world->isChunkBuilt(0, c)) << "chunk " << c;
+	}
+	u32 listed = 0;
+	world->visitOwner(0, [&](u32 index) {
+		const core::triangle3df& t = world->getTriangle(0, index);
+		EXPECT_EQ(strip[listed].pointA, t.pointA) << "in mesh order";
+		++listed;
+	});
+	EXPECT_EQ(strip.size(), listed);
+	EXPECT_EQ(5u, world->getRegionBuildCount());
+	world->drop();
+	mesh->drop();
 }
 
 TEST(StaticTriangleWorldTest, EmptyWorldsAnswerNothing)
