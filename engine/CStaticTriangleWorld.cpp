@@ -186,6 +186,146 @@ void CStaticTriangleWorld::measure(u32 index)
 	for (const SBufferStamp& stamp : owner.Stamps)
 		owner.TriangleCount += stamp.IndexCount / 3;
 	Boxes[index] = worldBoxOf(vertexBounds(owner.Mesh), owner.Transform, isMovedOnly(owner.Transform));
+	GridStale = true;
+}
+
+namespace
+{
+
+//! Fewer owners are scanned whole, as fast as the grid.
+const u32 GRID_MIN_OWNERS = 16;
+//! Most cells per axis, and most cells an owner or a query may cover before it is handled without the grid.
+const u32 GRID_MAX_CELLS = 32;
+const u32 OWNER_MAX_CELLS = 64;
+const u32 QUERY_MAX_CELLS = 16;
+
+bool isFiniteBox(const core::aabbox3df& box)
+{
+	return std::isfinite(box.MinEdge.X) && std::isfinite(box.MinEdge.Y) && std::isfinite(box.MinEdge.Z) &&
+		std::isfinite(box.MaxEdge.X) && std::isfinite(box.MaxEdge.Y) && std::isfinite(box.MaxEdge.Z) &&
+		box.MinEdge.X <= box.MaxEdge.X && box.MinEdge.Y <= box.MaxEdge.Y && box.MinEdge.Z <= box.MaxEdge.Z;
+}
+
+} // namespace
+
+void CStaticTriangleWorld::buildGrid() const
+{
+	GridStale = false;
+	GridStarts.clear();
+	GridOwners.clear();
+	GridEverywhere.clear();
+	GridScale = 0;
+	const u32 count = static_cast<u32>(Boxes.size());
+	if (count < GRID_MIN_OWNERS)
+		return;
+	core::aabbox3df world;
+	bool any = false;
+	for (const core::aabbox3df& box : Boxes)
+		if (isFiniteBox(box))
+		{
+			if (any)
+				world.addInternalBox(box);
+			else
+				world = box;
+			any = true;
+		}
+	const core::vector3df extent = world.getExtent();
+	const f32 largest = core::max_(extent.X, extent.Y, extent.Z);
+	if (!any || !(largest > 0.0f) || !std::isfinite(largest))
+		return;
+	// Square cells about as many as the owners over the largest extent: worlds are mostly laid out flat.
+	const f32 side = largest / std::ceil(std::sqrt(static_cast<f32>(count)));
+	const f32 extents[3] = {extent.X, extent.Y, extent.Z};
+	for (u32 a = 0; a < 3; ++a)
+		GridCells[a] = std::min(GRID_MAX_CELLS, std::max(1u, static_cast<u32>(std::ceil(extents[a] / side))));
+	GridOrigin = world.MinEdge;
+	GridScale = 1.0f / side;
+	const u32 cells = GridCells[0] * GridCells[1] * GridCells[2];
+	// Two passes: count each cell's owners, then place them, owners ascending within a cell.
+	std::vector<u32> ranges(6 * count);
+	std::vector<bool> everywhere(count, false);
+	GridStarts.assign(cells + 1, 0);
+	for (u32 owner = 0; owner < count; ++owner)
+	{
+		const core::aabbox3df& box = Boxes[owner];
+		if (!(box.MinEdge.X <= box.MaxEdge.X && box.MinEdge.Y <= box.MaxEdge.Y && box.MinEdge.Z <= box.MaxEdge.Z))
+			continue;
+		u32* range = &ranges[6 * owner];
+		u32 covered = 1;
+		const f32 low[3] = {box.MinEdge.X, box.MinEdge.Y, box.MinEdge.Z};
+		const f32 high[3] = {box.MaxEdge.X, box.MaxEdge.Y, box.MaxEdge.Z};
+		const f32 origin[3] = {GridOrigin.X, GridOrigin.Y, GridOrigin.Z};
+		for (u32 a = 0; a < 3; ++a)
+		{
+			range[a] = cellIndex(low[a] - origin[a], a);
+			range[3 + a] = cellIndex(high[a] - origin[a], a);
+			covered *= range[3 + a] - range[a] + 1;
+		}
+		if (!isFiniteBox(box) || covered > OWNER_MAX_CELLS)
+		{
+			everywhere[owner] = true;
+			GridEverywhere.push_back(owner);
+			continue;
+		}
+		for (u32 z = range[2]; z <= range[5]; ++z)
+			for (u32 y = range[1]; y <= range[4]; ++y)
+				for (u32 x = range[0]; x <= range[3]; ++x)
+					++GridStarts[(z * GridCells[1] + y) * GridCells[0] + x + 1];
+	}
+	for (u32 c = 0; c < cells; ++c)
+		GridStarts[c + 1] += GridStarts[c];
+	GridOwners.resize(GridStarts[cells]);
+	std::vector<u32> next(GridStarts.begin(), GridStarts.end() - 1);
+	for (u32 owner = 0; owner < count; ++owner)
+	{
+		const core::aabbox3df& box = Boxes[owner];
+		if (everywhere[owner] ||
+			!(box.MinEdge.X <= box.MaxEdge.X && box.MinEdge.Y <= box.MaxEdge.Y && box.MinEdge.Z <= box.MaxEdge.Z))
+			continue;
+		const u32* range = &ranges[6 * owner];
+		for (u32 z = range[2]; z <= range[5]; ++z)
+			for (u32 y = range[1]; y <= range[4]; ++y)
+				for (u32 x = range[0]; x <= range[3]; ++x)
+					GridOwners[next[(z * GridCells[1] + y) * GridCells[0] + x]++] = owner;
+	}
+}
+
+bool CStaticTriangleWorld::gridCandidates(const core::aabbox3df& reach, u32& count) const
+{
+	if (GridStale)
+		buildGrid();
+	if (GridScale == 0.0f || !isFiniteBox(reach))
+		return false;
+	const f32 low[3] = {reach.MinEdge.X - GridOrigin.X, reach.MinEdge.Y - GridOrigin.Y, reach.MinEdge.Z - GridOrigin.Z};
+	const f32 high[3] = {reach.MaxEdge.X - GridOrigin.X, reach.MaxEdge.Y - GridOrigin.Y, reach.MaxEdge.Z - GridOrigin.Z};
+	u32 range[6];
+	u32 covered = 1;
+	for (u32 a = 0; a < 3; ++a)
+	{
+		range[a] = cellIndex(low[a], a);
+		range[3 + a] = cellIndex(high[a], a);
+		covered *= range[3 + a] - range[a] + 1;
+	}
+	if (covered > QUERY_MAX_CELLS)
+		return false;
+	Candidates.clear();
+	Candidates.insert(Candidates.end(), GridEverywhere.begin(), GridEverywhere.end());
+	for (u32 z = range[2]; z <= range[5]; ++z)
+		for (u32 y = range[1]; y <= range[4]; ++y)
+			for (u32 x = range[0]; x <= range[3]; ++x)
+			{
+				const u32 cell = (z * GridCells[1] + y) * GridCells[0] + x;
+				Candidates.insert(Candidates.end(), GridOwners.begin() + GridStarts[cell],
+					GridOwners.begin() + GridStarts[cell + 1]);
+			}
+	// One cell's list is ascending already; owners of several cells, or everywhere, are merged.
+	if (covered > 1 || !GridEverywhere.empty())
+	{
+		std::sort(Candidates.begin(), Candidates.end());
+		Candidates.erase(std::unique(Candidates.begin(), Candidates.end()), Candidates.end());
+	}
+	count = static_cast<u32>(Candidates.size());
+	return true;
 }
 
 bool CStaticTriangleWorld::refreshOwner(u32 index)
@@ -228,7 +368,8 @@ const CTriangleBvh& CStaticTriangleWorld::chunk(u32 index, u32 c) const
 		tree = new CTriangleBvh();
 		tree->addMesh(owner.Mesh, owner.Transform, c << CHUNK_BITS, CHUNK_TRIANGLES);
 		tree->build();
-		// The root's box holds exactly what the leaves hold, and is tighter.
+		// The root's box holds exactly what the leaves hold, and is tighter. (The owner's box stays: the grid
+		// was made from it.)
 		owner.ChunkBoxes[c] = tree->getBounds();
 		++RegionBuilds;
 	}

@@ -5,6 +5,7 @@
 
 #include <irrlicht.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace prismora
@@ -115,23 +116,77 @@ private:
 	const CTriangleBvh& chunk(irr::u32 owner, irr::u32 index) const;
 	//! Calls visit(owner, index) for each triangle of the owners and chunks whose box meetsBox accepts that
 	//! visitChunk(tree, visitTriangle) reports.
+	//! Reach is a box holding all the query reaches.
 	template <typename MeetsBox, typename Wanted, typename VisitChunk, typename Visit>
-	void visitChunks(MeetsBox meetsBox, Wanted wanted, VisitChunk visitChunk, Visit visit) const;
+	void visitChunks(const irr::core::aabbox3df& reach, MeetsBox meetsBox, Wanted wanted, VisitChunk visitChunk,
+		Visit visit) const;
+	//! Lists in Candidates, ascending, the owners whose box meetsBox accepts; returns how many.
+	template <typename MeetsBox>
+	irr::u32 listOwners(const irr::core::aabbox3df& reach, MeetsBox meetsBox) const;
+	//! Lists in Candidates, ascending and once each, the owners of the grid cells reach covers (and those in no
+	//! cell); false when the grid does not serve (few owners, a reach over many cells), to scan them all.
+	bool gridCandidates(const irr::core::aabbox3df& reach, irr::u32& count) const;
+	void buildGrid() const;
+	//! Cell along axis of a coordinate measured from the grid's origin, clamped to the grid.
+	irr::u32 cellIndex(irr::f32 fromOrigin, irr::u32 axis) const
+	{
+		const irr::f32 scaled = fromOrigin * GridScale;
+		return scaled > 0.0f ? std::min(GridCells[axis] - 1, static_cast<irr::u32>(std::min(scaled, 1e6f))) : 0;
+	}
 
 	std::vector<SOwner> Owners;
 	//! Each owner's world-space box, apart so the scan over the owners reads one small array: the vertices'
 	//! bounds grown by a rounding margin until the hierarchy is built, its root box afterwards.
 	mutable std::vector<irr::core::aabbox3df> Boxes;
 	mutable irr::u32 RegionBuilds = 0;
+	//! Scratch of one query: the owners whose box it meets.
+	mutable std::vector<irr::u32> Candidates;
+	//! A uniform grid over the owners' boxes, made again at the first query after any box changed: the
+	//! owners of cell c are GridOwners[GridStarts[c], GridStarts[c + 1]); owners too large or unbounded for
+	//! it are in GridEverywhere.
+	mutable bool GridStale = true;
+	mutable irr::u32 GridCells[3] = {0, 0, 0};
+	mutable irr::core::vector3df GridOrigin;
+	mutable irr::f32 GridScale = 0;
+	mutable std::vector<irr::u32> GridStarts;
+	mutable std::vector<irr::u32> GridOwners;
+	mutable std::vector<irr::u32> GridEverywhere;
 };
 
-template <typename MeetsBox, typename Wanted, typename VisitChunk, typename Visit>
-void CStaticTriangleWorld::visitChunks(MeetsBox meetsBox, Wanted wanted, VisitChunk visitChunk, Visit visit) const
+template <typename MeetsBox>
+irr::u32 CStaticTriangleWorld::listOwners(const irr::core::aabbox3df& reach, MeetsBox meetsBox) const
 {
+	irr::u32 candidates = 0;
+	if (gridCandidates(reach, candidates))
+	{
+		irr::u32 kept = 0;
+		for (irr::u32 k = 0; k < candidates; ++k)
+		{
+			Candidates[kept] = Candidates[k];
+			kept += meetsBox(Boxes[Candidates[k]]) ? 1 : 0;
+		}
+		return kept;
+	}
+	// The owners met are listed without a branch per owner: most owners miss a query, unpredictably.
 	const irr::u32 count = static_cast<irr::u32>(Boxes.size());
+	Candidates.resize(count + 1);
 	for (irr::u32 owner = 0; owner < count; ++owner)
 	{
-		if (!meetsBox(Boxes[owner]) || !wanted(owner))
+		Candidates[candidates] = owner;
+		candidates += meetsBox(Boxes[owner]) ? 1 : 0;
+	}
+	return candidates;
+}
+
+template <typename MeetsBox, typename Wanted, typename VisitChunk, typename Visit>
+void CStaticTriangleWorld::visitChunks(const irr::core::aabbox3df& reach, MeetsBox meetsBox, Wanted wanted,
+	VisitChunk visitChunk, Visit visit) const
+{
+	const irr::u32 candidates = listOwners(reach, meetsBox);
+	for (irr::u32 k = 0; k < candidates; ++k)
+	{
+		const irr::u32 owner = Candidates[k];
+		if (!wanted(owner))
 			continue;
 		const std::vector<irr::core::aabbox3df>& boxes = chunked(owner).ChunkBoxes;
 		for (irr::u32 c = 0; c < boxes.size(); ++c)
@@ -147,7 +202,14 @@ void CStaticTriangleWorld::visitChunks(MeetsBox meetsBox, Wanted wanted, VisitCh
 template <typename Wanted, typename Visit>
 void CStaticTriangleWorld::visitBox(const irr::core::aabbox3df& box, Wanted wanted, Visit visit) const
 {
-	visitChunks([&box](const irr::core::aabbox3df& other) { return boxesMeet(other, box); }, wanted,
+	visitChunks(box,
+		[&box](const irr::core::aabbox3df& other) {
+			// Every comparison made, so the owner scan compiles without branches.
+			return (other.MinEdge.X <= box.MaxEdge.X) & (other.MinEdge.Y <= box.MaxEdge.Y) &
+				(other.MinEdge.Z <= box.MaxEdge.Z) & (other.MaxEdge.X >= box.MinEdge.X) &
+				(other.MaxEdge.Y >= box.MinEdge.Y) & (other.MaxEdge.Z >= box.MinEdge.Z);
+		},
+		wanted,
 		[&box](const CTriangleBvh& tree, auto visitTriangle) {
 			tree.visitBox(box, [](irr::u32) { return true; }, visitTriangle);
 		},
@@ -157,7 +219,9 @@ void CStaticTriangleWorld::visitBox(const irr::core::aabbox3df& box, Wanted want
 template <typename Wanted, typename Visit>
 void CStaticTriangleWorld::visitLine(const irr::core::line3df& line, Wanted wanted, Visit visit) const
 {
-	visitChunks([&line](const irr::core::aabbox3df& other) { return CTriangleBvh::segmentMeetsBox(line, other); },
+	irr::core::aabbox3df reach(line.start);
+	reach.addInternalPoint(line.end);
+	visitChunks(reach, [&line](const irr::core::aabbox3df& other) { return CTriangleBvh::segmentMeetsBox(line, other); },
 		wanted,
 		[&line](const CTriangleBvh& tree, auto visitTriangle) {
 			tree.visitLine(line, [](irr::u32) { return true; }, visitTriangle);

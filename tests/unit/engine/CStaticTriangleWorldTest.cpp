@@ -111,8 +111,19 @@ TEST(StaticTriangleWorldTest, AnswersAsOneTreeOverTheWholeWorld)
 		world->addMesh(owner.Mesh, owner.Transform);
 		tree->addMesh(owner.Mesh, owner.Transform);
 	}
+	// Enough owners for the grid over them: small ones spread out, and one so large it lies in every cell.
+	for (u32 i = 0; i < 14; ++i)
+	{
+		core::matrix4 transform;
+		transform.setTranslation(core::vector3df(static_cast<f32>(i % 4) * 70 - 100, static_cast<f32>(i % 3) * 20,
+			static_cast<f32>(i / 4) * 70 - 100));
+		if (i == 13)
+			transform.setScale(core::vector3df(3, 3, 3));
+		world->addMesh(meshes[i % 2 ? 3 : 4], transform);
+		tree->addMesh(meshes[i % 2 ? 3 : 4], transform);
+	}
 	tree->build();
-	ASSERT_EQ(8u, world->getOwnerCount());
+	ASSERT_EQ(22u, world->getOwnerCount());
 	EXPECT_EQ(0u, world->getRegionBuildCount()) << "adding builds nothing";
 	EXPECT_EQ(0u, world->getTriangleCount(3)) << "an owner without a mesh";
 	EXPECT_EQ(1600u, world->getTriangleCount(1));
