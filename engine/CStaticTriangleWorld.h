@@ -77,7 +77,11 @@ public:
 	//! The owner's triangle in its mesh's space; builds its chunk's hierarchy if need be.
 	const irr::core::triangle3df& getTriangle(irr::u32 owner, irr::u32 index) const
 	{
-		return chunk(owner, index >> CHUNK_BITS).getTriangle(index & (CHUNK_TRIANGLES - 1));
+		// The chunk of a triangle a query reported is built: the usual case costs no call.
+		const std::vector<CTriangleBvh*>& chunks = Owners[owner].Chunks;
+		const irr::u32 c = index >> CHUNK_BITS;
+		const CTriangleBvh* tree = c < chunks.size() && chunks[c] ? chunks[c] : &chunk(owner, c);
+		return tree->getTriangle(index & (CHUNK_TRIANGLES - 1));
 	}
 
 private:
