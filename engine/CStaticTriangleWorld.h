@@ -139,9 +139,9 @@ private:
 	}
 
 	std::vector<SOwner> Owners;
-	//! Each owner's world-space box, apart so the scan over the owners reads one small array: the vertices'
-	//! bounds grown by a rounding margin until the hierarchy is built, its root box afterwards.
-	mutable std::vector<irr::core::aabbox3df> Boxes;
+	//! Each owner's world-space box, apart so the scan over the owners reads one small array: its vertices'
+	//! bounds grown by a rounding margin (kept while chunks are built: the grid is made from them).
+	std::vector<irr::core::aabbox3df> Boxes;
 	mutable irr::u32 RegionBuilds = 0;
 	//! Scratch of one query: the owners whose box it meets.
 	mutable std::vector<irr::u32> Candidates;

@@ -10,7 +10,7 @@ namespace prismora
 {
 
 //! Bounding-volume hierarchy over the triangles of static meshes, each tagged with the index of its owner.
-/** Built once over a static world; afterwards only read. Triangles stay in their mesh's space and each
+/** Built once (CStaticTriangleWorld builds one per chunk of a static node's triangles); afterwards only read. Triangles stay in their mesh's space and each
 owner keeps the transformation it was added with, so a caller can move them to the world with the very
 arithmetic Irrlicht's own selectors use (and the collision solver gives the same results to the bit); the
 tree's boxes are in world space. Triangles keep the order they were added in (a leaf names a run of an

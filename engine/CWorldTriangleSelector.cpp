@@ -82,7 +82,7 @@ u32 CWorldTriangleSelector::refreshMovedNodes()
 		scene::ISceneNode* node = view->getNode();
 		if (sameMatrix(node->getAbsoluteTransformation(), view->getBakedTransform()))
 		{
-			// A script may have changed the mesh: the owner's hierarchy is made again from it.
+			// A script may have changed the mesh: the owner's chunk trees are made again from it.
 			const s32 before = view->getTriangleCount();
 			if (Static->refreshOwner(owner))
 				TreeTriangleCount += view->getTriangleCount() - before;

@@ -16,11 +16,12 @@ class CStaticTriangleWorld;
 node does not collide with itself), tells which node a ray actually hit, and lets deleted nodes leave the
 world. Child selectors are grabbed; their nodes are not (the deletion path takes them out first).
 
-Static nodes (addStaticNode) share one CStaticTriangleWorld: adding them copies nothing, and each node's
-hierarchy is built at the first query that reaches it, so activating a scene costs a read of its vertices.
+Static nodes (addStaticNode) share one CStaticTriangleWorld: adding them copies nothing, and the trees over
+their triangles are built chunk by chunk at the first query that reaches each, so activating a scene costs
+a read of its vertices.
 Their child selector is a view on that world. A static node whose absolute transformation changes later
 leaves the static world at the next refreshMovedNodes and collides through a selector of its own from then
-on; one whose mesh buffers change has its hierarchy rebuilt from them at the next query after that. */
+on; one whose mesh buffers change has its trees rebuilt from them at the next query after that. */
 class CWorldTriangleSelector : public irr::scene::IMetaTriangleSelector
 {
 public:
@@ -38,13 +39,13 @@ public:
 	//! Adds the node's mesh at its current absolute transformation to the static world and the node's view
 	//! selector as a child; returns it (owned by the world: grab to keep), or 0 without node or mesh.
 	irr::scene::ITriangleSelector* addStaticNode(irr::scene::ISceneNode* node, irr::scene::IMesh* mesh);
-	//! Builds every static node's hierarchy now; the queries build the ones they reach otherwise.
+	//! Builds every static node's trees now; the queries build the ones they reach otherwise.
 	void buildStaticWorld() const;
 	//! Static nodes whose absolute transformation left the one they were added at move out of the static
 	//! world to a selector of their own; static nodes whose mesh buffers changed are measured again. Called
 	//! once a frame, before the nodes animate; returns how many moved out.
 	irr::u32 refreshMovedNodes();
-	//! Bytes of the static world, the hierarchies built so far included.
+	//! Bytes of the static world, the trees built so far included.
 	size_t getStaticWorldMemoryUse() const;
 	//! The static nodes' shared triangles.
 	const CStaticTriangleWorld& getStaticWorld() const { return *Static; }
