@@ -19,7 +19,8 @@ triangle. An owner's triangles fall in chunks of CHUNK_TRIANGLES consecutive one
 near each other in their order, so a chunk is usually a small part of the mesh). The first query that meets
 an owner's box measures its chunks' boxes (one read of its triangles); the first that meets a chunk's box
 builds that chunk's CTriangleBvh (its triangles copied and sorted), once. What no query reaches never costs
-more. Queries report owner by owner in the order they were added and each owner's triangles in mesh order,
+more. With many owners, a uniform grid over their boxes names the few a query may meet. Queries report
+owner by owner in the order they were added and each owner's triangles in mesh order,
 the order Irrlicht's meta selector of plain selectors gives, with the per-triangle tests of CTriangleBvh, so
 the results are those of one tree over the whole world. A triangle is named by its owner and its index,
 chunk × CHUNK_TRIANGLES plus its place in the chunk. A mesh buffer changed after the owner was added (other
