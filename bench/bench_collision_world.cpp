@@ -1,12 +1,14 @@
 // Collision world benchmarks: 100 walkers with a collision response on a 100,000-triangle world, ours
-// (the static world in one tree) against Irrlicht's own collision response animator on octree selectors,
-// in the same run; and, run per case in a fresh process, the time and memory of building the world of a
-// 1,000,000-triangle document.
+// (the static world, each node's tree built at the first query reaching it) against Irrlicht's own collision
+// response animator on octree selectors, in the same run; and, run per case in a fresh process, the time and
+// memory of building the world of a 1,000,000-triangle document and of its first and later query frames.
 //
 //   bench_collision_world [benchmark flags]            the frame benchmarks
 //   bench_collision_world --write-document FILE        writes the 1 M-triangle document
-//   bench_collision_world --build-world FILE tree|octrees|none
-//                                                      loads FILE, builds its world, prints times and peak RSS
+//   bench_collision_world --build-world FILE tree|tree-all|octrees|none
+//                                                      loads FILE, builds its world (tree-all: every chunk's
+//                                                      tree too), walks 100 walkers on it for 11 frames, prints
+//                                                      times and peak RSS
 //   bench_collision_world --compare-orders             walks the walkers on the tree and on octrees side by side,
 //                                                      checks every octree answer against Irrlicht's plain
 //                                                      selectors and prints where the walks part
@@ -15,6 +17,7 @@
 #include "document/CVexel3DScene.h"
 #include "document/CVexelDocument.h"
 #include "engine/CSceneManagerExtension.h"
+#include "engine/CStaticTriangleWorld.h"
 #include "engine/CWorldTriangleSelector.h"
 #include "nodes/CVexelMeshSceneNode.h"
 #include "player/CPlayer.h"
@@ -167,6 +170,8 @@ struct SWalkerScene
 	std::vector<scene::ISceneNode*> Walkers;
 	u32 Now = 1000;
 	u32 Triangles = 0;
+	//! Time making the world took (the lazy static world builds its trees in the first frames instead).
+	f64 BuildSeconds = 0;
 	CCheckedOctreeSelector* Checked = 0;
 
 	explicit SWalkerScene(EWorld kind)
@@ -200,6 +205,7 @@ struct SWalkerScene
 			node->updateAbsolutePosition();
 
 		scene::ITriangleSelector* world = 0;
+		const auto buildStart = std::chrono::steady_clock::now();
 		if (kind == EW_OURS_TREE)
 			world = CPlayer::buildWorldSelector(Manager);
 		else if (kind == EW_OURS_CHECKED_OCTREES)
@@ -233,6 +239,7 @@ struct SWalkerScene
 			}
 			world = meta;
 		}
+		BuildSeconds = std::chrono::duration<f64>(std::chrono::steady_clock::now() - buildStart).count();
 		Triangles = static_cast<u32>(world->getTriangleCount());
 		for (CVexelMeshSceneNode* node : ground)
 			node->drop();
@@ -288,8 +295,26 @@ u32 standingAfter(const SWalkerScene& scene)
 void walkers(benchmark::State& state, EWorld kind)
 {
 	SWalkerScene scene(kind);
-	for (auto _ : state)
+	// The first three frames on their own, as they pay for the trees the lazy world builds (the collision
+	// response's first frame only starts its clock, the second queries); every case skips them alike.
+	for (u32 frame = 1; frame <= 3; ++frame)
+	{
+		const auto start = std::chrono::steady_clock::now();
 		scene.frame();
+		state.counters["frame" + std::to_string(frame) + "_ms"] =
+			std::chrono::duration<f64>(std::chrono::steady_clock::now() - start).count() * 1000;
+	}
+	// The slowest frame shows where the lazy world built most of its trees (walkers reach the ground and new
+	// tiles over many frames).
+	f64 slowest = 0;
+	for (auto _ : state)
+	{
+		const auto start = std::chrono::steady_clock::now();
+		scene.frame();
+		slowest = std::max(slowest, std::chrono::duration<f64>(std::chrono::steady_clock::now() - start).count());
+	}
+	state.counters["slowest_frame_ms"] = slowest * 1000;
+	state.counters["build_ms"] = scene.BuildSeconds * 1000;
 	// What the frames did: the walkers still stand on the ground (a few units up), they did not fall off.
 	state.counters["triangles"] = scene.Triangles;
 	state.counters["standing"] = standingAfter(scene);
@@ -439,7 +464,8 @@ int buildWorld(const char* path, const char* kind)
 	scene::ISceneManager* manager = document->getScene(0)->getSceneManager();
 	start = std::chrono::steady_clock::now();
 	scene::ITriangleSelector* world = 0;
-	if (!strcmp(kind, "tree"))
+	f64 buildAllSeconds = 0;
+	if (!strcmp(kind, "tree") || !strcmp(kind, "tree-all"))
 		world = CPlayer::buildWorldSelector(manager);
 	else if (!strcmp(kind, "octrees"))
 	{
@@ -457,11 +483,54 @@ int buildWorld(const char* path, const char* kind)
 		world = meta;
 	}
 	const f64 buildSeconds = secondsSince(start);
-	const CWorldTriangleSelector* ours = !strcmp(kind, "tree") ? static_cast<CWorldTriangleSelector*>(world) : 0;
-	printf("kind=%s triangles=%d load_ms=%.1f build_ms=%.1f peak_rss_before_mib=%.1f after_load_mib=%.1f "
-		   "peak_rss_mib=%.1f tree_bytes=%zu\n",
-		kind, world ? world->getTriangleCount() : 0, loadSeconds * 1000, buildSeconds * 1000, before, afterLoad,
-		peakResidentMiB(), ours ? ours->getStaticWorldMemoryUse() : 0);
+	const CWorldTriangleSelector* ours = !strncmp(kind, "tree", 4) ? static_cast<CWorldTriangleSelector*>(world) : 0;
+	if (ours && !strcmp(kind, "tree-all"))
+	{
+		// Every chunk's tree at once, as a query over the whole world would build them.
+		start = std::chrono::steady_clock::now();
+		ours->buildStaticWorld();
+		buildAllSeconds = secondsSince(start);
+	}
+	const f64 afterBuild = peakResidentMiB();
+	const size_t bytesAfterBuild = ours ? ours->getStaticWorldMemoryUse() : 0;
+	// 100 walkers, one above the middle of each mesh node, each frame a collision response step with gravity:
+	// the first frame reaches every node (the lazy world builds every tree in it), the next ten are steady.
+	f64 firstFrameSeconds = 0;
+	f64 laterFramesSeconds = 0;
+	u32 standing = 0;
+	u32 chunksAfterFirst = 0;
+	if (world)
+	{
+		scene::ISceneCollisionManager* collision = manager->getSceneCollisionManager();
+		std::vector<core::vector3df> positions;
+		for (u32 i = 0; i < WALKERS; ++i)
+			positions.push_back(core::vector3df(static_cast<f32>(i % 10) * 75 + 35, 6, static_cast<f32>(i / 10) * 75 + 35));
+		for (u32 frame = 0; frame < 11; ++frame)
+		{
+			const auto frameStart = std::chrono::steady_clock::now();
+			for (u32 i = 0; i < WALKERS; ++i)
+			{
+				core::triangle3df triangle;
+				core::vector3df hit;
+				bool falling = false;
+				scene::ISceneNode* hitNode = 0;
+				positions[i] = collision->getCollisionResultPosition(world, positions[i], RADIUS,
+					core::vector3df(0.3f, 0, 0.2f), triangle, hit, falling, hitNode, 0.0005f, core::vector3df(0, -1, 0));
+			}
+			(frame ? laterFramesSeconds : firstFrameSeconds) += secondsSince(frameStart);
+			if (!frame && ours)
+				chunksAfterFirst = ours->getStaticWorld().getRegionBuildCount();
+		}
+		for (const core::vector3df& p : positions)
+			standing += p.Y > -2.0f && p.Y < 8.0f ? 1 : 0;
+	}
+	printf("kind=%s triangles=%d load_ms=%.1f build_ms=%.1f build_all_ms=%.1f first_frame_ms=%.1f later_frame_us=%.0f standing=%u "
+		   "chunk_trees_after_first=%u chunk_trees=%u peak_rss_before_mib=%.1f after_load_mib=%.1f after_build_mib=%.1f peak_rss_mib=%.1f "
+		   "world_bytes_after_build=%zu world_bytes=%zu\n",
+		kind, world ? world->getTriangleCount() : 0, loadSeconds * 1000, buildSeconds * 1000, buildAllSeconds * 1000,
+		firstFrameSeconds * 1000,
+		laterFramesSeconds / 10 * 1e6, standing, chunksAfterFirst, ours ? ours->getStaticWorld().getRegionBuildCount() : 0, before, afterLoad, afterBuild, peakResidentMiB(), bytesAfterBuild,
+		ours ? ours->getStaticWorldMemoryUse() : 0);
 	if (world)
 		world->drop();
 	document->drop();

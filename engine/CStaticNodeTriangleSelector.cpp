@@ -5,11 +5,11 @@ using namespace irr;
 namespace prismora
 {
 
-CStaticNodeTriangleSelector::CStaticNodeTriangleSelector(CTriangleBvh* bvh, u32 owner, u32 triangleCount,
+CStaticNodeTriangleSelector::CStaticNodeTriangleSelector(CStaticTriangleWorld* world, u32 owner,
 	scene::ISceneNode* node, scene::IMesh* mesh)
-	: Bvh(bvh), Owner(owner), TriangleCount(triangleCount), Node(node), Mesh(mesh), Fallback(0)
+	: World(world), Owner(owner), Node(node), Mesh(mesh), Fallback(0)
 {
-	Bvh->grab();
+	World->grab();
 	if (Mesh)
 		Mesh->grab();
 	if (Node)
@@ -22,7 +22,7 @@ CStaticNodeTriangleSelector::~CStaticNodeTriangleSelector()
 		Fallback->drop();
 	if (Mesh)
 		Mesh->drop();
-	Bvh->drop();
+	World->drop();
 }
 
 void CStaticNodeTriangleSelector::setFallback(scene::ITriangleSelector* selector)
@@ -36,7 +36,7 @@ void CStaticNodeTriangleSelector::setFallback(scene::ITriangleSelector* selector
 
 s32 CStaticNodeTriangleSelector::getTriangleCount() const
 {
-	return Fallback ? Fallback->getTriangleCount() : static_cast<s32>(TriangleCount);
+	return Fallback ? Fallback->getTriangleCount() : static_cast<s32>(World->getTriangleCount(Owner));
 }
 
 void CStaticNodeTriangleSelector::getTriangles(core::triangle3df* triangles, s32 arraySize, s32& outTriangleCount,
@@ -47,14 +47,13 @@ void CStaticNodeTriangleSelector::getTriangles(core::triangle3df* triangles, s32
 		Fallback->getTriangles(triangles, arraySize, outTriangleCount, transform);
 		return;
 	}
-	// The node's triangles are spread through the tree; a whole scan is fine for this rare query.
 	outTriangleCount = 0;
 	if (!triangles)
 		return;
-	CTriangleBvh::SOutputMatrix matrix;
-	for (u32 i = 0; i < Bvh->getTriangleCount() && outTriangleCount < arraySize; ++i)
-		if (Bvh->getOwner(i) == Owner)
-			Bvh->writeTriangle(i, Owner, transform, matrix, triangles, arraySize, outTriangleCount);
+	s32& count = outTriangleCount;
+	CStaticTriangleWorld::SOutputMatrix matrix;
+	World->visitOwner(Owner,
+		[&](u32 i) { World->writeTriangle(Owner, i, transform, matrix, triangles, arraySize, count); });
 }
 
 void CStaticNodeTriangleSelector::getTriangles(core::triangle3df* triangles, s32 arraySize, s32& outTriangleCount,
@@ -69,9 +68,9 @@ void CStaticNodeTriangleSelector::getTriangles(core::triangle3df* triangles, s32
 	if (!triangles)
 		return;
 	s32& count = outTriangleCount;
-	CTriangleBvh::SOutputMatrix matrix;
-	Bvh->visitBox(box, [this](u32 owner) { return owner == Owner; },
-		[&](u32 i, u32 owner) { Bvh->writeTriangle(i, owner, transform, matrix, triangles, arraySize, count); });
+	CStaticTriangleWorld::SOutputMatrix matrix;
+	World->visitBox(box, [this](u32 owner) { return owner == Owner; },
+		[&](u32 owner, u32 i) { World->writeTriangle(owner, i, transform, matrix, triangles, arraySize, count); });
 }
 
 void CStaticNodeTriangleSelector::getTriangles(core::triangle3df* triangles, s32 arraySize, s32& outTriangleCount,
@@ -86,9 +85,9 @@ void CStaticNodeTriangleSelector::getTriangles(core::triangle3df* triangles, s32
 	if (!triangles)
 		return;
 	s32& count = outTriangleCount;
-	CTriangleBvh::SOutputMatrix matrix;
-	Bvh->visitLine(line, [this](u32 owner) { return owner == Owner; },
-		[&](u32 i, u32 owner) { Bvh->writeTriangle(i, owner, transform, matrix, triangles, arraySize, count); });
+	CStaticTriangleWorld::SOutputMatrix matrix;
+	World->visitLine(line, [this](u32 owner) { return owner == Owner; },
+		[&](u32 owner, u32 i) { World->writeTriangle(owner, i, transform, matrix, triangles, arraySize, count); });
 }
 
 } // namespace prismora

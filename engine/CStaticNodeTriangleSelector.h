@@ -1,22 +1,22 @@
 #ifndef PRISMORA_C_STATIC_NODE_TRIANGLE_SELECTOR_H
 #define PRISMORA_C_STATIC_NODE_TRIANGLE_SELECTOR_H
 
-#include "engine/CTriangleBvh.h"
+#include "engine/CStaticTriangleWorld.h"
 
 #include <irrlicht.h>
 
 namespace prismora
 {
 
-//! One static node's triangles as they lie in the world's shared hierarchy, so the node needs no copy.
-/** The triangles were baked at the node's transform when the world was built. Once the node moves, the
+//! One static node's triangles as they lie in the world's shared static triangles, so the node needs no copy.
+/** The triangles are taken at the node's transform when it was added to the world. Once the node moves, the
 world hands it a selector of its own (setFallback) and every query goes there. The node is not grabbed:
 the world's deletion path takes the selector out first. */
 class CStaticNodeTriangleSelector : public irr::scene::ITriangleSelector
 {
 public:
-	CStaticNodeTriangleSelector(CTriangleBvh* bvh, irr::u32 owner, irr::u32 triangleCount,
-		irr::scene::ISceneNode* node, irr::scene::IMesh* mesh);
+	CStaticNodeTriangleSelector(CStaticTriangleWorld* world, irr::u32 owner, irr::scene::ISceneNode* node,
+		irr::scene::IMesh* mesh);
 	~CStaticNodeTriangleSelector() override;
 
 	irr::u32 getOwner() const { return Owner; }
@@ -43,9 +43,8 @@ public:
 	}
 
 private:
-	CTriangleBvh* Bvh;
+	CStaticTriangleWorld* World;
 	irr::u32 Owner;
-	irr::u32 TriangleCount;
 	irr::scene::ISceneNode* Node;
 	irr::scene::IMesh* Mesh;
 	irr::core::matrix4 BakedTransform;

@@ -105,8 +105,11 @@ u64* sortByCode(u64* keys, u64* scratch, u32 count)
 
 } // namespace
 
-u32 CTriangleBvh::addMesh(const scene::IMesh* mesh, const core::matrix4& transform)
+u32 CTriangleBvh::addMesh(const scene::IMesh* mesh, const core::matrix4& transform, u32 firstTriangle,
+	u32 triangleCount)
 {
+	const u32 endTriangle = triangleCount > ~0u - firstTriangle ? ~0u : firstTriangle + triangleCount;
+	u32 bufferStart = 0;
 	if (Built)
 		return ~0u;
 	const u32 owner = static_cast<u32>(OwnerTransforms.size());
@@ -122,16 +125,21 @@ u32 CTriangleBvh::addMesh(const scene::IMesh* mesh, const core::matrix4& transfo
 	for (u32 b = 0; mesh && b < mesh->getMeshBufferCount(); ++b)
 	{
 		const scene::IMeshBuffer* buffer = mesh->getMeshBuffer(b);
-		const u32 indexCount = buffer->getIndexCount();
+		const u32 slots = buffer->getIndexCount() / 3;
+		const u32 first = std::max(bufferStart, firstTriangle) - bufferStart;
+		const u32 end = std::min(bufferStart + slots, std::max(endTriangle, bufferStart)) - bufferStart;
+		bufferStart += slots;
+		if (first >= end)
+			continue;
 		const u32 vertexCount = buffer->getVertexCount();
-		if (Triangles.capacity() < Triangles.size() + indexCount / 3)
-			Triangles.reserve(std::max(Triangles.size() + indexCount / 3, Triangles.capacity() * 2));
+		if (Triangles.capacity() < Triangles.size() + (end - first))
+			Triangles.reserve(std::max(Triangles.size() + (end - first), Triangles.capacity() * 2));
 		const u16* indices16 = buffer->getIndexType() == video::EIT_16BIT ? buffer->getIndices() : 0;
 		const u32* indices32 = indices16 ? 0 : reinterpret_cast<const u32*>(buffer->getIndices());
 		// Every vertex type begins with its position; a buffer without a vertex array is asked per vertex.
 		const u8* vertices = static_cast<const u8*>(buffer->getVertices());
 		const u32 pitch = video::getVertexPitchFromType(buffer->getVertexType());
-		for (u32 i = 0; i + 2 < indexCount; i += 3)
+		for (u32 i = first * 3; i < end * 3; i += 3)
 		{
 			u32 index[3];
 			for (u32 k = 0; k < 3; ++k)
@@ -368,6 +376,13 @@ size_t CTriangleBvh::getMemoryUse() const
 		OwnerTransforms.capacity() * sizeof(core::matrix4) + OwnerStarts.capacity() * sizeof(u32);
 }
 
+core::aabbox3df CTriangleBvh::getBounds() const
+{
+	if (Nodes.empty())
+		return core::aabbox3df(HUGE_VALF, HUGE_VALF, HUGE_VALF, -HUGE_VALF, -HUGE_VALF, -HUGE_VALF);
+	return Nodes[0].Box;
+}
+
 bool CTriangleBvh::segmentMeetsBox(const core::line3df& line, const core::aabbox3df& box)
 {
 	// Slab test on the segment's parameter range [0, 1]; a zero direction degenerates to a point test.
@@ -379,6 +394,10 @@ bool CTriangleBvh::segmentMeetsBox(const core::line3df& line, const core::aabbox
 	const f32 maxEdge[3] = {box.MaxEdge.X, box.MaxEdge.Y, box.MaxEdge.Z};
 	for (u32 axis = 0; axis < 3; ++axis)
 	{
+		// A box with a NaN or inverted extent holds nothing: the slab test below would take it for an
+		// infinite one (a triangle with NaN corners met every line through its neighbours' leaf).
+		if (!(minEdge[axis] <= maxEdge[axis]))
+			return false;
 		const f32 direction = end[axis] - start[axis];
 		if (direction == 0.0f)
 		{

@@ -10,7 +10,7 @@ namespace prismora
 {
 
 //! Bounding-volume hierarchy over the triangles of static meshes, each tagged with the index of its owner.
-/** Built once over a static world; afterwards only read. Triangles stay in their mesh's space and each
+/** Built once (CStaticTriangleWorld builds one per chunk of a static node's triangles); afterwards only read. Triangles stay in their mesh's space and each
 owner keeps the transformation it was added with, so a caller can move them to the world with the very
 arithmetic Irrlicht's own selectors use (and the collision solver gives the same results to the bit); the
 tree's boxes are in world space. Triangles keep the order they were added in (a leaf names a run of an
@@ -30,8 +30,10 @@ public:
 	static const irr::u32 QUERY_STACK = 80;
 
 	//! Appends the mesh's triangles, to be moved by transform, as the next owner; returns that owner's
-	//! index (owners count from 0). Only before build: afterwards nothing is added and ~0 returned.
-	irr::u32 addMesh(const irr::scene::IMesh* mesh, const irr::core::matrix4& transform);
+	//! index (owners count from 0). Only before build: afterwards nothing is added and ~0 returned. With a
+	//! range, only the triangles whose place in the mesh (its buffers' index triples in order) lies in it.
+	irr::u32 addMesh(const irr::scene::IMesh* mesh, const irr::core::matrix4& transform, irr::u32 firstTriangle = 0,
+		irr::u32 triangleCount = ~0u);
 	//! Makes room for this many triangles, so adding many meshes does not copy the array over and over.
 	void reserve(irr::u32 triangleCount);
 	//! Builds the tree over everything added; may be called once.
@@ -63,6 +65,9 @@ public:
 		irr::core::triangle3df* out, irr::s32 arraySize, irr::s32& count) const;
 	//! Bytes held, triangles included.
 	size_t getMemoryUse() const;
+	//! World-space box of the root node, which holds every triangle a query can meet; inverted before build
+	//! or without triangles.
+	irr::core::aabbox3df getBounds() const;
 
 	//! Calls visit(index, owner) for each triangle of an owner that wanted(owner) accepts whose bounding box
 	//! meets box, in the order they were added. A visitor must not query the same tree.

@@ -2,7 +2,7 @@
 
 #include "engine/CSceneNodeLookup.h"
 #include "engine/CStaticNodeTriangleSelector.h"
-#include "engine/CTriangleBvh.h"
+#include "engine/CStaticTriangleWorld.h"
 
 using namespace irr;
 
@@ -33,24 +33,22 @@ u32 triangleCountOf(const scene::IMesh* mesh)
 
 } // namespace
 
-CWorldTriangleSelector::CWorldTriangleSelector() : NodeToIgnore(0), Bvh(new CTriangleBvh()), TreeTriangleCount(0)
+CWorldTriangleSelector::CWorldTriangleSelector() : NodeToIgnore(0), Static(new CStaticTriangleWorld()), TreeTriangleCount(0)
 {
 }
 
 CWorldTriangleSelector::~CWorldTriangleSelector()
 {
 	removeAllTriangleSelectors();
-	Bvh->drop();
+	Static->drop();
 }
 
 scene::ITriangleSelector* CWorldTriangleSelector::addStaticNode(scene::ISceneNode* node, scene::IMesh* mesh)
 {
-	if (!node || !mesh || Bvh->isBuilt())
+	if (!node || !mesh)
 		return 0;
-	const u32 before = Bvh->getTriangleCount();
-	const u32 owner = Bvh->addMesh(mesh, node->getAbsoluteTransformation());
-	CStaticNodeTriangleSelector* view =
-		new CStaticNodeTriangleSelector(Bvh, owner, Bvh->getTriangleCount() - before, node, mesh);
+	const u32 owner = Static->addMesh(mesh, node->getAbsoluteTransformation());
+	CStaticNodeTriangleSelector* view = new CStaticNodeTriangleSelector(Static, owner, node, mesh);
 	OwnerInTree.push_back(true);
 	TreeTriangleCount += view->getTriangleCount();
 	OwnerNodes.push_back(node);
@@ -63,19 +61,14 @@ scene::ITriangleSelector* CWorldTriangleSelector::addStaticNode(scene::ISceneNod
 	return view;
 }
 
-void CWorldTriangleSelector::reserveStaticTriangles(u32 triangleCount)
-{
-	Bvh->reserve(triangleCount);
-}
-
 void CWorldTriangleSelector::buildStaticWorld() const
 {
-	Bvh->build();
+	Static->buildAll();
 }
 
 size_t CWorldTriangleSelector::getStaticWorldMemoryUse() const
 {
-	return Bvh->getMemoryUse();
+	return Static->getMemoryUse();
 }
 
 u32 CWorldTriangleSelector::refreshMovedNodes()
@@ -88,7 +81,13 @@ u32 CWorldTriangleSelector::refreshMovedNodes()
 		CStaticNodeTriangleSelector* view = OwnerViews[owner];
 		scene::ISceneNode* node = view->getNode();
 		if (sameMatrix(node->getAbsoluteTransformation(), view->getBakedTransform()))
+		{
+			// A script may have changed the mesh: the owner's chunk trees are made again from it.
+			const s32 before = view->getTriangleCount();
+			if (Static->refreshOwner(owner))
+				TreeTriangleCount += view->getTriangleCount() - before;
 			continue;
+		}
 		// Same kind of selector as a moving node gets, following the node from now on.
 		scene::ISceneManager* manager = node->getSceneManager();
 		scene::IMesh* mesh = view->getMesh();
@@ -206,12 +205,11 @@ bool CWorldTriangleSelector::getCollisionPoint(const core::line3df& ray, core::v
 			outNode = node;
 		}
 	};
-	buildStaticWorld();
-	CTriangleBvh::SOutputMatrix matrix;
-	Bvh->visitLine(ray, [this](u32 owner) { return isOwnerQueried(owner); }, [&](u32 i, u32 owner) {
+	CStaticTriangleWorld::SOutputMatrix matrix;
+	Static->visitLine(ray, [this](u32 owner) { return isOwnerQueried(owner); }, [&](u32 owner, u32 i) {
 		core::triangle3df triangle;
 		s32 written = 0;
-		Bvh->writeTriangle(i, owner, 0, matrix, &triangle, 1, written);
+		Static->writeTriangle(owner, i, 0, matrix, &triangle, 1, written);
 		consider(triangle, OwnerNodes[owner]);
 	});
 	for (u32 i = 0; i < Children.size(); ++i)
@@ -262,11 +260,10 @@ void CWorldTriangleSelector::getTriangles(core::triangle3df* triangles, s32 arra
 	outTriangleCount = 0;
 	if (!triangles)
 		return;
-	buildStaticWorld();
 	s32& count = outTriangleCount;
-	CTriangleBvh::SOutputMatrix matrix;
-	Bvh->visitBox(box, [this](u32 owner) { return isOwnerQueried(owner); },
-		[&](u32 i, u32 owner) { Bvh->writeTriangle(i, owner, transform, matrix, triangles, arraySize, count); });
+	CStaticTriangleWorld::SOutputMatrix matrix;
+	Static->visitBox(box, [this](u32 owner) { return isOwnerQueried(owner); },
+		[&](u32 owner, u32 i) { Static->writeTriangle(owner, i, transform, matrix, triangles, arraySize, count); });
 	for (u32 i = 0; i < Children.size() && outTriangleCount < arraySize; ++i)
 	{
 		if (isIgnored(Children[i]) || isInTree(Children[i]))
@@ -284,11 +281,10 @@ void CWorldTriangleSelector::getTriangles(core::triangle3df* triangles, s32 arra
 	outTriangleCount = 0;
 	if (!triangles)
 		return;
-	buildStaticWorld();
 	s32& count = outTriangleCount;
-	CTriangleBvh::SOutputMatrix matrix;
-	Bvh->visitLine(line, [this](u32 owner) { return isOwnerQueried(owner); },
-		[&](u32 i, u32 owner) { Bvh->writeTriangle(i, owner, transform, matrix, triangles, arraySize, count); });
+	CStaticTriangleWorld::SOutputMatrix matrix;
+	Static->visitLine(line, [this](u32 owner) { return isOwnerQueried(owner); },
+		[&](u32 owner, u32 i) { Static->writeTriangle(owner, i, transform, matrix, triangles, arraySize, count); });
 	for (u32 i = 0; i < Children.size() && outTriangleCount < arraySize; ++i)
 	{
 		if (isIgnored(Children[i]) || isInTree(Children[i]))

@@ -9,17 +9,19 @@ namespace prismora
 {
 
 class CStaticNodeTriangleSelector;
-class CTriangleBvh;
+class CStaticTriangleWorld;
 
 //! The collision world of a scene: one child selector per collidable node, each knowing its node.
 /** Beyond Irrlicht's meta selector it can leave out one node's children from the triangle queries (so a
 node does not collide with itself), tells which node a ray actually hit, and lets deleted nodes leave the
 world. Child selectors are grabbed; their nodes are not (the deletion path takes them out first).
 
-Static nodes (addStaticNode) have their triangles baked in world space into one shared hierarchy, so the
-box and line queries of the whole static world cost one tree walk instead of one per node. Their child
-selector is a view on that tree. A static node whose absolute transformation changes later leaves the tree
-at the next refreshMovedNodes and collides through a selector of its own from then on. */
+Static nodes (addStaticNode) share one CStaticTriangleWorld: adding them copies nothing, and the trees over
+their triangles are built chunk by chunk at the first query that reaches each, so activating a scene costs
+a read of its vertices.
+Their child selector is a view on that world. A static node whose absolute transformation changes later
+leaves the static world at the next refreshMovedNodes and collides through a selector of its own from then
+on; one whose mesh buffers change has its trees rebuilt from them at the next query after that. */
 class CWorldTriangleSelector : public irr::scene::IMetaTriangleSelector
 {
 public:
@@ -34,18 +36,19 @@ public:
 	bool removeTriangleSelector(irr::scene::ITriangleSelector* toRemove) override;
 	void removeAllTriangleSelectors() override;
 
-	//! Bakes the node's mesh at its current absolute transformation into the shared tree and adds the node's
-	//! view selector as a child; returns it (owned by the world: grab to keep), or 0 once the tree is built.
+	//! Adds the node's mesh at its current absolute transformation to the static world and the node's view
+	//! selector as a child; returns it (owned by the world: grab to keep), or 0 without node or mesh.
 	irr::scene::ITriangleSelector* addStaticNode(irr::scene::ISceneNode* node, irr::scene::IMesh* mesh);
-	//! Makes room in the shared tree for this many static triangles before addStaticNode.
-	void reserveStaticTriangles(irr::u32 triangleCount);
-	//! Builds the shared tree over the static nodes added; the first query builds it otherwise.
+	//! Builds every static node's trees now; the queries build the ones they reach otherwise.
 	void buildStaticWorld() const;
-	//! Static nodes whose absolute transformation left the baked one move out of the tree to a selector of
-	//! their own. Called once a frame, before the nodes animate; returns how many moved out.
+	//! Static nodes whose absolute transformation left the one they were added at move out of the static
+	//! world to a selector of their own; static nodes whose mesh buffers changed are measured again. Called
+	//! once a frame, before the nodes animate; returns how many moved out.
 	irr::u32 refreshMovedNodes();
-	//! Bytes of the shared tree, triangles included.
+	//! Bytes of the static world, the trees built so far included.
 	size_t getStaticWorldMemoryUse() const;
+	//! The static nodes' shared triangles.
+	const CStaticTriangleWorld& getStaticWorld() const { return *Static; }
 
 	//! Takes out the children of the node and of all its descendants; returns how many went.
 	irr::u32 removeSelectorsOfNode(irr::scene::ISceneNode* node);
@@ -82,14 +85,14 @@ private:
 	{
 		irr::scene::ITriangleSelector* Selector;
 		irr::scene::ISceneNode* Node;
-		//! Index of the static node in the shared tree, -1 for a node with a selector of its own.
+		//! Index of the static node in the static world, -1 for a node with a selector of its own.
 		irr::s32 Owner;
 	};
 
 	bool isIgnored(const SChild& child) const { return NodeToIgnore && child.Node == NodeToIgnore; }
-	//! True when the shared tree answers for the child, so its own selector is not asked.
+	//! True when the static world answers for the child, so its own selector is not asked.
 	bool isInTree(const SChild& child) const { return child.Owner >= 0 && OwnerInTree[child.Owner]; }
-	//! True when the tree's triangles of owner take part in a query now.
+	//! True when the static world's triangles of owner take part in a query now.
 	bool isOwnerQueried(irr::u32 owner) const
 	{
 		return OwnerInTree[owner] && !(NodeToIgnore && OwnerNodes[owner] == NodeToIgnore);
@@ -98,12 +101,12 @@ private:
 
 	irr::core::array<SChild> Children;
 	irr::scene::ISceneNode* NodeToIgnore;
-	CTriangleBvh* Bvh;
-	//! Per owner of the tree: whether its triangles still count, its node and its view selector.
+	CStaticTriangleWorld* Static;
+	//! Per owner of the static world: whether its triangles still count, its node and its view selector.
 	std::vector<bool> OwnerInTree;
 	std::vector<irr::scene::ISceneNode*> OwnerNodes;
 	std::vector<CStaticNodeTriangleSelector*> OwnerViews;
-	//! Triangles the tree answers for now, so counting the world does not ask every view.
+	//! Triangles the static world answers for now, so counting the world does not ask every view.
 	irr::s32 TreeTriangleCount;
 	//! Scratch for getCollisionPoint, kept to spare an allocation per ray.
 	mutable irr::core::array<irr::core::triangle3df> Scratch;

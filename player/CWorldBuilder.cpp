@@ -13,19 +13,10 @@ CWorldTriangleSelector* CWorldBuilder::build(scene::ISceneManager* sceneManager)
 {
 	CWorldTriangleSelector* world = new CWorldTriangleSelector();
 	scene::ISceneNode* root = sceneManager->getRootSceneNode();
-	// Triangles are baked where the nodes stand, so the transformations must be current first.
+	// Static nodes are taken where they stand, so the transformations must be current first.
 	updateAbsolutePositions(root);
 	core::array<scene::ISceneNode*> meshNodes;
 	sceneManager->getSceneNodesFromType(static_cast<scene::ESCENE_NODE_TYPE>(VEXEL_NODE_MESH), meshNodes);
-	u32 staticTriangles = 0;
-	for (u32 i = 0; i < meshNodes.size(); ++i)
-	{
-		CVexelMeshSceneNode* node = static_cast<CVexelMeshSceneNode*>(meshNodes[i]);
-		if (node->isCollisionEnabled() && node->getMesh() && isStaticNode(node, root))
-			for (u32 b = 0; b < node->getMesh()->getMeshBufferCount(); ++b)
-				staticTriangles += node->getMesh()->getMeshBuffer(b)->getIndexCount() / 3;
-	}
-	world->reserveStaticTriangles(staticTriangles);
 	for (u32 i = 0; i < meshNodes.size(); ++i)
 	{
 		CVexelMeshSceneNode* node = static_cast<CVexelMeshSceneNode*>(meshNodes[i]);
@@ -56,7 +47,7 @@ CWorldTriangleSelector* CWorldBuilder::build(scene::ISceneManager* sceneManager)
 			node->setTriangleSelector(selector);
 		selector->drop();
 	}
-	world->buildStaticWorld();
+	// Nothing more: each static node's hierarchy is built at the first query that reaches it.
 	return world;
 }
 

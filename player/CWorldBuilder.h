@@ -9,7 +9,8 @@ namespace prismora
 class CWorldTriangleSelector;
 
 //! Makes the collision world of a scene when it is first activated.
-/** Static collidable mesh nodes are baked into the world's shared tree; nodes a behavior may move get an
+/** Static collidable mesh nodes join the world's static triangles (their hierarchies are built lazily, at
+the first query that reaches each); nodes a behavior may move get an
 Irrlicht selector of their own (an octree unless small), as every node did before. */
 class CWorldBuilder
 {

@@ -236,4 +236,66 @@ TEST_P(WorldSelectorTest, PlainAddTakesTheSelectorsOwnNode)
 
 INSTANTIATE_TEST_SUITE_P(OwnOrStatic, WorldSelectorTest, ::testing::Bool());
 
+// A script changes a static node's mesh through the buffer natives, which mark the buffer changed: the
+// world collides with the mesh as it is from the next refresh on, and counts its triangles anew.
+TEST(StaticWorldChangeTest, AChangedStaticMeshCollidesAsItIsAfterTheRefresh)
+{
+	IrrlichtDevice* device = test::createNullDevice();
+	ASSERT_TRUE(device);
+	scene::IMeshSceneNode* cube = device->getSceneManager()->addCubeSceneNode(10.f);
+	cube->updateAbsolutePosition();
+	CWorldTriangleSelector* world = new CWorldTriangleSelector();
+	ASSERT_TRUE(world->addStaticNode(cube, cube->getMesh()));
+	scene::SMeshBuffer* buffer = dynamic_cast<scene::SMeshBuffer*>(cube->getMesh()->getMeshBuffer(0));
+	ASSERT_TRUE(buffer);
+	const core::line3df down(1, 100, 1, 1, -100, 1);
+	const core::line3df farOff(100, 100, 1, 100, -100, 1);
+	const struct
+	{
+		const char* Label;
+		void (*Change)(scene::SMeshBuffer* buffer);
+		s32 Triangles;
+		f32 TopY;
+		bool HitFarOff;
+	} steps[] = {
+		{"as added", [](scene::SMeshBuffer*) {}, 12, 5, false},
+		{"lifted by 20",
+			[](scene::SMeshBuffer* b) {
+				for (u32 i = 0; i < b->getVertexCount(); ++i)
+					b->getPosition(i) += core::vector3df(0, 20, 0);
+				b->setDirty(scene::EBT_VERTEX);
+			},
+			12, 25, false},
+		{"a triangle appended far off",
+			[](scene::SMeshBuffer* b) {
+				const core::vector3df corners[] = {core::vector3df(95, 0, -5), core::vector3df(95, 0, 5),
+					core::vector3df(105, 0, 0)};
+				for (const core::vector3df& corner : corners)
+				{
+					b->Vertices.push_back(video::S3DVertex(corner, core::vector3df(0, 1, 0), video::SColor(0xFFFFFFFF),
+						core::vector2df(0, 0)));
+					b->Indices.push_back(static_cast<u16>(b->Vertices.size() - 1));
+				}
+				b->setDirty(scene::EBT_VERTEX_AND_INDEX);
+			},
+			13, 25, true},
+	};
+	for (const auto& step : steps)
+	{
+		SCOPED_TRACE(step.Label);
+		step.Change(buffer);
+		EXPECT_EQ(0u, world->refreshMovedNodes()) << "a changed mesh is no move";
+		EXPECT_EQ(step.Triangles, world->getTriangleCount());
+		core::vector3df point;
+		core::triangle3df triangle;
+		scene::ISceneNode* node = 0;
+		ASSERT_TRUE(world->getCollisionPoint(down, point, triangle, node));
+		EXPECT_EQ(cube, node);
+		EXPECT_NEAR(step.TopY, point.Y, 1e-4f);
+		EXPECT_EQ(step.HitFarOff, world->getCollisionPoint(farOff, point, triangle, node));
+	}
+	world->drop();
+	device->drop();
+}
+
 } // namespace
