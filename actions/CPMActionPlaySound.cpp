@@ -75,7 +75,7 @@ void CPMActionPlaySound::execute(scene::ISceneNode* currentNode, scene::ISceneMa
 }
 
 void CPMActionPlaySound::serializeAttributes(io::IAttributes* out, scene::ISceneManager* sceneManager,
-	io::SAttributeReadWriteOptions*) const
+	io::SAttributeReadWriteOptions* options) const
 {
 	if (!out)
 		return;
@@ -102,11 +102,11 @@ void CPMActionPlaySound::serializeAttributes(io::IAttributes* out, scene::IScene
 	const bool relative = RelativeTo.NodeId != -1 || RelativeTo.UseCurrentNode;
 	out->addBool("Relative to Scene Node", relative);
 	if (relative)
-		RelativeTo.serializeAttribute(out, "Relative to which SceneNode", sceneManager);
+		RelativeTo.serializeAttribute(out, "Relative to which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
 }
 
 void CPMActionPlaySound::deserializeAttributes(io::IAttributes* in, scene::ISceneManager* sceneManager,
-	io::SAttributeReadWriteOptions*)
+	io::SAttributeReadWriteOptions* options)
 {
 	if (!in)
 		return;
@@ -129,7 +129,7 @@ void CPMActionPlaySound::deserializeAttributes(io::IAttributes* in, scene::IScen
 		else if (!in->existsAttribute("Relative to which SceneNode"))
 			RelativeTo = SPMTargetNodeReference(-1, true);
 		else
-			RelativeTo.deserializeAttribute(in, "Relative to which SceneNode", sceneManager);
+			RelativeTo.deserializeAttribute(in, "Relative to which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
 	}
 }
 

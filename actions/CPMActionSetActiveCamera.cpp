@@ -57,7 +57,7 @@ void CPMActionSetActiveCamera::execute(scene::ISceneNode* currentNode, scene::IS
 }
 
 void CPMActionSetActiveCamera::serializeAttributes(io::IAttributes* out, scene::ISceneManager* sceneManager,
-	io::SAttributeReadWriteOptions*) const
+	io::SAttributeReadWriteOptions* options) const
 {
 	if (!out)
 		return;
@@ -67,7 +67,7 @@ void CPMActionSetActiveCamera::serializeAttributes(io::IAttributes* out, scene::
 }
 
 void CPMActionSetActiveCamera::deserializeAttributes(io::IAttributes* in, scene::ISceneManager* sceneManager,
-	io::SAttributeReadWriteOptions*)
+	io::SAttributeReadWriteOptions* options)
 {
 	if (!in || !in->existsAttribute(cameraLabel))
 		return;

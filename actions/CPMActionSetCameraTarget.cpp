@@ -60,33 +60,33 @@ void CPMActionSetCameraTarget::execute(scene::ISceneNode* currentNode, scene::IS
 }
 
 void CPMActionSetCameraTarget::serializeAttributes(io::IAttributes* out, scene::ISceneManager* sceneManager,
-	io::SAttributeReadWriteOptions*) const
+	io::SAttributeReadWriteOptions* options) const
 {
 	if (!out)
 		return;
 	out->addEnum("Set position type", CPMActionLiterals::get(typeLiterals, TargetType), typeLiterals);
-	Camera.serializeAttribute(out, "Change which Camera", sceneManager);
+	Camera.serializeAttribute(out, "Change which Camera", sceneManager, PM_CURRENT_NODE_LITERAL, options);
 	out->addVector3d(TargetType == 1 ? "Vector" : "Position", Vector);
 	if (TargetType == 2)
-		RelativeNode.serializeAttribute(out, "Relative to which SceneNode", sceneManager);
+		RelativeNode.serializeAttribute(out, "Relative to which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
 	out->addBool("Move Animated", Animated);
 	if (Animated)
 		out->addInt("Time to move (ms)", MoveTime);
 }
 
 void CPMActionSetCameraTarget::deserializeAttributes(io::IAttributes* in, scene::ISceneManager* sceneManager,
-	io::SAttributeReadWriteOptions*)
+	io::SAttributeReadWriteOptions* options)
 {
 	if (!in)
 		return;
 	if (in->existsAttribute("Set position type"))
 		TargetType = CPMActionLiterals::find(in->getAttributeAsString("Set position type").c_str(), typeLiterals, TargetType);
-	Camera.deserializeAttribute(in, "Change which Camera", sceneManager);
+	Camera.deserializeAttribute(in, "Change which Camera", sceneManager, PM_CURRENT_NODE_LITERAL, options);
 	if (in->existsAttribute("Vector"))
 		Vector = in->getAttributeAsVector3d("Vector");
 	else if (in->existsAttribute("Position"))
 		Vector = in->getAttributeAsVector3d("Position");
-	RelativeNode.deserializeAttribute(in, "Relative to which SceneNode", sceneManager);
+	RelativeNode.deserializeAttribute(in, "Relative to which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
 	if (in->existsAttribute("Move Animated"))
 		Animated = in->getAttributeAsBool("Move Animated");
 	if (in->existsAttribute("Time to move (ms)"))

@@ -275,7 +275,7 @@ void CPMActionShoot::fireBullet(scene::ISceneManager* sceneManager, scene::IScen
 }
 
 void CPMActionShoot::serializeAttributes(io::IAttributes* out, scene::ISceneManager* sceneManager,
-	io::SAttributeReadWriteOptions*) const
+	io::SAttributeReadWriteOptions* options) const
 {
 	if (!out)
 		return;
@@ -297,11 +297,11 @@ void CPMActionShoot::serializeAttributes(io::IAttributes* out, scene::ISceneMana
 			out->addVector3d("Additional Shoot Rotation", AdditionalShootRotation);
 	}
 	if (clone)
-		serializeNestedList(out, impactLabel, ImpactList);
+		serializeNestedList(out, impactLabel, ImpactList, options);
 }
 
 void CPMActionShoot::deserializeAttributes(io::IAttributes* in, scene::ISceneManager* sceneManager,
-	io::SAttributeReadWriteOptions*)
+	io::SAttributeReadWriteOptions* options)
 {
 	if (!in)
 		return;

@@ -533,7 +533,7 @@ scene::ISceneNodeAnimator* CVexelAnimatorGameAI::createClone(scene::ISceneNode*,
 	return clone;
 }
 
-void CVexelAnimatorGameAI::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions*) const
+void CVexelAnimatorGameAI::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const
 {
 	if (!out)
 		return;
@@ -562,7 +562,7 @@ void CVexelAnimatorGameAI::serializeAttributes(io::IAttributes* out, io::SAttrib
 			out->addString(animationAttributes[kind], AnimationNames[kind].c_str());
 	}
 	for (u32 i = 0; i < EL_COUNT; ++i)
-		CPMActionHandler::writeListAttribute(out, listAttributes[i], Lists[i]);
+		CPMActionHandler::writeListAttribute(out, listAttributes[i], Lists[i], options);
 	out->addVector3d("AdditionalRotationForLooking", AdditionalRotation);
 }
 

@@ -101,7 +101,7 @@ void CVexelAnimatorOnCollide::serializeAttributes(io::IAttributes* out, io::SAtt
 	out->addEnum("Near to what", nearToWhatNames[NearToWhat == ENTW_SCENE_NODE ? 1 : 0], nearToWhatNames);
 	out->addString("Near to which SceneNode", core::stringc(NodeId).c_str());
 	out->addEnum("Triggered when", triggeredWhenNames[TriggeredWhen == ETW_LEAVES_RADIUS ? 1 : 0], triggeredWhenNames);
-	CPMActionHandler::writeListAttribute(out, "Action", Action);
+	CPMActionHandler::writeListAttribute(out, "Action", Action, options);
 }
 
 void CVexelAnimatorOnCollide::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)

@@ -167,7 +167,7 @@ void CVexelAnimatorOnKeyPress::serializeAttributes(io::IAttributes* out, io::SAt
 	out->addEnum("KeyEvent", keyEventNames[KeyEvent == EKE_PRESSED_DOWN ? 0 : 1], keyEventNames);
 	if (Node && static_cast<u32>(Node->getType()) == VEXEL_NODE_CAMERA)
 		out->addBool("OnlyIfCameraActive", OnlyIfCameraActive);
-	CPMActionHandler::writeListAttribute(out, "Action", Action);
+	CPMActionHandler::writeListAttribute(out, "Action", Action, options);
 }
 
 void CVexelAnimatorOnKeyPress::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)

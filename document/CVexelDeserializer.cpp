@@ -365,9 +365,11 @@ video::ITexture* CVexelDeserializer::readTextureReference()
 	{
 		const core::stringc absolute = name.subString(doubleSlash + 1, name.size() - doubleSlash - 1);
 		if (CFileKind::mayOpen(absolute.c_str(), logger))
-			return CTextureLoader::getTexture(Device, absolute);
+			if (video::ITexture* loaded = CTextureLoader::getTexture(Device, absolute))
+				return loaded;
 	}
-	return 0;
+	// The scene tools keep the name of a texture that is not at hand.
+	return CTextureLoader::keepsNames(Device) ? CTextureLoader::getStandIn(Device, stored) : 0;
 }
 
 CVexelChunkLoop::CVexelChunkLoop(CVexelDeserializer* reader)

@@ -12,6 +12,11 @@ bool CVexelNodeAttributes::isFullMode(const io::SAttributeReadWriteOptions* opti
 	return options && (options->Flags & VEXEL_EARWF_FULL_ATTRIBUTES) != 0;
 }
 
+bool CVexelNodeAttributes::isDocumentMode(const io::SAttributeReadWriteOptions* options)
+{
+	return options && (options->Flags & VEXEL_EARWF_DOCUMENT_FIELDS) != 0;
+}
+
 void CVexelNodeAttributes::writeCommon(const scene::ISceneNode* node, io::IAttributes* out)
 {
 	out->addString("Name", node->getName());

@@ -8,6 +8,10 @@ namespace prismora
 
 //! Read/write option flag of the authoring tool's full attribute set (Irrlicht's own flags end at 4).
 const irr::s32 VEXEL_EARWF_FULL_ATTRIBUTES = 8;
+//! Read/write option flag of the text scene format: the attribute sets also carry every field the class
+//! writes to a document that neither the player nor the full set names (meshes, reserved values), so a
+//! document survives the round trip through attributes. Alone or with VEXEL_EARWF_FULL_ATTRIBUTES.
+const irr::s32 VEXEL_EARWF_DOCUMENT_FIELDS = 16;
 
 //! The attribute sets and header values all node classes share.
 class CVexelNodeAttributes
@@ -15,6 +19,8 @@ class CVexelNodeAttributes
 public:
 	//! True when options ask for the full attribute set.
 	static bool isFullMode(const irr::io::SAttributeReadWriteOptions* options);
+	//! True when options ask for the document fields as well.
+	static bool isDocumentMode(const irr::io::SAttributeReadWriteOptions* options);
 
 	//! "Name", "Position", "Rotation", "Scale", "Visible".
 	static void writeCommon(const irr::scene::ISceneNode* node, irr::io::IAttributes* out);

@@ -24,6 +24,9 @@ struct SSceneCommand
 	int (*Run)(int argc, char** argv);
 };
 
+int runCompile(int argc, char** argv);
+int runDecompile(int argc, char** argv);
+
 } // namespace prismora
 
 #endif

@@ -11,6 +11,8 @@ namespace
 
 // Subcommands, one entry each; add new ones here.
 const SSceneCommand COMMANDS[] = {
+	{ "compile", "compile SCENE.json -o DOCUMENT      the document a JSON scene (or part) describes", &runCompile },
+	{ "decompile", "decompile DOCUMENT -o SCENE.json    the document as JSON, embedded files beside it", &runDecompile },
 	{ 0, 0, 0 }
 };
 
