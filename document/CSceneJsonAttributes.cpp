@@ -67,6 +67,20 @@ bool intsFromJson(const SceneJson& value, s64* out, u32 n, s64 low, s64 high)
 	return true;
 }
 
+//! Irrlicht 1.8's box, triangle and 3D line attributes ignore their typed setters; their text form is
+//! read, so the numbers go as text with every digit a float needs.
+void setNumbers(io::IAttributes* attributes, s32 index, const f32* values, u32 n)
+{
+	std::string text;
+	for (u32 i = 0; i < n; ++i)
+	{
+		c8 number[32];
+		snprintf(number, sizeof(number), "%.9g", values[i]);
+		text += (i ? ", " : "") + std::string(number);
+	}
+	attributes->setAttribute(index, text.c_str());
+}
+
 std::string binaryMarker(const std::vector<u8>& bytes)
 {
 	return bytes.size() >= 4 ? std::string(reinterpret_cast<const char*>(bytes.data()), 4) : std::string();
@@ -438,10 +452,16 @@ bool CSceneJsonAttributes::valueFromJson(const SceneJson& value, io::IAttributes
 	{
 		core::array<core::stringc> literals;
 		a->getAttributeEnumerationLiteralsOfEnumeration(index, literals);
+		// Lists of names taken from the scene (nodes, paths, sounds: empty, or with "" or "<select>"
+		// among them) are open: the name may be of something made later or elsewhere.
 		bool known = false;
+		bool open = literals.empty();
+		for (u32 i = 0; i < literals.size(); ++i)
+			open = open || literals[i].size() == 0 || literals[i] == "<select>";
 		if (value.is_string())
 			for (u32 i = 0; i < literals.size(); ++i)
 				known = known || value.get<std::string>() == literals[i].c_str();
+		known = known || (open && value.is_string());
 		if (!known)
 		{
 			std::string allowed;
@@ -532,7 +552,7 @@ bool CSceneJsonAttributes::valueFromJson(const SceneJson& value, io::IAttributes
 		f32 v[6];
 		good = floatsFromJson(value, v, 6);
 		if (good)
-			a->setAttribute(index, core::aabbox3df(v[0], v[1], v[2], v[3], v[4], v[5]));
+			setNumbers(a, index, v, 6);
 		break;
 	}
 	case io::EAT_PLANE:
@@ -553,8 +573,7 @@ bool CSceneJsonAttributes::valueFromJson(const SceneJson& value, io::IAttributes
 		f32 v[9];
 		good = floatsFromJson(value, v, 9);
 		if (good)
-			a->setAttribute(index, core::triangle3df(core::vector3df(v[0], v[1], v[2]), core::vector3df(v[3], v[4], v[5]),
-				core::vector3df(v[6], v[7], v[8])));
+			setNumbers(a, index, v, 9);
 		break;
 	}
 	case io::EAT_LINE2D:
@@ -570,7 +589,7 @@ bool CSceneJsonAttributes::valueFromJson(const SceneJson& value, io::IAttributes
 		f32 v[6];
 		good = floatsFromJson(value, v, 6);
 		if (good)
-			a->setAttribute(index, core::line3df(v[0], v[1], v[2], v[3], v[4], v[5]));
+			setNumbers(a, index, v, 6);
 		break;
 	}
 	case io::EAT_STRINGWARRAY:

@@ -14,7 +14,7 @@ namespace prismora
 {
 
 CVexelDeserializer::CVexelDeserializer(io::IReadFile* file, IrrlichtDevice* device, ISoundEngine* soundEngine)
-	: File(file), Device(device), SoundEngine(soundEngine), FileSize(0), Position(0), ReadLimit(0),
+	: File(file), Device(device), SoundEngine(soundEngine), TextureDriver(0), FileSize(0), Position(0), ReadLimit(0),
 	  EndReached(false), LastChunkLength(0), LastChunkEnd(0), FaultAtFileEnd(false)
 {
 	if (File)
@@ -344,6 +344,8 @@ video::ITexture* CVexelDeserializer::readTextureReference()
 	const core::stringc stored = readString();
 	const core::stringc name =
 		resolveFileName(stored, File ? core::stringc(File->getFileName()) : core::stringc());
+	if (name.size() > 0 && !Device && TextureDriver)
+		return TextureDriver->findTexture(stored);
 	if (name.size() == 0 || !Device || !Device->getVideoDriver())
 		return 0;
 	video::IVideoDriver* driver = Device->getVideoDriver();

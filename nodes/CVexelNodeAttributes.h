@@ -21,6 +21,22 @@ public:
 	static bool isFullMode(const irr::io::SAttributeReadWriteOptions* options);
 	//! True when options ask for the document fields as well.
 	static bool isDocumentMode(const irr::io::SAttributeReadWriteOptions* options);
+	//! The same options without VEXEL_EARWF_DOCUMENT_FIELDS: a class writes its usual set through them,
+	//! then adds its document fields.
+	static irr::io::SAttributeReadWriteOptions withoutDocumentFields(const irr::io::SAttributeReadWriteOptions* options);
+	//! True when the call asks for the document fields of the player set (not of the full set).
+	static bool wantsDocumentFields(const irr::io::SAttributeReadWriteOptions* options);
+
+	//! A payload's box as "BoxMin" and "BoxMax" (Irrlicht's box attributes cannot be set once added).
+	static void writeBox(irr::io::IAttributes* out, const irr::core::aabbox3df& box);
+	//! Reads them back where present.
+	static void readBox(irr::io::IAttributes* in, irr::core::aabbox3df& box);
+	//! A static mesh record as a binary attribute ("VXSM", then the record; the marker alone for none).
+	static void writeMeshRecord(irr::io::IAttributes* out, const irr::c8* name, const irr::scene::IMesh* mesh);
+	//! The mesh of such an attribute (one reference for the caller), or 0 when it is absent, holds none or
+	//! yields no buffer. The scene manager gives the device for materials and textures.
+	static irr::scene::SMesh* readMeshRecord(irr::io::IAttributes* in, const irr::c8* name,
+		irr::scene::ISceneManager* sceneManager);
 
 	//! "Name", "Position", "Rotation", "Scale", "Visible".
 	static void writeCommon(const irr::scene::ISceneNode* node, irr::io::IAttributes* out);

@@ -161,14 +161,20 @@ scene::ESCENE_NODE_TYPE CVexelSkyBoxSceneNode::getType() const
 
 void CVexelSkyBoxSceneNode::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const
 {
-	if (out)
-		CVexelNodeAttributes::writeCommon(this, out);
+	if (!out)
+		return;
+	CVexelNodeAttributes::writeCommon(this, out);
+	if (CVexelNodeAttributes::isDocumentMode(options))
+		serializeDocumentFields(out);
 }
 
 void CVexelSkyBoxSceneNode::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
 {
-	if (in)
-		CVexelNodeAttributes::readCommon(this, in);
+	if (!in)
+		return;
+	CVexelNodeAttributes::readCommon(this, in);
+	if (CVexelNodeAttributes::isDocumentMode(options))
+		deserializeDocumentFields(in);
 }
 
 scene::ISceneNode* CVexelSkyBoxSceneNode::clone(scene::ISceneNode* newParent, scene::ISceneManager* newManager)

@@ -185,6 +185,7 @@ TEST_F(SceneJsonDriftTest, EveryNodeClassCarriesItsPayload)
 		const RoundTripFunction roundTrip = [&](IVexelSerializationSupport* object) {
 			scene::ISceneNode* node = made.back();
 			const SceneJson json = SceneJson::array({ CSceneJsonNodes::nodeToJson(node, *Context, "/nodes/0") });
+			if (getenv("DRIFT_DEBUG")) printf("%s\n", json.dump().c_str());
 			scene::ISceneNode* holder = Manager->addEmptySceneNode();
 			EXPECT_TRUE(CSceneJsonNodes::nodeListFromJson(json, holder, Manager, *Context, "/nodes")) << Context->getReport();
 			std::vector<u8> back;
