@@ -1,5 +1,6 @@
 #include "behaviors/CVexelAnimatorOnCollide.h"
 
+#include "nodes/CVexelNodeAttributes.h"
 #include "actions/CPMActionHandler.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
@@ -102,10 +103,36 @@ void CVexelAnimatorOnCollide::serializeAttributes(io::IAttributes* out, io::SAtt
 	out->addString("Near to which SceneNode", core::stringc(NodeId).c_str());
 	out->addEnum("Triggered when", triggeredWhenNames[TriggeredWhen == ETW_LEAVES_RADIUS ? 1 : 0], triggeredWhenNames);
 	CPMActionHandler::writeListAttribute(out, "Action", Action, options);
+	// The payload fields the set above does not carry as stored.
+	if (CVexelNodeAttributes::wantsDocumentFields(options))
+	{
+		out->addInt("Stored TriggeredWhen", TriggeredWhen);
+		out->addInt("Stored NearToWhat", NearToWhat);
+		out->addInt("Stored NodeId", NodeId);
+		out->addFloat("Stored Distance", Distance);
+	}
 }
 
 void CVexelAnimatorOnCollide::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
 {
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		// The usual set, then the payload fields as stored.
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CVexelAnimatorOnCollide::deserializeAttributes(in, &plain);
+		if (in && CVexelNodeAttributes::wantsDocumentFields(options))
+		{
+			if (in->existsAttribute("Stored TriggeredWhen"))
+				TriggeredWhen = in->getAttributeAsInt("Stored TriggeredWhen");
+			if (in->existsAttribute("Stored NearToWhat"))
+				NearToWhat = in->getAttributeAsInt("Stored NearToWhat");
+			if (in->existsAttribute("Stored NodeId"))
+				NodeId = in->getAttributeAsInt("Stored NodeId");
+			if (in->existsAttribute("Stored Distance"))
+				Distance = in->getAttributeAsFloat("Stored Distance");
+		}
+		return;
+	}
 	if (!in)
 		return;
 	if (in->existsAttribute("Distance"))

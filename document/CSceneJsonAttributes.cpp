@@ -287,8 +287,13 @@ SceneJson CSceneJsonAttributes::valueToJson(io::IAttributes* a, s32 index, CScen
 	case io::EAT_FLOAT:
 		return floatToJson(a->getAttributeAsFloat(index));
 	case io::EAT_STRING:
-	case io::EAT_TEXTURE:
 		return std::string(a->getAttributeAsString(index).c_str());
+	case io::EAT_TEXTURE:
+	{
+		// Irrlicht's text for no texture is "0".
+		const video::ITexture* texture = a->getAttributeAsTexture(index);
+		return texture ? std::string(core::stringc(texture->getName().getPath()).c_str()) : std::string();
+	}
 	case io::EAT_BOOL:
 		return a->getAttributeAsBool(index);
 	case io::EAT_ENUM:

@@ -165,7 +165,11 @@ void CVexelSkyBoxSceneNode::serializeAttributes(io::IAttributes* out, io::SAttri
 		return;
 	CVexelNodeAttributes::writeCommon(this, out);
 	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
 		serializeDocumentFields(out);
+		out->addBool("Collision", Collision);
+		out->addBool("OccludesLight", OccludesLight);
+	}
 }
 
 void CVexelSkyBoxSceneNode::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
@@ -174,7 +178,13 @@ void CVexelSkyBoxSceneNode::deserializeAttributes(io::IAttributes* in, io::SAttr
 		return;
 	CVexelNodeAttributes::readCommon(this, in);
 	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
 		deserializeDocumentFields(in);
+		if (in->existsAttribute("Collision"))
+			Collision = in->getAttributeAsBool("Collision");
+		if (in->existsAttribute("OccludesLight"))
+			OccludesLight = in->getAttributeAsBool("OccludesLight");
+	}
 }
 
 scene::ISceneNode* CVexelSkyBoxSceneNode::clone(scene::ISceneNode* newParent, scene::ISceneManager* newManager)
