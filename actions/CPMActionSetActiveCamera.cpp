@@ -1,5 +1,6 @@
 #include "actions/CPMActionSetActiveCamera.h"
 
+#include "nodes/CVexelNodeAttributes.h"
 #include "actions/PMActionTypes.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
@@ -64,11 +65,28 @@ void CPMActionSetActiveCamera::serializeAttributes(io::IAttributes* out, scene::
 	const scene::ISceneNode* camera = findNode(CameraId, sceneManager);
 	const c8* literals[4] = { "", "<select>", camera ? camera->getName() : 0, 0 };
 	out->addEnum(cameraLabel, camera ? literals[2] : literals[0], literals);
+	// The payload fields the set above does not carry as stored.
+	if (CVexelNodeAttributes::wantsDocumentFields(options))
+	{
+		out->addInt("Stored CameraId", CameraId);
+	}
 }
 
 void CPMActionSetActiveCamera::deserializeAttributes(io::IAttributes* in, scene::ISceneManager* sceneManager,
 	io::SAttributeReadWriteOptions* options)
 {
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		// The usual set, then the payload fields as stored.
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CPMActionSetActiveCamera::deserializeAttributes(in, sceneManager, &plain);
+		if (in && CVexelNodeAttributes::wantsDocumentFields(options))
+		{
+			if (in->existsAttribute("Stored CameraId"))
+				CameraId = in->getAttributeAsInt("Stored CameraId");
+		}
+		return;
+	}
 	if (!in || !in->existsAttribute(cameraLabel))
 		return;
 	const core::stringc text = in->getAttributeAsString(cameraLabel);

@@ -1,5 +1,6 @@
 #include "actions/CPMActionSetCameraTarget.h"
 
+#include "nodes/CVexelNodeAttributes.h"
 #include "actions/CPMActionLiterals.h"
 #include "actions/PMActionTypes.h"
 #include "behaviors/CVexelAnimatorFlyStraight.h"
@@ -72,11 +73,32 @@ void CPMActionSetCameraTarget::serializeAttributes(io::IAttributes* out, scene::
 	out->addBool("Move Animated", Animated);
 	if (Animated)
 		out->addInt("Time to move (ms)", MoveTime);
+	// The payload fields the set above does not carry as stored.
+	if (CVexelNodeAttributes::wantsDocumentFields(options))
+	{
+		out->addInt("Stored RelativeNodeId", RelativeNode.NodeId);
+		out->addBool("Stored RelativeNodeCurrent", RelativeNode.UseCurrentNode);
+	}
 }
 
 void CPMActionSetCameraTarget::deserializeAttributes(io::IAttributes* in, scene::ISceneManager* sceneManager,
 	io::SAttributeReadWriteOptions* options)
 {
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		// The usual set, then the payload fields as stored.
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CPMActionSetCameraTarget::deserializeAttributes(in, sceneManager, &plain);
+		if (in && CVexelNodeAttributes::wantsDocumentFields(options))
+		{
+			Camera.deserializeAttribute(in, "Change which Camera", sceneManager, PM_CURRENT_NODE_LITERAL, options);
+			if (in->existsAttribute("Stored RelativeNodeId"))
+				RelativeNode.NodeId = in->getAttributeAsInt("Stored RelativeNodeId");
+			if (in->existsAttribute("Stored RelativeNodeCurrent"))
+				RelativeNode.UseCurrentNode = in->getAttributeAsBool("Stored RelativeNodeCurrent");
+		}
+		return;
+	}
 	if (!in)
 		return;
 	if (in->existsAttribute("Set position type"))

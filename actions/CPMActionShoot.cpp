@@ -1,5 +1,6 @@
 #include "actions/CPMActionShoot.h"
 
+#include "nodes/CVexelNodeAttributes.h"
 #include "actions/CPMActionHandler.h"
 #include "actions/PMActionTypes.h"
 #include "actions/SPMTargetNodeReference.h"
@@ -298,11 +299,46 @@ void CPMActionShoot::serializeAttributes(io::IAttributes* out, scene::ISceneMana
 	}
 	if (clone)
 		serializeNestedList(out, impactLabel, ImpactList, options);
+	// The payload fields the set above does not carry as stored.
+	if (CVexelNodeAttributes::wantsDocumentFields(options))
+	{
+		out->addInt("Stored BulletType", BulletType);
+		out->addFloat("Stored BulletSpeed", BulletSpeed);
+		out->addInt("Stored BulletTemplateId", BulletTemplateId);
+		out->addInt("Stored ShootFromId", ShootFromId);
+		out->addBool("Stored ShootToCameraTarget", ShootToCameraTarget);
+		out->addVector3d("Stored AdditionalShootRotation", AdditionalShootRotation);
+		// A list a direct-hit shot keeps is written too.
+		if (BulletType != EBT_CLONE)
+			serializeNestedList(out, impactLabel, ImpactList, options);
+	}
 }
 
 void CPMActionShoot::deserializeAttributes(io::IAttributes* in, scene::ISceneManager* sceneManager,
 	io::SAttributeReadWriteOptions* options)
 {
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		// The usual set, then the payload fields as stored.
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CPMActionShoot::deserializeAttributes(in, sceneManager, &plain);
+		if (in && CVexelNodeAttributes::wantsDocumentFields(options))
+		{
+			if (in->existsAttribute("Stored BulletType"))
+				BulletType = in->getAttributeAsInt("Stored BulletType");
+			if (in->existsAttribute("Stored BulletSpeed"))
+				BulletSpeed = in->getAttributeAsFloat("Stored BulletSpeed");
+			if (in->existsAttribute("Stored BulletTemplateId"))
+				BulletTemplateId = in->getAttributeAsInt("Stored BulletTemplateId");
+			if (in->existsAttribute("Stored ShootFromId"))
+				ShootFromId = in->getAttributeAsInt("Stored ShootFromId");
+			if (in->existsAttribute("Stored ShootToCameraTarget"))
+				ShootToCameraTarget = in->getAttributeAsBool("Stored ShootToCameraTarget");
+			if (in->existsAttribute("Stored AdditionalShootRotation"))
+				AdditionalShootRotation = in->getAttributeAsVector3d("Stored AdditionalShootRotation");
+		}
+		return;
+	}
 	if (!in)
 		return;
 	if (in->existsAttribute("Bullet"))

@@ -127,7 +127,8 @@ protected:
 			if (offset + 4 <= payload.size())
 			{
 				std::vector<u8> bytes = payload;
-				test::patchU32(bytes, offset, 1); // a small integer: enumerations, counts, flags
+				// Every byte 1: a value for integers and floats, and text stays free of NUL bytes.
+				test::patchU32(bytes, offset, 0x01010101);
 				mutations.push_back(bytes);
 			}
 			for (const std::vector<u8>& mutated : mutations)
@@ -141,8 +142,11 @@ protected:
 				{
 					++checked;
 					const std::vector<u8> back = roundTrip(object);
+					size_t differs = 0;
+					while (differs < back.size() && differs < mutated.size() && back[differs] == mutated[differs])
+						++differs;
 					EXPECT_EQ(back, mutated) << className << ": the field at payload offset " << offset
-											 << " does not survive the JSON";
+											 << " does not survive the JSON (the bytes differ from offset " << differs << ")";
 					failed = failed || back != mutated;
 				}
 				release(object);
@@ -185,7 +189,6 @@ TEST_F(SceneJsonDriftTest, EveryNodeClassCarriesItsPayload)
 		const RoundTripFunction roundTrip = [&](IVexelSerializationSupport* object) {
 			scene::ISceneNode* node = made.back();
 			const SceneJson json = SceneJson::array({ CSceneJsonNodes::nodeToJson(node, *Context, "/nodes/0") });
-			if (getenv("DRIFT_DEBUG")) printf("%s\n", json.dump().c_str());
 			scene::ISceneNode* holder = Manager->addEmptySceneNode();
 			EXPECT_TRUE(CSceneJsonNodes::nodeListFromJson(json, holder, Manager, *Context, "/nodes")) << Context->getReport();
 			std::vector<u8> back;
