@@ -412,7 +412,7 @@ void CSceneJsonAttributes::toJson(io::IAttributes* attributes, SceneJson& object
 }
 
 bool CSceneJsonAttributes::valueFromJson(const SceneJson& value, io::IAttributes* a, s32 index,
-	CSceneJsonContext& context, const std::string& path)
+	CSceneJsonContext& context, const std::string& path, bool& deferred)
 {
 	const io::E_ATTRIBUTE_TYPE type = a->getAttributeType(index);
 	bool good = true;
@@ -467,6 +467,9 @@ bool CSceneJsonAttributes::valueFromJson(const SceneJson& value, io::IAttributes
 			for (u32 i = 0; i < literals.size(); ++i)
 				known = known || value.get<std::string>() == literals[i].c_str();
 		known = known || (open && value.is_string());
+		if (!known && deferred && value.is_string())
+			return true; // the caller tries again
+		deferred = false;
 		if (!known)
 		{
 			std::string allowed;
@@ -640,7 +643,7 @@ bool CSceneJsonAttributes::valueFromJson(const SceneJson& value, io::IAttributes
 }
 
 bool CSceneJsonAttributes::fromJson(const SceneJson& object, io::IAttributes* base, CSceneJsonContext& context,
-	const std::string& path, const std::set<std::string>& reserved)
+	const std::string& path, const std::set<std::string>& reserved, SceneJson* deferred)
 {
 	if (!object.is_object())
 	{
@@ -666,7 +669,10 @@ bool CSceneJsonAttributes::fromJson(const SceneJson& object, io::IAttributes* ba
 			good = false;
 			continue;
 		}
-		good = valueFromJson(it.value(), base, index, context, child(path, it.key())) && good;
+		bool later = deferred != 0;
+		good = valueFromJson(it.value(), base, index, context, child(path, it.key()), later) && good;
+		if (later && deferred && base->getAttributeType(index) == io::EAT_ENUM)
+			(*deferred)[it.key()] = it.value();
 	}
 	return good;
 }

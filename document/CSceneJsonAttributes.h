@@ -28,8 +28,10 @@ public:
 	//! values and so the types). A member without an attribute, a value of the wrong type or an
 	//! enumeration literal outside its list is an error at its path; members named in reserved are the
 	//! caller's. False when anything failed.
+	//! With deferred given, a literal outside an enumeration's current list is not an error but kept there
+	//! (the list may grow once other members are applied: animation ranges once the mesh is set).
 	static bool fromJson(const SceneJson& object, irr::io::IAttributes* base, CSceneJsonContext& context,
-		const std::string& path, const std::set<std::string>& reserved);
+		const std::string& path, const std::set<std::string>& reserved, SceneJson* deferred = 0);
 
 	//! The JSON form of one attribute type, for messages and the format reference ("[x, y, z]").
 	static const char* describeType(irr::io::E_ATTRIBUTE_TYPE type);
@@ -55,7 +57,7 @@ private:
 	static SceneJson valueToJson(irr::io::IAttributes* attributes, irr::s32 index, CSceneJsonContext& context,
 		const std::string& path);
 	static bool valueFromJson(const SceneJson& value, irr::io::IAttributes* base, irr::s32 index,
-		CSceneJsonContext& context, const std::string& path);
+		CSceneJsonContext& context, const std::string& path, bool& deferred);
 };
 
 } // namespace prismora

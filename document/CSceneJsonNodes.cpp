@@ -374,6 +374,16 @@ bool CSceneJsonNodes::nodeFromJson(const SceneJson& value, scene::ISceneNode* pa
 			[&](io::IAttributes* out, io::SAttributeReadWriteOptions* options) { node->serializeAttributes(out, options); },
 			[&](io::IAttributes* in, io::SAttributeReadWriteOptions* options) { node->deserializeAttributes(in, options); },
 			context, A::child(path, "properties"), getHeaderProperties());
+	// The header decides what it holds: some classes' readers reset culling or the id from sets without
+	// them, which a document's reader never runs.
+	node->setID(header.Id);
+	if (CVexelNodeFactory::find(header.Type)->Position != VEXEL_POSITION_NOT_APPLIED)
+		node->setPosition(header.Position);
+	node->setRotation(header.Rotation);
+	node->setScale(header.Scale);
+	node->setVisible(header.Visible);
+	node->setName(header.Name);
+	node->setAutomaticCulling(header.Culling);
 	parent->addChild(node);
 	node->drop();
 

@@ -56,10 +56,15 @@ bool CSceneJsonProperties::fromJson(const SceneJson& object, const SerializeFunc
 	io::SAttributeReadWriteOptions fullOptions = makeOptions(FULL_FLAGS);
 	// Some classes publish an attribute only in some states (pixel positions once the mode is pixels):
 	// members the sets lack are tried again after the others are applied, while that makes progress.
+	// Likewise enumeration literals their lists lack yet.
 	size_t pendingBefore = static_cast<size_t>(-1);
+	size_t deferredBefore = static_cast<size_t>(-1);
+	bool finalRound = false;
 	bool good = true;
 	for (;;)
 	{
+		SceneJson deferred = SceneJson::object();
+		SceneJson* defer = finalRound ? 0 : &deferred;
 		io::IAttributes* player = createSet(context);
 		serialize(player, &playerOptions);
 		io::IAttributes* full = createSet(context);
@@ -84,13 +89,13 @@ bool CSceneJsonProperties::fromJson(const SceneJson& object, const SerializeFunc
 			else
 				pending[it.key()] = it.value();
 		}
-		const bool last = pending.empty() || pending.size() >= pendingBefore;
+		const bool last = finalRound || pending.empty() || pending.size() >= pendingBefore;
 		if (last)
 			for (auto it = pending.begin(); it != pending.end(); ++it)
 				playerMembers[it.key()] = it.value(); // reported as unknown
 		if (!fullMembers.empty())
 		{
-			good = CSceneJsonAttributes::fromJson(fullMembers, full, context, path, std::set<std::string>()) && good;
+			good = CSceneJsonAttributes::fromJson(fullMembers, full, context, path, std::set<std::string>(), defer) && good;
 			if (good)
 				deserialize(full, &fullOptions);
 		}
@@ -104,13 +109,23 @@ bool CSceneJsonProperties::fromJson(const SceneJson& object, const SerializeFunc
 			for (const std::string& name : known)
 				if (!playerNames.count(name))
 					others.insert(name);
-			good = CSceneJsonAttributes::fromJson(playerMembers, player, context, path, others) && good;
+			good = CSceneJsonAttributes::fromJson(playerMembers, player, context, path, others, defer) && good;
 			if (good)
 				deserialize(player, &playerOptions);
 		}
 		player->drop();
 		full->drop();
-		if (!good || last)
+		if (!good)
+			return false;
+		if (!deferred.empty())
+		{
+			// Once no round takes more of them, a last round reports what is left.
+			finalRound = deferred.size() >= deferredBefore;
+			deferredBefore = deferred.size();
+			pendingBefore = pending.size() < pendingBefore ? pending.size() : pendingBefore;
+			continue;
+		}
+		if (last)
 			return good;
 		pendingBefore = pending.size();
 	}
