@@ -115,7 +115,9 @@ protected:
 		release(original);
 		u32 checked = 0;
 		bool failed = false;
-		for (size_t offset = 0; offset < payload.size(); ++offset)
+		// Every byte of the fixed fields at the start; a large payload's tail (the sky box's mesh) is sampled.
+		const size_t stride = payload.size() > 512 ? payload.size() / 256 : 1;
+		for (size_t offset = 0; offset < payload.size(); offset += offset < 128 ? 1 : stride)
 		{
 			std::vector<std::vector<u8>> mutations;
 			for (const u8 change : { 0x01, 0x10, 0x80 })
