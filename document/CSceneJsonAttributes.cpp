@@ -444,8 +444,12 @@ bool CSceneJsonAttributes::valueFromJson(const SceneJson& value, io::IAttributes
 		good = value.is_string();
 		if (good)
 		{
+			// Irrlicht 1.8's typed texture setters do nothing; its text setter finds the texture by name,
+			// so the name is made to exist first.
 			const std::string name = value.get<std::string>();
-			a->setAttribute(index, name.empty() ? 0 : context.getTexture(name), name.c_str());
+			if (!name.empty())
+				context.getTexture(name);
+			a->setAttribute(index, name.c_str());
 		}
 		break;
 	case io::EAT_BOOL:
