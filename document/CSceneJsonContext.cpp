@@ -27,7 +27,8 @@ void CSceneJsonContext::fail(E_FAULT kind, const std::string& path, const std::s
 {
 	if (Errors.empty())
 		Fault = kind;
-	Errors.push_back((path.empty() ? std::string("/") : path) + ": " + message);
+	// Errors of the whole file (syntax, not a document) have no path.
+	Errors.push_back(path.empty() ? message : path + ": " + message);
 }
 
 std::string CSceneJsonContext::getReport() const
