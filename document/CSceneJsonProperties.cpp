@@ -42,6 +42,59 @@ void CSceneJsonProperties::toJson(const SerializeFunction& serialize, SceneJson&
 	full->drop();
 }
 
+std::string CSceneJsonProperties::describe(const SerializeFunction& serialize, CSceneJsonContext& context,
+	const std::set<std::string>& skip)
+{
+	std::string table = "| Member | JSON | Values |\n|---|---|---|\n";
+	std::set<std::string> seen = skip;
+	u32 rows = 0;
+	for (const s32 flags : { PLAYER_FLAGS, FULL_FLAGS })
+	{
+		io::IAttributes* set = createSet(context);
+		io::SAttributeReadWriteOptions options = makeOptions(flags);
+		serialize(set, &options);
+		for (u32 i = 0; i < set->getAttributeCount(); ++i)
+		{
+			const s32 index = static_cast<s32>(i);
+			const std::string name = set->getAttributeName(index);
+			const io::E_ATTRIBUTE_TYPE type = set->getAttributeType(index);
+			if (seen.count(name) || type == io::EAT_USER_POINTER)
+				continue;
+			seen.insert(name);
+			std::string form = CSceneJsonAttributes::describeType(type);
+			std::string values;
+			if (type == io::EAT_ENUM)
+			{
+				core::array<core::stringc> literals;
+				set->getAttributeEnumerationLiteralsOfEnumeration(index, literals);
+				bool open = literals.empty();
+				for (u32 k = 0; k < literals.size(); ++k)
+				{
+					open = open || literals[k].size() == 0 || literals[k] == "<select>";
+					if (literals[k].size())
+						values += (values.empty() ? "" : ", ") + std::string("\"") + literals[k].c_str() + "\"";
+				}
+				form = open ? "a name" : "one of the values";
+				if (open)
+					values = "names from the scene" + (values.empty() ? std::string() : " (" + values + ")");
+			}
+			else if (type == io::EAT_BINARY)
+			{
+				const std::string text = set->getAttributeAsString(index).c_str();
+				// "PMAL" and "VXSM" as hexadecimal text.
+				if (text.compare(0, 8, "504d414c") == 0)
+					form = "an array of actions, or null for no list";
+				else if (text.compare(0, 8, "5658534d") == 0)
+					form = "a mesh object, {\"file\": NAME} or null";
+			}
+			table += "| " + name + " | " + form + " | " + values + " |\n";
+			++rows;
+		}
+		set->drop();
+	}
+	return rows ? table : std::string("No members.\n");
+}
+
 bool CSceneJsonProperties::fromJson(const SceneJson& object, const SerializeFunction& serialize,
 	const DeserializeFunction& deserialize, CSceneJsonContext& context, const std::string& path,
 	const std::set<std::string>& reserved)

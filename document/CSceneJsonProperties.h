@@ -32,6 +32,9 @@ public:
 	static bool fromJson(const SceneJson& object, const SerializeFunction& serialize,
 		const DeserializeFunction& deserialize, CSceneJsonContext& context, const std::string& path,
 		const std::set<std::string>& reserved);
+	//! A Markdown table of the object's members as toJson writes them now (name, JSON form, values).
+	static std::string describe(const SerializeFunction& serialize, CSceneJsonContext& context,
+		const std::set<std::string>& skip);
 };
 
 } // namespace prismora

@@ -26,6 +26,7 @@ struct SSceneCommand
 
 int runCompile(int argc, char** argv);
 int runDecompile(int argc, char** argv);
+int runFormatReference(int argc, char** argv);
 
 } // namespace prismora
 
