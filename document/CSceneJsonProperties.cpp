@@ -114,7 +114,7 @@ bool CSceneJsonProperties::fromJson(const SceneJson& object, const SerializeFunc
 	size_t deferredBefore = static_cast<size_t>(-1);
 	bool finalRound = false;
 	bool good = true;
-	for (;;)
+	for (bool firstRound = true;; firstRound = false)
 	{
 		SceneJson deferred = SceneJson::object();
 		SceneJson* defer = finalRound ? 0 : &deferred;
@@ -154,7 +154,25 @@ bool CSceneJsonProperties::fromJson(const SceneJson& object, const SerializeFunc
 		}
 		if (good)
 		{
-			// The full pass may have changed values the player set reads back: start from them.
+			// The player set alone first: a stored field the JSON does not name then holds the value the
+			// player fields gave, so editing "Image" without its "Stored Image" takes effect.
+			io::SAttributeReadWriteOptions plainOptions = makeOptions(0);
+			io::IAttributes* plain = createSet(context);
+			serialize(plain, &plainOptions);
+			SceneJson plainMembers = SceneJson::object();
+			for (auto it = playerMembers.begin(); it != playerMembers.end(); ++it)
+				if (plain->findAttribute(it.key().c_str()) >= 0)
+					plainMembers[it.key()] = it.value();
+			// Its errors are the player pass's to report, once.
+			SceneJson ignored = SceneJson::object();
+			CSceneJsonContext scratch(context.getDevice(), context.getFolder());
+			// In the first round only: a converted value (a node chosen by name) may undo what a stored
+			// field of an earlier round set.
+			if (firstRound && !plainMembers.empty() &&
+				CSceneJsonAttributes::fromJson(plainMembers, plain, scratch, path, std::set<std::string>(), &ignored))
+				deserialize(plain, &plainOptions);
+			plain->drop();
+			// The earlier passes may have changed values the player set reads back: start from them.
 			player->clear();
 			serialize(player, &playerOptions);
 			// The full set's other names are listed in messages as known fields.

@@ -33,6 +33,32 @@ fi
 cp "$TOP"/tests/fixtures/fuzz/*.vxl "$docs/read/"
 "$FIXTURE" unknown-kind "$docs/read/unknown-kind.vxl" || e2e_fail "fixture unknown-kind"
 
+# A scene written by hand: only the members it needs, a part it includes, a script beside it, an embedded
+# texture; compiled, its document is one of ours like the others.
+mkdir -p "$WORK/hand/parts"
+cp "$TOP/tests/fixtures/images/bmp-24bit.bmp" "$WORK/hand/hud.bmp"
+printf 'function onFrame() {}\n' >"$WORK/hand/game.js"
+cat >"$WORK/hand/parts/hud.json" <<'JSON'
+{"nodes": [{"type": "f2do", "name": "Score", "properties": {"Image": "hud.bmp", "Draw Text": true}}]}
+JSON
+cat >"$WORK/hand/scene.json" <<'JSON'
+{"settings": {"title": "By hand", "applicationIdentifier": "com.example.byhand"}, "script": {"file": "game.js"},
+ "embeddedFiles": [{"kind": "texture", "name": "hud.bmp", "file": "hud.bmp"}],
+ "startScene": 1,
+ "scenes": [
+  {"kind": "panorama", "name": "Intro", "nodes": [
+   {"type": "hspt", "name": "Go", "position": [0, 0, 40], "properties": {"Caption": "Start", "Image": "hud.bmp",
+    "OnClick goto scene": true, "Scene": "Level"}}]},
+  {"name": "Level", "background": "#FF102030", "nodes": [
+   {"type": "fpth", "name": "track", "properties": {"PointCount": 2, "Point 1": [0, 0, 0], "Point 2": [10, 0, 5]}},
+   {"type": "fcam", "id": 20, "name": "Camera", "position": [0, 5, -20], "properties": {"Active": true},
+    "behaviors": [{"type": "FollowPath", "PathToFollow": "track"},
+     {"type": "OnKeyPress", "Action": [{"type": "If", "VariableName": "score", "Action": [
+      {"type": "SwitchToScene", "Scene": "Intro"}]}]}]},
+   {"include": "parts/hud.json"}]}]}
+JSON
+"$SCENE" compile "$WORK/hand/scene.json" -o "$docs/ours/hand.vxl" 2>"$WORK/err.txt" || e2e_fail "compile by hand: $(cat "$WORK/err.txt")"
+
 count=0
 for doc in "$docs"/ours/*.vxl "$docs"/read/*.vxl; do
 	name=$(basename "$doc" .vxl)
@@ -56,4 +82,12 @@ done
 ls "$WORK/json/cube-textures/a/files/" | grep -q bmp || e2e_fail "no embedded texture file"
 grep -q '"kind": "sound"' "$WORK/json/sound/a/scene.json" || e2e_fail "no embedded sound entry"
 cmp "$WORK/noise.wav" "$WORK/json/sound/a/files/sounds_noise.wav" || e2e_fail "embedded sound bytes differ"
+# What the hand-written scene said is what the document holds.
+hand="$WORK/json/hand/a/scene.json"
+grep -q '"Image": "hud.bmp"' "$hand" || e2e_fail "the overlay's image name is lost"
+grep -q '"Caption": "Start"' "$hand" || e2e_fail "the hotspot's caption is lost"
+grep -q '"PathToFollow": "track"' "$hand" || e2e_fail "the follower's path is lost"
+grep -q '"Point 2": \[' "$hand" || e2e_fail "the path's points are lost"
+grep -q '"Scene": "Intro"' "$hand" || e2e_fail "the nested action is lost"
+grep -q 'function onFrame' "$hand" || e2e_fail "the script is lost"
 echo "ok: $count documents"
