@@ -103,7 +103,9 @@ nodes use; `compile` also takes a part as a document (a part of nodes becomes on
 The attribute sets of the player and of the authoring tool show some values converted (percentages,
 degrees, names of nodes found in the scene) or only in some states. Where the document holds more than
 these show, the set also carries the stored value, named "Stored ..." (or a plain name when nothing else
-shows it, such as "BoxMin"), and that value decides when the scene is compiled: edit that one.
+shows it, such as "BoxMin"). Compiling applies the shown values first and the stored ones last: a stored
+value given in the JSON decides, so in a decompiled scene edit the "Stored ..." member (or delete it and
+edit the shown one); a scene written by hand can leave the stored members out.
 
 ## Values
 
