@@ -149,6 +149,15 @@ bool CSceneJsonActions::listFromJson(const SceneJson& value, std::vector<u8>& by
 			CSceneJsonAttributes::show(value) + " is of the wrong type: expected an array of actions");
 		return false;
 	}
+	// Lists nested deeper are not read from documents.
+	if (context.getListNesting() + 1 >= CPMActionHandler::MAX_LIST_DEPTH)
+	{
+		attributes->drop();
+		context.fail(CSceneJsonContext::FAULT_INVALID, path, "action lists are nested more than " +
+			std::to_string(CPMActionHandler::MAX_LIST_DEPTH - 1) + " deep");
+		return false;
+	}
+	++context.getListNesting();
 	CPMActionHandler* list = new CPMActionHandler(0, context.getDevice());
 	bool good = true;
 	for (size_t i = 0; i < value.size(); ++i)
@@ -160,6 +169,7 @@ bool CSceneJsonActions::listFromJson(const SceneJson& value, std::vector<u8>& by
 		list->addAction(action);
 		action->drop();
 	}
+	--context.getListNesting();
 	CPMActionHandler::writeListAttribute(attributes, "List", list, &options);
 	bytes = binaryOf(attributes, "List");
 	attributes->drop();

@@ -82,6 +82,10 @@ public:
 
 	//! Nesting of includes, to refuse cycles.
 	std::vector<std::string>& getIncludeStack() { return IncludeStack; }
+	//! Nesting of nodes being read, and of action lists, to refuse JSON deeper than the document reader
+	//! reads (CVexelDeserializer::MAX_NODE_DEPTH, CPMActionHandler::MAX_LIST_DEPTH).
+	irr::u32& getNodeNesting() { return NodeNesting; }
+	irr::u32& getListNesting() { return ListNesting; }
 
 private:
 	irr::IrrlichtDevice* Device;
@@ -93,6 +97,8 @@ private:
 	irr::u32 InlineMeshLimit;
 	ISceneImporter* Importer;
 	std::vector<std::string> IncludeStack;
+	irr::u32 NodeNesting;
+	irr::u32 ListNesting;
 };
 
 } // namespace prismora

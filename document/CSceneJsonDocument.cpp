@@ -538,8 +538,10 @@ bool CSceneJsonDocument::sceneFromJson(const SceneJson& value, CVexelDocument* d
 			fail(context, partPath, "the part holds no \"scenes\" list");
 			good = false;
 		}
-		good = good && embeddedFilesFromJson(part, context, partPath) &&
-			sceneListFromJson(part["scenes"], document, context, A::child(partPath, "scenes"));
+		good = good && embeddedFilesFromJson(part, context, partPath);
+		if (good)
+			registerEmbeddedFiles(context.getEmbeddedFiles(), context);
+		good = good && sceneListFromJson(part["scenes"], document, context, A::child(partPath, "scenes"));
 		context.setFolder(outer);
 		context.getIncludeStack().pop_back();
 		return good;

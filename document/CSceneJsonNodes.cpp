@@ -431,7 +431,18 @@ bool CSceneJsonNodes::nodeFromJson(const SceneJson& value, scene::ISceneNode* pa
 	if (good && value.contains("behaviors"))
 		good = behaviorsFromJson(value["behaviors"], node, sceneManager, context, A::child(path, "behaviors"));
 	if (good && value.contains("children"))
-		good = nodeListFromJson(value["children"], node, sceneManager, context, A::child(path, "children"));
+	{
+		// The document reader reads no deeper either; each level is stack on the way.
+		if (++context.getNodeNesting() >= CVexelDeserializer::MAX_NODE_DEPTH)
+		{
+			fail(context, A::child(path, "children"), "nodes are nested more than " +
+				std::to_string(CVexelDeserializer::MAX_NODE_DEPTH) + " deep");
+			good = false;
+		}
+		else
+			good = nodeListFromJson(value["children"], node, sceneManager, context, A::child(path, "children"));
+		--context.getNodeNesting();
+	}
 	return good;
 }
 
@@ -452,10 +463,13 @@ bool CSceneJsonNodes::includeFromJson(const SceneJson& value, scene::ISceneNode*
 	}
 	const std::string outer = context.getFolder();
 	context.setFolder(folder);
-	const bool good = checkMembers(part, { "format", "nodes", "embeddedFiles" }, context, path + "(" +
-		context.getIncludeStack().back() + ")") && CSceneJsonDocument::embeddedFilesFromJson(part, context, path) &&
-		nodeListFromJson(part["nodes"], parent, sceneManager, context,
-			path + "(" + context.getIncludeStack().back() + ")/nodes");
+	const std::string partPath = path + "(" + context.getIncludeStack().back() + ")";
+	bool good = checkMembers(part, { "format", "nodes", "embeddedFiles" }, context, partPath) &&
+		CSceneJsonDocument::embeddedFilesFromJson(part, context, partPath);
+	// Meshes the part's nodes name must be in the mesh cache first.
+	if (good)
+		CSceneJsonDocument::registerEmbeddedFiles(context.getEmbeddedFiles(), context);
+	good = good && nodeListFromJson(part["nodes"], parent, sceneManager, context, partPath + "/nodes");
 	context.setFolder(outer);
 	context.getIncludeStack().pop_back();
 	return good;

@@ -114,6 +114,7 @@ bool CSceneJsonProperties::fromJson(const SceneJson& object, const SerializeFunc
 	size_t deferredBefore = static_cast<size_t>(-1);
 	bool finalRound = false;
 	bool good = true;
+	std::set<std::string> appliedRecords;
 	for (bool firstRound = true;; firstRound = false)
 	{
 		SceneJson deferred = SceneJson::object();
@@ -133,7 +134,9 @@ bool CSceneJsonProperties::fromJson(const SceneJson& object, const SerializeFunc
 		SceneJson pending = SceneJson::object();
 		for (auto it = object.begin(); it != object.end(); ++it)
 		{
-			if (reserved.count(it.key()))
+			// A record applied in an earlier round is in the object already (and its set): reading its
+			// JSON again each round would cost twice per nested level.
+			if (reserved.count(it.key()) || appliedRecords.count(it.key()))
 				continue;
 			if (playerNames.count(it.key()))
 				playerMembers[it.key()] = it.value();
@@ -160,9 +163,14 @@ bool CSceneJsonProperties::fromJson(const SceneJson& object, const SerializeFunc
 			io::IAttributes* plain = createSet(context);
 			serialize(plain, &plainOptions);
 			SceneJson plainMembers = SceneJson::object();
+			// Records (action lists, meshes) are stored as they are: they wait for the last pass, so a
+			// nested list is read once per level, not once per pass.
 			for (auto it = playerMembers.begin(); it != playerMembers.end(); ++it)
-				if (plain->findAttribute(it.key().c_str()) >= 0)
+			{
+				const s32 index = plain->findAttribute(it.key().c_str());
+				if (index >= 0 && plain->getAttributeType(index) != io::EAT_BINARY)
 					plainMembers[it.key()] = it.value();
+			}
 			// Its errors are the player pass's to report, once.
 			SceneJson ignored = SceneJson::object();
 			CSceneJsonContext scratch(context.getDevice(), context.getFolder());
@@ -183,6 +191,18 @@ bool CSceneJsonProperties::fromJson(const SceneJson& object, const SerializeFunc
 			good = CSceneJsonAttributes::fromJson(playerMembers, player, context, path, others, defer) && good;
 			if (good)
 				deserialize(player, &playerOptions);
+		}
+		for (auto it = playerMembers.begin(); it != playerMembers.end(); ++it)
+		{
+			const s32 index = player->findAttribute(it.key().c_str());
+			if (index >= 0 && player->getAttributeType(index) == io::EAT_BINARY)
+				appliedRecords.insert(it.key());
+		}
+		for (auto it = fullMembers.begin(); it != fullMembers.end(); ++it)
+		{
+			const s32 index = full->findAttribute(it.key().c_str());
+			if (index >= 0 && full->getAttributeType(index) == io::EAT_BINARY)
+				appliedRecords.insert(it.key());
 		}
 		player->drop();
 		full->drop();

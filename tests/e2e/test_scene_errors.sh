@@ -36,9 +36,26 @@ cases=(
 "include cycle|2|includes itself|@cycle.json"
 "import without importer|2|/scenes/0/nodes/0/import: cannot import \"models/level.obj\": no model importer|{\"scenes\": [{\"nodes\": [{\"import\": \"models/level.obj\"}]}]}"
 "missing input|1|cannot read the file \"./absent.json\"|@absent.json"
+"nodes too deep|2|children: nodes are nested more than 256 deep|@deep.json"
+"lists too deep|2|Action: action lists are nested more than 63 deep|@deeplist.json"
 "not JSON at all|2|JSON syntax error at ./bad.json:1:1|\x01\x02binary"
 )
 printf '{"nodes": [{"include": "cycle.json"}]}' >cycle.json
+# Deeper than the document reader reads: nodes in children, actions in nested lists.
+{
+	printf '{"nodes": '
+	for _ in $(seq 300); do printf '[{"type": "fdyt", "children": '; done
+	printf '[]'
+	for _ in $(seq 300); do printf '}]'; done
+	printf '}'
+} >deep.json
+{
+	printf '{"scenes": [{"root": {"behaviors": [{"type": "OnClick", "Action": '
+	for _ in $(seq 100); do printf '[{"type": "If", "Action": '; done
+	printf '[]'
+	for _ in $(seq 100); do printf '}]'; done
+	printf '}]}}]}'
+} >deeplist.json
 for entry in "${cases[@]}"; do
 	IFS='|' read -r name code fragment json <<<"$entry"
 	input=./bad.json
