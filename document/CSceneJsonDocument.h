@@ -47,6 +47,9 @@ public:
 		CSceneJsonContext& context);
 	static SceneJson sceneToJson(const CVexelScene* scene, CSceneJsonContext& context, const std::string& path);
 
+	//! The text of a JSON value as decompile writes it: one member a line, arrays of plain values (vectors,
+	//! colours, vertices) on one line; text that is not UTF-8 gets replacement characters.
+	static std::string toText(const SceneJson& json);
 	//! Parses JSON text; a syntax error is reported as "NAME:LINE:COLUMN: what".
 	static bool parse(const std::string& text, const std::string& fileName, SceneJson& out, CSceneJsonContext& context);
 	//! Reads and parses a JSON file.

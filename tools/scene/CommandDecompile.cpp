@@ -69,8 +69,7 @@ int runDecompile(int argc, char** argv)
 		CSceneToolFiles::SOutput file = { folder + side.Name, side.Bytes };
 		files.push_back(file);
 	}
-	// Text that is not UTF-8 (documents may hold any bytes) is written with replacement characters.
-	const std::string text = json.dump(1, '\t', false, SceneJson::error_handler_t::replace) + "\n";
+	const std::string text = CSceneJsonDocument::toText(json);
 	CSceneToolFiles::SOutput main = { output, std::vector<u8>(text.begin(), text.end()) };
 	files.push_back(main);
 	if (!CSceneToolFiles::writeAll(files, reason))
