@@ -1,6 +1,5 @@
 #include "actions/CPMActionChangeSceneNodePosition.h"
 
-#include "nodes/CVexelNodeAttributes.h"
 #include "actions/CPMActionLiterals.h"
 #include "actions/PMActionTypes.h"
 #include "behaviors/CVexelAnimatorFlyStraight.h"
@@ -8,6 +7,7 @@
 #include "document/CVexelSerializer.h"
 #include "engine/CParkMillerRandom.h"
 #include "engine/CSceneManagerExtension.h"
+#include "nodes/CVexelNodeAttributes.h"
 #include "nodes/VexelNodeTypes.h"
 
 using namespace irr;

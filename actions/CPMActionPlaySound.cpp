@@ -1,10 +1,10 @@
 #include "actions/CPMActionPlaySound.h"
 
-#include "nodes/CVexelNodeAttributes.h"
 #include "actions/CVexelVariable.h"
 #include "actions/PMActionTypes.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
+#include "nodes/CVexelNodeAttributes.h"
 #include "sound/ISoundEngine.h"
 
 using namespace irr;

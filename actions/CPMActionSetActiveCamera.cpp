@@ -1,12 +1,12 @@
 #include "actions/CPMActionSetActiveCamera.h"
 
-#include "nodes/CVexelNodeAttributes.h"
 #include "actions/PMActionTypes.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
-#include "nodes/VexelNodeTypes.h"
 #include "engine/CWrenfoldServices.h"
 #include "engine/IPMControlInterface.h"
+#include "nodes/CVexelNodeAttributes.h"
+#include "nodes/VexelNodeTypes.h"
 
 #include <cstdlib>
 

@@ -1,12 +1,12 @@
 #include "actions/CPMActionSetCameraTarget.h"
 
-#include "nodes/CVexelNodeAttributes.h"
 #include "actions/CPMActionLiterals.h"
 #include "actions/PMActionTypes.h"
 #include "behaviors/CVexelAnimatorFlyStraight.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
 #include "engine/CSceneManagerExtension.h"
+#include "nodes/CVexelNodeAttributes.h"
 #include "nodes/VexelNodeTypes.h"
 
 using namespace irr;

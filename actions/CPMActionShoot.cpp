@@ -1,6 +1,5 @@
 #include "actions/CPMActionShoot.h"
 
-#include "nodes/CVexelNodeAttributes.h"
 #include "actions/CPMActionHandler.h"
 #include "actions/PMActionTypes.h"
 #include "actions/SPMTargetNodeReference.h"
@@ -10,8 +9,9 @@
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
 #include "engine/CSceneManagerExtension.h"
-#include "engine/CSceneNodeLookup.h"
 #include "engine/CSceneNodeBounds.h"
+#include "engine/CSceneNodeLookup.h"
+#include "nodes/CVexelNodeAttributes.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 #include "actions/CPMActionStopSound.h"
 
-#include "nodes/CVexelNodeAttributes.h"
 #include "actions/PMActionTypes.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
+#include "nodes/CVexelNodeAttributes.h"
 #include "sound/ISoundEngine.h"
 
 using namespace irr;

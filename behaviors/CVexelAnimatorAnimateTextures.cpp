@@ -1,9 +1,9 @@
 #include "behaviors/CVexelAnimatorAnimateTextures.h"
 
-#include "nodes/CVexelNodeAttributes.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
 #include "engine/CSceneManagerExtension.h"
+#include "nodes/CVexelNodeAttributes.h"
 
 using namespace irr;
 

@@ -1,10 +1,10 @@
 #include "behaviors/CVexelAnimatorFlyCircle.h"
 
-#include "nodes/CVexelNodeAttributes.h"
+#include "behaviors/VexelFiniteFields.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
 #include "engine/CSceneManagerExtension.h"
-#include "behaviors/VexelFiniteFields.h"
+#include "nodes/CVexelNodeAttributes.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 #include "behaviors/CVexelAnimatorOnCollide.h"
 
-#include "nodes/CVexelNodeAttributes.h"
 #include "actions/CPMActionHandler.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
+#include "nodes/CVexelNodeAttributes.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,12 +1,12 @@
 #include "behaviors/CVexelAnimatorOnKeyPress.h"
 
-#include "nodes/CVexelNodeAttributes.h"
 #include "actions/CPMActionHandler.h"
 #include "behaviors/VexelTriggerClock.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
 #include "engine/CKeyNameTable.h"
 #include "engine/CSceneManagerExtension.h"
+#include "nodes/CVexelNodeAttributes.h"
 #include "nodes/VexelNodeTypes.h"
 
 #include <cstring>

@@ -37,6 +37,7 @@ public:
 	CSceneJsonContext(irr::IrrlichtDevice* device, const std::string& folder);
 
 	irr::IrrlichtDevice* getDevice() const { return Device; }
+	//! The tools convert without a sound engine: sounds are carried by name and as embedded bytes.
 	ISoundEngine* getSoundEngine() const { return 0; }
 	//! Folder of the JSON file, with a trailing '/' (or empty for the working folder).
 	const std::string& getFolder() const { return Folder; }
