@@ -132,6 +132,17 @@ protected:
 				// Every byte 1: a value for integers and floats, and text stays free of NUL bytes.
 				test::patchU32(bytes, offset, 0x01010101);
 				mutations.push_back(bytes);
+				// Where a string may start (a count its bytes fit behind), one character more: empty
+				// strings and texture names get a value that must survive too.
+				const u32 count = static_cast<u32>(payload[offset]) | static_cast<u32>(payload[offset + 1]) << 8 |
+					static_cast<u32>(payload[offset + 2]) << 16 | static_cast<u32>(payload[offset + 3]) << 24;
+				if (count < 256 && offset + 4 + count <= payload.size())
+				{
+					std::vector<u8> longer = payload;
+					test::patchU32(longer, offset, count + 1);
+					longer.insert(longer.begin() + static_cast<long>(offset + 4 + count), 'x');
+					mutations.push_back(longer);
+				}
 			}
 			for (const std::vector<u8>& mutated : mutations)
 			{
