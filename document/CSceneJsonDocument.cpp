@@ -844,6 +844,8 @@ bool CSceneJsonDocument::decompile(const std::vector<u8>& bytes, SceneJson& out,
 
 bool CSceneJsonDocument::compile(const SceneJson& json, std::vector<u8>& bytes, CSceneJsonContext& context)
 {
+	// Records read back from bytes (metadata) keep the texture names they hold.
+	context.getDevice()->getSceneManager()->getParameters()->setAttribute(CTextureLoader::KEEP_NAMES_PARAMETER, true);
 	CVexelDocument* document = new CVexelDocument(context.getDevice(), 0);
 	bool good = documentFromJson(json, document, context);
 	if (good)

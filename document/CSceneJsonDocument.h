@@ -31,7 +31,8 @@ public:
 	//! names (CTextureLoader::KEEP_NAMES_PARAMETER). Embedded files and large meshes become side files of
 	//! the context; false (with the context's error) when the bytes are not a readable document.
 	static bool decompile(const std::vector<irr::u8>& documentBytes, SceneJson& out, CSceneJsonContext& context);
-	//! The bytes of the document a JSON document (or part) describes, embedded files included.
+	//! The bytes of the document a JSON document (or part) describes, embedded files included. Sets the
+	//! same device parameter as decompile.
 	static bool compile(const SceneJson& json, std::vector<irr::u8>& documentBytes, CSceneJsonContext& context);
 
 	//! A document in memory as JSON, with the embedded files given.
