@@ -461,12 +461,19 @@ bool CSceneJsonAttributes::valueFromJson(const SceneJson& value, io::IAttributes
 	{
 		core::array<core::stringc> literals;
 		a->getAttributeEnumerationLiteralsOfEnumeration(index, literals);
-		// Lists of names taken from the scene (nodes, paths, sounds: empty, or with "" or "<select>"
-		// among them) are open: the name may be of something made later or elsewhere.
+		// Lists of names taken from the scene (nodes, paths, sounds: empty, with "" or "<select>" among
+		// them, or not holding the current value) are open: the name may be of something made later or
+		// elsewhere.
 		bool known = false;
 		bool open = literals.empty();
+		bool holdsCurrent = false;
+		const core::stringc current = a->getAttributeAsEnumeration(index);
 		for (u32 i = 0; i < literals.size(); ++i)
+		{
 			open = open || literals[i].size() == 0 || literals[i] == "<select>";
+			holdsCurrent = holdsCurrent || literals[i] == current;
+		}
+		open = open || !holdsCurrent;
 		if (value.is_string())
 			for (u32 i = 0; i < literals.size(); ++i)
 				known = known || value.get<std::string>() == literals[i].c_str();

@@ -809,7 +809,9 @@ bool CSceneJsonDocument::documentFromJson(const SceneJson& json, CVexelDocument*
 		SceneJson scene = SceneJson::object({ { "kind", "3d" }, { "name", "Scene" }, { "nodes", json["nodes"] } });
 		good = sceneFromJson(scene, document, context, "") && good;
 	}
-	if (good && (start < -1 || start >= static_cast<s32>(document->getSceneCount()) + (json.contains("scenes") ? 0 : 1)))
+	// The reader makes a start index past the scenes 0, even without scenes.
+	const s32 scenes = static_cast<s32>(document->getSceneCount());
+	if (good && (start < -1 || start >= (scenes > 0 ? scenes : 1)))
 	{
 		fail(context, "/startScene", std::to_string(start) + " is not the index of a scene (there are " +
 			std::to_string(document->getSceneCount()) + ")");

@@ -68,12 +68,16 @@ std::string CSceneJsonProperties::describe(const SerializeFunction& serialize, C
 				core::array<core::stringc> literals;
 				set->getAttributeEnumerationLiteralsOfEnumeration(index, literals);
 				bool open = literals.empty();
+				bool holdsCurrent = false;
+				const core::stringc current = set->getAttributeAsEnumeration(index);
 				for (u32 k = 0; k < literals.size(); ++k)
 				{
+					holdsCurrent = holdsCurrent || literals[k] == current;
 					open = open || literals[k].size() == 0 || literals[k] == "<select>";
 					if (literals[k].size())
 						values += (values.empty() ? "" : ", ") + std::string("\"") + literals[k].c_str() + "\"";
 				}
+				open = open || !holdsCurrent;
 				form = open ? "a name" : "one of the values";
 				if (open)
 					values = "names from the scene" + (values.empty() ? std::string() : " (" + values + ")");
