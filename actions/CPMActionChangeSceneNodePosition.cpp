@@ -7,6 +7,7 @@
 #include "document/CVexelSerializer.h"
 #include "engine/CParkMillerRandom.h"
 #include "engine/CSceneManagerExtension.h"
+#include "nodes/CVexelNodeAttributes.h"
 #include "nodes/VexelNodeTypes.h"
 
 using namespace irr;
@@ -113,12 +114,12 @@ void CPMActionChangeSceneNodePosition::execute(scene::ISceneNode* currentNode, s
 }
 
 void CPMActionChangeSceneNodePosition::serializeAttributes(io::IAttributes* out, scene::ISceneManager* sceneManager,
-	io::SAttributeReadWriteOptions*) const
+	io::SAttributeReadWriteOptions* options) const
 {
 	if (!out)
 		return;
 	out->addEnum("Set position type", CPMActionLiterals::get(typeLiterals, PositionType), typeLiterals);
-	Target.serializeAttribute(out, "Change which SceneNode", sceneManager);
+	Target.serializeAttribute(out, "Change which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
 	if (PositionType == EPT_FIXED || PositionType == EPT_RELATIVE_TO_NODE)
 		out->addVector3d("Position", Vector);
 	else if (PositionType == EPT_RANDOM_IN_AREA)
@@ -129,21 +130,42 @@ void CPMActionChangeSceneNodePosition::serializeAttributes(io::IAttributes* out,
 	else
 		out->addVector3d("Vector", Vector);
 	if (PositionType == EPT_RELATIVE_TO_NODE)
-		RelativeNode.serializeAttribute(out, "Relative to which SceneNode", sceneManager);
+		RelativeNode.serializeAttribute(out, "Relative to which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
 	out->addBool("Move Animated", Animated);
 	if (Animated)
 		out->addInt("Time to move (ms)", MoveTime);
+	// The payload fields the set above does not carry as stored.
+	if (CVexelNodeAttributes::wantsDocumentFields(options))
+	{
+		out->addInt("Stored RelativeNodeId", RelativeNode.NodeId);
+		out->addBool("Stored RelativeNodeCurrent", RelativeNode.UseCurrentNode);
+	}
 }
 
 void CPMActionChangeSceneNodePosition::deserializeAttributes(io::IAttributes* in, scene::ISceneManager* sceneManager,
-	io::SAttributeReadWriteOptions*)
+	io::SAttributeReadWriteOptions* options)
 {
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		// The usual set, then the payload fields as stored.
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CPMActionChangeSceneNodePosition::deserializeAttributes(in, sceneManager, &plain);
+		if (in && CVexelNodeAttributes::wantsDocumentFields(options))
+		{
+			Target.deserializeAttribute(in, "Change which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
+			if (in->existsAttribute("Stored RelativeNodeId"))
+				RelativeNode.NodeId = in->getAttributeAsInt("Stored RelativeNodeId");
+			if (in->existsAttribute("Stored RelativeNodeCurrent"))
+				RelativeNode.UseCurrentNode = in->getAttributeAsBool("Stored RelativeNodeCurrent");
+		}
+		return;
+	}
 	if (!in)
 		return;
 	if (in->existsAttribute("Set position type"))
 		PositionType = CPMActionLiterals::find(
 			in->getAttributeAsString("Set position type").c_str(), typeLiterals, PositionType);
-	Target.deserializeAttribute(in, "Change which SceneNode", sceneManager);
+	Target.deserializeAttribute(in, "Change which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
 	if (PositionType == EPT_RANDOM_IN_AREA)
 	{
 		if (in->existsAttribute("MinPosition"))
@@ -155,7 +177,7 @@ void CPMActionChangeSceneNodePosition::deserializeAttributes(io::IAttributes* in
 		Vector = in->getAttributeAsVector3d("Vector");
 	else if (in->existsAttribute("Position"))
 		Vector = in->getAttributeAsVector3d("Position");
-	RelativeNode.deserializeAttribute(in, "Relative to which SceneNode", sceneManager);
+	RelativeNode.deserializeAttribute(in, "Relative to which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
 	if (in->existsAttribute("Move Animated"))
 		Animated = in->getAttributeAsBool("Move Animated");
 	if (in->existsAttribute("Time to move (ms)"))

@@ -54,12 +54,12 @@ void CPMActionChangeSceneNodeRotation::execute(scene::ISceneNode* currentNode, s
 }
 
 void CPMActionChangeSceneNodeRotation::serializeAttributes(io::IAttributes* out, scene::ISceneManager* sceneManager,
-	io::SAttributeReadWriteOptions*) const
+	io::SAttributeReadWriteOptions* options) const
 {
 	if (!out)
 		return;
 	out->addEnum("Set rotation type", CPMActionLiterals::get(typeLiterals, RotationType), typeLiterals);
-	Target.serializeAttribute(out, "Change which SceneNode", sceneManager);
+	Target.serializeAttribute(out, "Change which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
 	out->addVector3d("Vector", Vector);
 	out->addBool("Rotate Animated", Animated);
 	if (Animated)
@@ -67,14 +67,14 @@ void CPMActionChangeSceneNodeRotation::serializeAttributes(io::IAttributes* out,
 }
 
 void CPMActionChangeSceneNodeRotation::deserializeAttributes(io::IAttributes* in, scene::ISceneManager* sceneManager,
-	io::SAttributeReadWriteOptions*)
+	io::SAttributeReadWriteOptions* options)
 {
 	if (!in)
 		return;
 	if (in->existsAttribute("Set rotation type"))
 		RotationType = CPMActionLiterals::find(
 			in->getAttributeAsString("Set rotation type").c_str(), typeLiterals, RotationType);
-	Target.deserializeAttribute(in, "Change which SceneNode", sceneManager);
+	Target.deserializeAttribute(in, "Change which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
 	if (in->existsAttribute("Vector"))
 		Vector = in->getAttributeAsVector3d("Vector");
 	if (in->existsAttribute("Rotate Animated"))

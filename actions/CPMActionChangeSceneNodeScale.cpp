@@ -37,23 +37,23 @@ void CPMActionChangeSceneNodeScale::execute(scene::ISceneNode* currentNode, scen
 }
 
 void CPMActionChangeSceneNodeScale::serializeAttributes(io::IAttributes* out, scene::ISceneManager* sceneManager,
-	io::SAttributeReadWriteOptions*) const
+	io::SAttributeReadWriteOptions* options) const
 {
 	if (!out)
 		return;
 	out->addEnum("Set scale type", CPMActionLiterals::get(typeLiterals, ScaleType), typeLiterals);
-	Target.serializeAttribute(out, "Change which SceneNode", sceneManager);
+	Target.serializeAttribute(out, "Change which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
 	out->addVector3d("Vector", Vector);
 }
 
 void CPMActionChangeSceneNodeScale::deserializeAttributes(io::IAttributes* in, scene::ISceneManager* sceneManager,
-	io::SAttributeReadWriteOptions*)
+	io::SAttributeReadWriteOptions* options)
 {
 	if (!in)
 		return;
 	if (in->existsAttribute("Set scale type"))
 		ScaleType = CPMActionLiterals::find(in->getAttributeAsString("Set scale type").c_str(), typeLiterals, ScaleType);
-	Target.deserializeAttribute(in, "Change which SceneNode", sceneManager);
+	Target.deserializeAttribute(in, "Change which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
 	if (in->existsAttribute("Vector"))
 		Vector = in->getAttributeAsVector3d("Vector");
 }

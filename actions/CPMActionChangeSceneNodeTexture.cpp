@@ -70,26 +70,26 @@ void CPMActionChangeSceneNodeTexture::execute(scene::ISceneNode* currentNode, sc
 }
 
 void CPMActionChangeSceneNodeTexture::serializeAttributes(io::IAttributes* out, scene::ISceneManager* sceneManager,
-	io::SAttributeReadWriteOptions*) const
+	io::SAttributeReadWriteOptions* options) const
 {
 	if (!out)
 		return;
 	out->addEnum("Change which texture", CPMActionLiterals::get(modeLiterals, TextureMode), modeLiterals);
-	Target.serializeAttribute(out, "Change which SceneNode", sceneManager);
+	Target.serializeAttribute(out, "Change which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
 	out->addTexture("Texture", Texture);
 	if (TextureMode == 1)
 		out->addInt("Material Index", MaterialIndex);
 }
 
 void CPMActionChangeSceneNodeTexture::deserializeAttributes(io::IAttributes* in, scene::ISceneManager* sceneManager,
-	io::SAttributeReadWriteOptions*)
+	io::SAttributeReadWriteOptions* options)
 {
 	if (!in)
 		return;
 	if (in->existsAttribute("Change which texture"))
 		TextureMode = CPMActionLiterals::find(
 			in->getAttributeAsString("Change which texture").c_str(), modeLiterals, TextureMode);
-	Target.deserializeAttribute(in, "Change which SceneNode", sceneManager);
+	Target.deserializeAttribute(in, "Change which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
 	if (in->existsAttribute("Texture"))
 		setTexture(in->getAttributeAsTexture("Texture"));
 	if (in->existsAttribute("Material Index"))

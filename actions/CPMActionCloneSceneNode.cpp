@@ -94,20 +94,20 @@ void CPMActionCloneSceneNode::execute(scene::ISceneNode* currentNode, scene::ISc
 }
 
 void CPMActionCloneSceneNode::serializeAttributes(io::IAttributes* out, scene::ISceneManager* sceneManager,
-	io::SAttributeReadWriteOptions*) const
+	io::SAttributeReadWriteOptions* options) const
 {
 	if (!out)
 		return;
-	Target.serializeAttribute(out, "Clone which SceneNode", sceneManager);
-	serializeNestedList(out, listLabel, List);
+	Target.serializeAttribute(out, "Clone which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
+	serializeNestedList(out, listLabel, List, options);
 }
 
 void CPMActionCloneSceneNode::deserializeAttributes(io::IAttributes* in, scene::ISceneManager* sceneManager,
-	io::SAttributeReadWriteOptions*)
+	io::SAttributeReadWriteOptions* options)
 {
 	if (!in)
 		return;
-	Target.deserializeAttribute(in, "Clone which SceneNode", sceneManager);
+	Target.deserializeAttribute(in, "Clone which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
 	deserializeNestedList(in, listLabel, List);
 }
 

@@ -30,20 +30,20 @@ void CPMActionDeleteSceneNode::execute(scene::ISceneNode* currentNode, scene::IS
 }
 
 void CPMActionDeleteSceneNode::serializeAttributes(io::IAttributes* out, scene::ISceneManager* sceneManager,
-	io::SAttributeReadWriteOptions*) const
+	io::SAttributeReadWriteOptions* options) const
 {
 	if (!out)
 		return;
-	Target.serializeAttribute(out, "Delete which SceneNode", sceneManager);
+	Target.serializeAttribute(out, "Delete which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
 	out->addInt("Time until Deletion (ms)", Delay);
 }
 
 void CPMActionDeleteSceneNode::deserializeAttributes(io::IAttributes* in, scene::ISceneManager* sceneManager,
-	io::SAttributeReadWriteOptions*)
+	io::SAttributeReadWriteOptions* options)
 {
 	if (!in)
 		return;
-	Target.deserializeAttribute(in, "Delete which SceneNode", sceneManager);
+	Target.deserializeAttribute(in, "Delete which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
 	if (in->existsAttribute("Time until Deletion (ms)"))
 		Delay = in->getAttributeAsInt("Time until Deletion (ms)");
 }

@@ -34,14 +34,14 @@ void CPMActionExecuteJavaScript::execute(scene::ISceneNode*, scene::ISceneManage
 	engine->executeCode(Text.c_str());
 }
 
-void CPMActionExecuteJavaScript::serializeAttributes(io::IAttributes* out, scene::ISceneManager*, io::SAttributeReadWriteOptions*) const
+void CPMActionExecuteJavaScript::serializeAttributes(io::IAttributes* out, scene::ISceneManager*, io::SAttributeReadWriteOptions* options) const
 {
 	if (!out)
 		return;
 	out->addString("JavaScript", Text.c_str());
 }
 
-void CPMActionExecuteJavaScript::deserializeAttributes(io::IAttributes* in, scene::ISceneManager*, io::SAttributeReadWriteOptions*)
+void CPMActionExecuteJavaScript::deserializeAttributes(io::IAttributes* in, scene::ISceneManager*, io::SAttributeReadWriteOptions* options)
 {
 	if (!in)
 		return;

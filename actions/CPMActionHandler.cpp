@@ -6,6 +6,7 @@
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
 #include "document/VexelTags.h"
+#include "nodes/CVexelNodeAttributes.h"
 #include "sound/ISoundEngine.h"
 
 #include <cstring>
@@ -236,7 +237,8 @@ s32 CPMActionHandler::getAttributeKind(io::IAttributes* attributes, const c8* na
 	return hasListMarker(getBinaryAttribute(attributes, name)) ? PM_ATTRIBUTE_TYPE_ACTION_LIST : type;
 }
 
-void CPMActionHandler::writeListAttribute(io::IAttributes* out, const c8* name, const IPMActionHandler* list)
+void CPMActionHandler::writeListAttribute(io::IAttributes* out, const c8* name, const IPMActionHandler* list,
+	const io::SAttributeReadWriteOptions* options)
 {
 	if (!out || !name)
 		return;
@@ -245,7 +247,7 @@ void CPMActionHandler::writeListAttribute(io::IAttributes* out, const c8* name, 
 	writer->writeBytes(attributeMarker, sizeof(attributeMarker));
 	if (list)
 		list->writeData(writer);
-	else
+	else if (!CVexelNodeAttributes::isDocumentMode(options))
 	{
 		writer->beginChunk(VEXEL_TAG_ACTION_LIST);
 		writer->endChunk();
@@ -265,6 +267,13 @@ bool CPMActionHandler::readListAttribute(io::IAttributes* in, const c8* name, CP
 {
 	if (getAttributeKind(in, name) != PM_ATTRIBUTE_TYPE_ACTION_LIST)
 		return false;
+	if (getBinaryAttribute(in, name).size() == sizeof(attributeMarker))
+	{
+		if (list)
+			list->drop();
+		list = 0;
+		return true;
+	}
 	CPMMemoryReadFile* file = new CPMMemoryReadFile(getBinaryAttribute(in, name), name);
 	CVexelDeserializer* reader =
 		new CVexelDeserializer(file, list ? list->Device : 0, list ? list->SoundEngine : 0);

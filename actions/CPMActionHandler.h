@@ -80,9 +80,13 @@ public:
 	//! PM_ATTRIBUTE_TYPE_ACTION_LIST for an action-list attribute, else Irrlicht's type of the attribute
 	//! (EAT_UNKNOWN when there is none).
 	static irr::s32 getAttributeKind(irr::io::IAttributes* attributes, const irr::c8* name);
-	//! Adds (or overwrites the binary value of) an action-list attribute; 0 publishes an empty list.
-	static void writeListAttribute(irr::io::IAttributes* out, const irr::c8* name, const IPMActionHandler* list);
-	//! When the attribute exists and is an action list: reads it into a new list (depth and create as in
+	//! Adds (or overwrites the binary value of) an action-list attribute; 0 publishes an empty list, or
+	//! with VEXEL_EARWF_DOCUMENT_FIELDS in options the marker alone: a document tells "no list" (flag 0)
+	//! from an empty one.
+	static void writeListAttribute(irr::io::IAttributes* out, const irr::c8* name, const IPMActionHandler* list,
+		const irr::io::SAttributeReadWriteOptions* options = 0);
+	//! When the attribute exists and is an action list: the marker alone makes list 0; otherwise reads it
+	//! into a new list (depth and create as in
 	//! readListField; sound engine and device taken from the old list), drops the old one, returns true.
 	//! Otherwise list stays as it was and false is returned.
 	static bool readListAttribute(irr::io::IAttributes* in, const irr::c8* name, CPMActionHandler*& list,

@@ -108,7 +108,8 @@ void CPMActionIf::execute(scene::ISceneNode* currentNode, scene::ISceneManager* 
 	}
 }
 
-void CPMActionIf::serializeAttributes(io::IAttributes* out, scene::ISceneManager*, io::SAttributeReadWriteOptions*) const
+void CPMActionIf::serializeAttributes(io::IAttributes* out, scene::ISceneManager*,
+	io::SAttributeReadWriteOptions* options) const
 {
 	if (!out)
 		return;
@@ -117,10 +118,10 @@ void CPMActionIf::serializeAttributes(io::IAttributes* out, scene::ISceneManager
 	out->addEnum("ValueType", CPMActionLiterals::get(CPMActionSetOrChangeAVariable::ValueTypeNames, ValueType),
 		CPMActionSetOrChangeAVariable::ValueTypeNames);
 	out->addString("Value", Value.c_str());
-	serializeNestedList(out, "Action", List);
+	serializeNestedList(out, "Action", List, options);
 }
 
-void CPMActionIf::deserializeAttributes(io::IAttributes* in, scene::ISceneManager*, io::SAttributeReadWriteOptions*)
+void CPMActionIf::deserializeAttributes(io::IAttributes* in, scene::ISceneManager*, io::SAttributeReadWriteOptions* options)
 {
 	if (!in)
 		return;

@@ -47,22 +47,22 @@ void CPMActionMakeSceneNodeInvisible::execute(scene::ISceneNode* currentNode, sc
 }
 
 void CPMActionMakeSceneNodeInvisible::serializeAttributes(io::IAttributes* out, scene::ISceneManager* sceneManager,
-	io::SAttributeReadWriteOptions*) const
+	io::SAttributeReadWriteOptions* options) const
 {
 	if (!out)
 		return;
 	out->addEnum("Visibility change type", CPMActionLiterals::get(modeLiterals, Mode), modeLiterals);
-	Target.serializeAttribute(out, "Change which SceneNode", sceneManager);
+	Target.serializeAttribute(out, "Change which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
 }
 
 void CPMActionMakeSceneNodeInvisible::deserializeAttributes(io::IAttributes* in, scene::ISceneManager* sceneManager,
-	io::SAttributeReadWriteOptions*)
+	io::SAttributeReadWriteOptions* options)
 {
 	if (!in)
 		return;
 	if (in->existsAttribute("Visibility change type"))
 		Mode = CPMActionLiterals::find(in->getAttributeAsString("Visibility change type").c_str(), modeLiterals, Mode);
-	Target.deserializeAttribute(in, "Change which SceneNode", sceneManager);
+	Target.deserializeAttribute(in, "Change which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
 }
 
 void CPMActionMakeSceneNodeInvisible::writeData(CVexelSerializer* writer) const

@@ -19,7 +19,7 @@ s32 CPMActionOpenWebpage::getType() const
 	return PM_ACTION_OPEN_WEBPAGE;
 }
 
-void CPMActionOpenWebpage::serializeAttributes(io::IAttributes* out, scene::ISceneManager*, io::SAttributeReadWriteOptions*) const
+void CPMActionOpenWebpage::serializeAttributes(io::IAttributes* out, scene::ISceneManager*, io::SAttributeReadWriteOptions* options) const
 {
 	if (!out)
 		return;
@@ -27,7 +27,7 @@ void CPMActionOpenWebpage::serializeAttributes(io::IAttributes* out, scene::ISce
 	out->addString("Target", Target.c_str());
 }
 
-void CPMActionOpenWebpage::deserializeAttributes(io::IAttributes* in, scene::ISceneManager*, io::SAttributeReadWriteOptions*)
+void CPMActionOpenWebpage::deserializeAttributes(io::IAttributes* in, scene::ISceneManager*, io::SAttributeReadWriteOptions* options)
 {
 	if (!in)
 		return;

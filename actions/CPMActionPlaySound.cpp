@@ -4,6 +4,7 @@
 #include "actions/PMActionTypes.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
+#include "nodes/CVexelNodeAttributes.h"
 #include "sound/ISoundEngine.h"
 
 using namespace irr;
@@ -75,7 +76,7 @@ void CPMActionPlaySound::execute(scene::ISceneNode* currentNode, scene::ISceneMa
 }
 
 void CPMActionPlaySound::serializeAttributes(io::IAttributes* out, scene::ISceneManager* sceneManager,
-	io::SAttributeReadWriteOptions*) const
+	io::SAttributeReadWriteOptions* options) const
 {
 	if (!out)
 		return;
@@ -102,12 +103,44 @@ void CPMActionPlaySound::serializeAttributes(io::IAttributes* out, scene::IScene
 	const bool relative = RelativeTo.NodeId != -1 || RelativeTo.UseCurrentNode;
 	out->addBool("Relative to Scene Node", relative);
 	if (relative)
-		RelativeTo.serializeAttribute(out, "Relative to which SceneNode", sceneManager);
+		RelativeTo.serializeAttribute(out, "Relative to which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
+	// The payload fields the set above does not carry as stored.
+	if (CVexelNodeAttributes::wantsDocumentFields(options))
+	{
+		out->addFloat("Stored 3DRadius", Radius);
+		out->addFloat("MaxDistance", MaxDistance);
+		out->addFloat("Stored Volume", Volume);
+		out->addVector3d("Stored 3DPosition", Position);
+		out->addInt("Stored RelativeToId", RelativeTo.NodeId);
+		out->addBool("Stored RelativeToCurrent", RelativeTo.UseCurrentNode);
+	}
 }
 
 void CPMActionPlaySound::deserializeAttributes(io::IAttributes* in, scene::ISceneManager* sceneManager,
-	io::SAttributeReadWriteOptions*)
+	io::SAttributeReadWriteOptions* options)
 {
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		// The usual set, then the payload fields as stored.
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CPMActionPlaySound::deserializeAttributes(in, sceneManager, &plain);
+		if (in && CVexelNodeAttributes::wantsDocumentFields(options))
+		{
+			if (in->existsAttribute("Stored 3DRadius"))
+				Radius = in->getAttributeAsFloat("Stored 3DRadius");
+			if (in->existsAttribute("MaxDistance"))
+				MaxDistance = in->getAttributeAsFloat("MaxDistance");
+			if (in->existsAttribute("Stored Volume"))
+				Volume = in->getAttributeAsFloat("Stored Volume");
+			if (in->existsAttribute("Stored 3DPosition"))
+				Position = in->getAttributeAsVector3d("Stored 3DPosition");
+			if (in->existsAttribute("Stored RelativeToId"))
+				RelativeTo.NodeId = in->getAttributeAsInt("Stored RelativeToId");
+			if (in->existsAttribute("Stored RelativeToCurrent"))
+				RelativeTo.UseCurrentNode = in->getAttributeAsBool("Stored RelativeToCurrent");
+		}
+		return;
+	}
 	if (!in)
 		return;
 	if (in->existsAttribute("SoundFileName"))
@@ -129,7 +162,7 @@ void CPMActionPlaySound::deserializeAttributes(io::IAttributes* in, scene::IScen
 		else if (!in->existsAttribute("Relative to which SceneNode"))
 			RelativeTo = SPMTargetNodeReference(-1, true);
 		else
-			RelativeTo.deserializeAttribute(in, "Relative to which SceneNode", sceneManager);
+			RelativeTo.deserializeAttribute(in, "Relative to which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
 	}
 }
 

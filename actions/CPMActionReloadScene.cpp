@@ -32,14 +32,14 @@ void CPMActionReloadScene::execute(scene::ISceneNode*, scene::ISceneManager*)
 		control->reloadScene(Text.c_str());
 }
 
-void CPMActionReloadScene::serializeAttributes(io::IAttributes* out, scene::ISceneManager*, io::SAttributeReadWriteOptions*) const
+void CPMActionReloadScene::serializeAttributes(io::IAttributes* out, scene::ISceneManager*, io::SAttributeReadWriteOptions* options) const
 {
 	if (!out)
 		return;
 	CPMActionLiterals::addSceneName(out, "Scene", Text);
 }
 
-void CPMActionReloadScene::deserializeAttributes(io::IAttributes* in, scene::ISceneManager*, io::SAttributeReadWriteOptions*)
+void CPMActionReloadScene::deserializeAttributes(io::IAttributes* in, scene::ISceneManager*, io::SAttributeReadWriteOptions* options)
 {
 	if (!in)
 		return;

@@ -42,17 +42,17 @@ void CPMActionRestartBehaviors::execute(scene::ISceneNode* currentNode, scene::I
 }
 
 void CPMActionRestartBehaviors::serializeAttributes(io::IAttributes* out, scene::ISceneManager* sceneManager,
-	io::SAttributeReadWriteOptions*) const
+	io::SAttributeReadWriteOptions* options) const
 {
 	if (out)
-		Target.serializeAttribute(out, "Change which SceneNode", sceneManager);
+		Target.serializeAttribute(out, "Change which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
 }
 
 void CPMActionRestartBehaviors::deserializeAttributes(io::IAttributes* in, scene::ISceneManager* sceneManager,
-	io::SAttributeReadWriteOptions*)
+	io::SAttributeReadWriteOptions* options)
 {
 	if (in)
-		Target.deserializeAttribute(in, "Change which SceneNode", sceneManager);
+		Target.deserializeAttribute(in, "Change which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
 }
 
 void CPMActionRestartBehaviors::writeData(CVexelSerializer* writer) const

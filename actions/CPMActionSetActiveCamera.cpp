@@ -3,9 +3,10 @@
 #include "actions/PMActionTypes.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
-#include "nodes/VexelNodeTypes.h"
 #include "engine/CWrenfoldServices.h"
 #include "engine/IPMControlInterface.h"
+#include "nodes/CVexelNodeAttributes.h"
+#include "nodes/VexelNodeTypes.h"
 
 #include <cstdlib>
 
@@ -57,18 +58,35 @@ void CPMActionSetActiveCamera::execute(scene::ISceneNode* currentNode, scene::IS
 }
 
 void CPMActionSetActiveCamera::serializeAttributes(io::IAttributes* out, scene::ISceneManager* sceneManager,
-	io::SAttributeReadWriteOptions*) const
+	io::SAttributeReadWriteOptions* options) const
 {
 	if (!out)
 		return;
 	const scene::ISceneNode* camera = findNode(CameraId, sceneManager);
 	const c8* literals[4] = { "", "<select>", camera ? camera->getName() : 0, 0 };
 	out->addEnum(cameraLabel, camera ? literals[2] : literals[0], literals);
+	// The payload fields the set above does not carry as stored.
+	if (CVexelNodeAttributes::wantsDocumentFields(options))
+	{
+		out->addInt("Stored CameraId", CameraId);
+	}
 }
 
 void CPMActionSetActiveCamera::deserializeAttributes(io::IAttributes* in, scene::ISceneManager* sceneManager,
-	io::SAttributeReadWriteOptions*)
+	io::SAttributeReadWriteOptions* options)
 {
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		// The usual set, then the payload fields as stored.
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CPMActionSetActiveCamera::deserializeAttributes(in, sceneManager, &plain);
+		if (in && CVexelNodeAttributes::wantsDocumentFields(options))
+		{
+			if (in->existsAttribute("Stored CameraId"))
+				CameraId = in->getAttributeAsInt("Stored CameraId");
+		}
+		return;
+	}
 	if (!in || !in->existsAttribute(cameraLabel))
 		return;
 	const core::stringc text = in->getAttributeAsString(cameraLabel);

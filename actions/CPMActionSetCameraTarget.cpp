@@ -6,6 +6,7 @@
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
 #include "engine/CSceneManagerExtension.h"
+#include "nodes/CVexelNodeAttributes.h"
 #include "nodes/VexelNodeTypes.h"
 
 using namespace irr;
@@ -60,33 +61,54 @@ void CPMActionSetCameraTarget::execute(scene::ISceneNode* currentNode, scene::IS
 }
 
 void CPMActionSetCameraTarget::serializeAttributes(io::IAttributes* out, scene::ISceneManager* sceneManager,
-	io::SAttributeReadWriteOptions*) const
+	io::SAttributeReadWriteOptions* options) const
 {
 	if (!out)
 		return;
 	out->addEnum("Set position type", CPMActionLiterals::get(typeLiterals, TargetType), typeLiterals);
-	Camera.serializeAttribute(out, "Change which Camera", sceneManager);
+	Camera.serializeAttribute(out, "Change which Camera", sceneManager, PM_CURRENT_NODE_LITERAL, options);
 	out->addVector3d(TargetType == 1 ? "Vector" : "Position", Vector);
 	if (TargetType == 2)
-		RelativeNode.serializeAttribute(out, "Relative to which SceneNode", sceneManager);
+		RelativeNode.serializeAttribute(out, "Relative to which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
 	out->addBool("Move Animated", Animated);
 	if (Animated)
 		out->addInt("Time to move (ms)", MoveTime);
+	// The payload fields the set above does not carry as stored.
+	if (CVexelNodeAttributes::wantsDocumentFields(options))
+	{
+		out->addInt("Stored RelativeNodeId", RelativeNode.NodeId);
+		out->addBool("Stored RelativeNodeCurrent", RelativeNode.UseCurrentNode);
+	}
 }
 
 void CPMActionSetCameraTarget::deserializeAttributes(io::IAttributes* in, scene::ISceneManager* sceneManager,
-	io::SAttributeReadWriteOptions*)
+	io::SAttributeReadWriteOptions* options)
 {
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		// The usual set, then the payload fields as stored.
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CPMActionSetCameraTarget::deserializeAttributes(in, sceneManager, &plain);
+		if (in && CVexelNodeAttributes::wantsDocumentFields(options))
+		{
+			Camera.deserializeAttribute(in, "Change which Camera", sceneManager, PM_CURRENT_NODE_LITERAL, options);
+			if (in->existsAttribute("Stored RelativeNodeId"))
+				RelativeNode.NodeId = in->getAttributeAsInt("Stored RelativeNodeId");
+			if (in->existsAttribute("Stored RelativeNodeCurrent"))
+				RelativeNode.UseCurrentNode = in->getAttributeAsBool("Stored RelativeNodeCurrent");
+		}
+		return;
+	}
 	if (!in)
 		return;
 	if (in->existsAttribute("Set position type"))
 		TargetType = CPMActionLiterals::find(in->getAttributeAsString("Set position type").c_str(), typeLiterals, TargetType);
-	Camera.deserializeAttribute(in, "Change which Camera", sceneManager);
+	Camera.deserializeAttribute(in, "Change which Camera", sceneManager, PM_CURRENT_NODE_LITERAL, options);
 	if (in->existsAttribute("Vector"))
 		Vector = in->getAttributeAsVector3d("Vector");
 	else if (in->existsAttribute("Position"))
 		Vector = in->getAttributeAsVector3d("Position");
-	RelativeNode.deserializeAttribute(in, "Relative to which SceneNode", sceneManager);
+	RelativeNode.deserializeAttribute(in, "Relative to which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
 	if (in->existsAttribute("Move Animated"))
 		Animated = in->getAttributeAsBool("Move Animated");
 	if (in->existsAttribute("Time to move (ms)"))

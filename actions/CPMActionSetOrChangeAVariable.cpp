@@ -100,7 +100,7 @@ void CPMActionSetOrChangeAVariable::execute(scene::ISceneNode*, scene::ISceneMan
 }
 
 void CPMActionSetOrChangeAVariable::serializeAttributes(
-	io::IAttributes* out, scene::ISceneManager*, io::SAttributeReadWriteOptions*) const
+	io::IAttributes* out, scene::ISceneManager*, io::SAttributeReadWriteOptions* options) const
 {
 	if (!out)
 		return;
@@ -111,7 +111,7 @@ void CPMActionSetOrChangeAVariable::serializeAttributes(
 }
 
 void CPMActionSetOrChangeAVariable::deserializeAttributes(
-	io::IAttributes* in, scene::ISceneManager*, io::SAttributeReadWriteOptions*)
+	io::IAttributes* in, scene::ISceneManager*, io::SAttributeReadWriteOptions* options)
 {
 	if (!in)
 		return;

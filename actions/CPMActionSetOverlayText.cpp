@@ -71,20 +71,20 @@ void CPMActionSetOverlayText::execute(scene::ISceneNode* currentNode, scene::ISc
 }
 
 void CPMActionSetOverlayText::serializeAttributes(io::IAttributes* out, scene::ISceneManager* sceneManager,
-	io::SAttributeReadWriteOptions*) const
+	io::SAttributeReadWriteOptions* options) const
 {
 	if (!out)
 		return;
-	Target.serializeAttribute(out, "Change which Overlay", sceneManager);
+	Target.serializeAttribute(out, "Change which Overlay", sceneManager, PM_CURRENT_NODE_LITERAL, options);
 	out->addString("Text", Text.c_str());
 }
 
 void CPMActionSetOverlayText::deserializeAttributes(io::IAttributes* in, scene::ISceneManager* sceneManager,
-	io::SAttributeReadWriteOptions*)
+	io::SAttributeReadWriteOptions* options)
 {
 	if (!in)
 		return;
-	Target.deserializeAttribute(in, "Change which Overlay", sceneManager);
+	Target.deserializeAttribute(in, "Change which Overlay", sceneManager, PM_CURRENT_NODE_LITERAL, options);
 	if (in->existsAttribute("Text"))
 		Text = in->getAttributeAsString("Text");
 }

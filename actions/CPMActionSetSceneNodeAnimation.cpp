@@ -89,11 +89,11 @@ void CPMActionSetSceneNodeAnimation::playAnimation(scene::ISceneNode* target, sc
 }
 
 void CPMActionSetSceneNodeAnimation::serializeAttributes(io::IAttributes* out, scene::ISceneManager* sceneManager,
-	io::SAttributeReadWriteOptions*) const
+	io::SAttributeReadWriteOptions* options) const
 {
 	if (!out)
 		return;
-	Target.serializeAttribute(out, "Change which SceneNode", sceneManager);
+	Target.serializeAttribute(out, "Change which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
 	out->addBool("Loop", Loop);
 	scene::IAnimatedMesh* mesh = 0;
 	const CVexelSkinnedMesh* ranges =
@@ -111,11 +111,11 @@ void CPMActionSetSceneNodeAnimation::serializeAttributes(io::IAttributes* out, s
 }
 
 void CPMActionSetSceneNodeAnimation::deserializeAttributes(io::IAttributes* in, scene::ISceneManager* sceneManager,
-	io::SAttributeReadWriteOptions*)
+	io::SAttributeReadWriteOptions* options)
 {
 	if (!in)
 		return;
-	Target.deserializeAttribute(in, "Change which SceneNode", sceneManager);
+	Target.deserializeAttribute(in, "Change which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
 	if (in->existsAttribute("Loop"))
 		Loop = in->getAttributeAsBool("Loop");
 	if (in->existsAttribute(nameLabel))

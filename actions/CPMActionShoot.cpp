@@ -9,9 +9,10 @@
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
 #include "engine/CSceneManagerExtension.h"
-#include "engine/CSceneNodeLookup.h"
 #include "engine/CSceneNodeBounds.h"
+#include "engine/CSceneNodeLookup.h"
 #include "engine/CWrenfoldServices.h"
+#include "nodes/CVexelNodeAttributes.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -314,7 +315,7 @@ void CPMActionShoot::fireBullet(scene::ISceneManager* sceneManager, scene::IScen
 }
 
 void CPMActionShoot::serializeAttributes(io::IAttributes* out, scene::ISceneManager* sceneManager,
-	io::SAttributeReadWriteOptions*) const
+	io::SAttributeReadWriteOptions* options) const
 {
 	if (!out)
 		return;
@@ -336,12 +337,47 @@ void CPMActionShoot::serializeAttributes(io::IAttributes* out, scene::ISceneMana
 			out->addVector3d("Additional Shoot Rotation", AdditionalShootRotation);
 	}
 	if (clone)
-		serializeNestedList(out, impactLabel, ImpactList);
+		serializeNestedList(out, impactLabel, ImpactList, options);
+	// The payload fields the set above does not carry as stored.
+	if (CVexelNodeAttributes::wantsDocumentFields(options))
+	{
+		out->addInt("Stored BulletType", BulletType);
+		out->addFloat("Stored BulletSpeed", BulletSpeed);
+		out->addInt("Stored BulletTemplateId", BulletTemplateId);
+		out->addInt("Stored ShootFromId", ShootFromId);
+		out->addBool("Stored ShootToCameraTarget", ShootToCameraTarget);
+		out->addVector3d("Stored AdditionalShootRotation", AdditionalShootRotation);
+		// A list a direct-hit shot keeps is written too.
+		if (BulletType != EBT_CLONE)
+			serializeNestedList(out, impactLabel, ImpactList, options);
+	}
 }
 
 void CPMActionShoot::deserializeAttributes(io::IAttributes* in, scene::ISceneManager* sceneManager,
-	io::SAttributeReadWriteOptions*)
+	io::SAttributeReadWriteOptions* options)
 {
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		// The usual set, then the payload fields as stored.
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CPMActionShoot::deserializeAttributes(in, sceneManager, &plain);
+		if (in && CVexelNodeAttributes::wantsDocumentFields(options))
+		{
+			if (in->existsAttribute("Stored BulletType"))
+				BulletType = in->getAttributeAsInt("Stored BulletType");
+			if (in->existsAttribute("Stored BulletSpeed"))
+				BulletSpeed = in->getAttributeAsFloat("Stored BulletSpeed");
+			if (in->existsAttribute("Stored BulletTemplateId"))
+				BulletTemplateId = in->getAttributeAsInt("Stored BulletTemplateId");
+			if (in->existsAttribute("Stored ShootFromId"))
+				ShootFromId = in->getAttributeAsInt("Stored ShootFromId");
+			if (in->existsAttribute("Stored ShootToCameraTarget"))
+				ShootToCameraTarget = in->getAttributeAsBool("Stored ShootToCameraTarget");
+			if (in->existsAttribute("Stored AdditionalShootRotation"))
+				AdditionalShootRotation = in->getAttributeAsVector3d("Stored AdditionalShootRotation");
+		}
+		return;
+	}
 	if (!in)
 		return;
 	if (in->existsAttribute("Bullet"))

@@ -3,6 +3,7 @@
 #include "actions/PMActionTypes.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
+#include "nodes/CVexelNodeAttributes.h"
 #include "sound/ISoundEngine.h"
 
 using namespace irr;
@@ -50,6 +51,20 @@ void CPMActionStopSound::execute(scene::ISceneNode* currentNode, scene::ISceneMa
 void CPMActionStopSound::writeData(CVexelSerializer* writer) const
 {
 	writer->writeInt(StopMode);
+}
+
+void CPMActionStopSound::serializeAttributes(io::IAttributes* out, scene::ISceneManager*,
+	io::SAttributeReadWriteOptions* options) const
+{
+	if (out && CVexelNodeAttributes::wantsDocumentFields(options))
+		out->addInt("StopMode", StopMode);
+}
+
+void CPMActionStopSound::deserializeAttributes(io::IAttributes* in, scene::ISceneManager*,
+	io::SAttributeReadWriteOptions* options)
+{
+	if (in && CVexelNodeAttributes::wantsDocumentFields(options) && in->existsAttribute("StopMode"))
+		StopMode = in->getAttributeAsInt("StopMode");
 }
 
 void CPMActionStopSound::readData(CVexelDeserializer* reader)

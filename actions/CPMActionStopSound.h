@@ -22,14 +22,11 @@ public:
 	irr::s32 getType() const override;
 	IPMAction* clone() const override { return new CPMActionStopSound(*this); }
 	void execute(irr::scene::ISceneNode* currentNode, irr::scene::ISceneManager* sceneManager) override;
-	void serializeAttributes(irr::io::IAttributes*, irr::scene::ISceneManager*,
-		irr::io::SAttributeReadWriteOptions* = 0) const override
-	{
-	}
-	void deserializeAttributes(irr::io::IAttributes*, irr::scene::ISceneManager*,
-		irr::io::SAttributeReadWriteOptions* = 0) override
-	{
-	}
+	//! Publishes nothing, but "StopMode" with the document-field flag.
+	void serializeAttributes(irr::io::IAttributes* out, irr::scene::ISceneManager*,
+		irr::io::SAttributeReadWriteOptions* options = 0) const override;
+	void deserializeAttributes(irr::io::IAttributes* in, irr::scene::ISceneManager*,
+		irr::io::SAttributeReadWriteOptions* options = 0) override;
 	void writeData(CVexelSerializer* writer) const override;
 	void readData(CVexelDeserializer* reader) override;
 

@@ -40,7 +40,7 @@ void CPMActionStoreLoadVariable::execute(scene::ISceneNode*, scene::ISceneManage
 }
 
 void CPMActionStoreLoadVariable::serializeAttributes(
-	io::IAttributes* out, scene::ISceneManager*, io::SAttributeReadWriteOptions*) const
+	io::IAttributes* out, scene::ISceneManager*, io::SAttributeReadWriteOptions* options) const
 {
 	if (!out)
 		return;
@@ -49,7 +49,7 @@ void CPMActionStoreLoadVariable::serializeAttributes(
 }
 
 void CPMActionStoreLoadVariable::deserializeAttributes(
-	io::IAttributes* in, scene::ISceneManager*, io::SAttributeReadWriteOptions*)
+	io::IAttributes* in, scene::ISceneManager*, io::SAttributeReadWriteOptions* options)
 {
 	if (!in)
 		return;

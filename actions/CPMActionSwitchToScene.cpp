@@ -33,14 +33,14 @@ void CPMActionSwitchToScene::execute(scene::ISceneNode* currentNode, scene::ISce
 		control->switchToScene(Text.c_str());
 }
 
-void CPMActionSwitchToScene::serializeAttributes(io::IAttributes* out, scene::ISceneManager*, io::SAttributeReadWriteOptions*) const
+void CPMActionSwitchToScene::serializeAttributes(io::IAttributes* out, scene::ISceneManager*, io::SAttributeReadWriteOptions* options) const
 {
 	if (!out)
 		return;
 	CPMActionLiterals::addSceneName(out, "Scene", Text);
 }
 
-void CPMActionSwitchToScene::deserializeAttributes(io::IAttributes* in, scene::ISceneManager*, io::SAttributeReadWriteOptions*)
+void CPMActionSwitchToScene::deserializeAttributes(io::IAttributes* in, scene::ISceneManager*, io::SAttributeReadWriteOptions* options)
 {
 	if (!in)
 		return;

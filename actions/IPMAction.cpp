@@ -15,9 +15,10 @@ void IPMAction::writeNestedList(CVexelSerializer* writer, const IPMActionHandler
 	CPMActionHandler::writeListField(writer, list);
 }
 
-void IPMAction::serializeNestedList(irr::io::IAttributes* out, const irr::c8* name, const IPMActionHandler* list)
+void IPMAction::serializeNestedList(irr::io::IAttributes* out, const irr::c8* name, const IPMActionHandler* list,
+	const irr::io::SAttributeReadWriteOptions* options)
 {
-	CPMActionHandler::writeListAttribute(out, name, list);
+	CPMActionHandler::writeListAttribute(out, name, list, options);
 }
 
 bool IPMAction::deserializeNestedList(irr::io::IAttributes* in, const irr::c8* name, CPMActionHandler*& list) const

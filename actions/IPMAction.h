@@ -67,8 +67,10 @@ protected:
 	void readNestedList(CVexelDeserializer* reader, CPMActionHandler*& list) const;
 	//! Writes a nested action-list field: 1 and the list record, or 0 when list is 0.
 	static void writeNestedList(CVexelSerializer* writer, const IPMActionHandler* list);
-	//! Publishes a nested list as an action-list attribute (an empty list when list is 0).
-	static void serializeNestedList(irr::io::IAttributes* out, const irr::c8* name, const IPMActionHandler* list);
+	//! Publishes a nested list as an action-list attribute (an empty list when list is 0, no list in the
+	//! document-field mode: see CPMActionHandler::writeListAttribute).
+	static void serializeNestedList(irr::io::IAttributes* out, const irr::c8* name, const IPMActionHandler* list,
+		const irr::io::SAttributeReadWriteOptions* options = 0);
 	//! Takes over the list of an action-list attribute; the old list stays (and false is returned) when
 	//! the attribute is missing or of another kind.
 	bool deserializeNestedList(irr::io::IAttributes* in, const irr::c8* name, CPMActionHandler*& list) const;

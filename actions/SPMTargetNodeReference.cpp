@@ -1,5 +1,7 @@
 #include "actions/SPMTargetNodeReference.h"
 
+#include "nodes/CVexelNodeAttributes.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -46,7 +48,7 @@ scene::ISceneNode* SPMTargetNodeReference::getReferencedNode(scene::ISceneManage
 }
 
 void SPMTargetNodeReference::serializeAttribute(io::IAttributes* out, const c8* label, scene::ISceneManager* sceneManager,
-	const c8* currentLiteral) const
+	const c8* currentLiteral, const io::SAttributeReadWriteOptions* options) const
 {
 	if (!out || !label)
 		return;
@@ -61,12 +63,27 @@ void SPMTargetNodeReference::serializeAttribute(io::IAttributes* out, const c8* 
 	if (UseCurrentNode)
 		selected = 2;
 	out->addEnum(label, literals[selected], literals);
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		out->addInt((core::stringc(label) + " (id)").c_str(), NodeId);
+		out->addBool((core::stringc(label) + " (current node)").c_str(), UseCurrentNode);
+	}
 }
 
 void SPMTargetNodeReference::deserializeAttribute(io::IAttributes* in, const c8* label, scene::ISceneManager* sceneManager,
-	const c8* currentLiteral)
+	const c8* currentLiteral, const io::SAttributeReadWriteOptions* options)
 {
-	if (!in || !label || !in->existsAttribute(label))
+	if (!in || !label)
+		return;
+	const core::stringc idName = core::stringc(label) + " (id)";
+	const core::stringc currentName = core::stringc(label) + " (current node)";
+	if (CVexelNodeAttributes::isDocumentMode(options) && in->existsAttribute(idName.c_str()))
+	{
+		NodeId = in->getAttributeAsInt(idName.c_str());
+		UseCurrentNode = in->getAttributeAsBool(currentName.c_str());
+		return;
+	}
+	if (!in->existsAttribute(label))
 		return;
 	const core::stringc text = in->getAttributeAsString(label);
 	const s32 number = parseLeadingInt(text.c_str());

@@ -30,14 +30,19 @@ struct SPMTargetNodeReference
 
 	//! Publishes the pair as one enumeration attribute: literals "", "<select>", currentLiteral and, when
 	//! a node is referenced, its name; selected is the current literal, else the name, else "".
+	//! With VEXEL_EARWF_DOCUMENT_FIELDS in options, also the id ("LABEL (id)") and the current-node flag
+	//! ("LABEL (current node)"), which a document holds whether or not the node exists.
 	void serializeAttribute(irr::io::IAttributes* out, const irr::c8* label, irr::scene::ISceneManager* sceneManager,
-		const irr::c8* currentLiteral = PM_CURRENT_NODE_LITERAL) const;
+		const irr::c8* currentLiteral = PM_CURRENT_NODE_LITERAL,
+		const irr::io::SAttributeReadWriteOptions* options = 0) const;
 	//! Reads the attribute back (as text, so a string attribute works too). A number of 10 or more becomes
 	//! the id (the current node cleared); the name of the node referenced now changes nothing; any other
 	//! text clears the id, and selects the current node exactly when it is currentLiteral. A missing
 	//! attribute changes nothing.
+	//! With VEXEL_EARWF_DOCUMENT_FIELDS, the id and flag attributes, where present, decide.
 	void deserializeAttribute(irr::io::IAttributes* in, const irr::c8* label, irr::scene::ISceneManager* sceneManager,
-		const irr::c8* currentLiteral = PM_CURRENT_NODE_LITERAL);
+		const irr::c8* currentLiteral = PM_CURRENT_NODE_LITERAL,
+		const irr::io::SAttributeReadWriteOptions* options = 0);
 
 	bool operator==(const SPMTargetNodeReference& other) const
 	{

@@ -1,4 +1,5 @@
 #include "behaviors/CVexelAnimator3rdPersonCamera.h"
+#include "nodes/CVexelNodeAttributes.h"
 #include "behaviors/VexelFrameTime.h"
 
 #include "document/CVexelDeserializer.h"
@@ -314,10 +315,36 @@ void CVexelAnimator3rdPersonCamera::serializeAttributes(io::IAttributes* out, io
 		out->addFloat("FollowSmoothingSpeed", FollowSmoothingSpeed);
 	out->addFloat("TargetHeight", TargetHeight);
 	out->addBool("CollideWithWorld", CollideWithWorld);
+	// The payload fields the set above does not carry as stored.
+	if (CVexelNodeAttributes::wantsDocumentFields(options))
+	{
+		out->addInt("Stored FollowNodeId", FollowNodeId);
+		out->addInt("Stored FollowMode", FollowMode);
+		out->addVector3d("Stored AdditionalRotation", AdditionalRotation);
+		out->addFloat("Stored FollowSmoothingSpeed", FollowSmoothingSpeed);
+	}
 }
 
 void CVexelAnimator3rdPersonCamera::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
 {
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		// The usual set, then the payload fields as stored.
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CVexelAnimator3rdPersonCamera::deserializeAttributes(in, &plain);
+		if (in && CVexelNodeAttributes::wantsDocumentFields(options))
+		{
+			if (in->existsAttribute("Stored FollowNodeId"))
+				setFollowNodeId(in->getAttributeAsInt("Stored FollowNodeId"));
+			if (in->existsAttribute("Stored FollowMode"))
+				FollowMode = in->getAttributeAsInt("Stored FollowMode");
+			if (in->existsAttribute("Stored AdditionalRotation"))
+				AdditionalRotation = in->getAttributeAsVector3d("Stored AdditionalRotation");
+			if (in->existsAttribute("Stored FollowSmoothingSpeed"))
+				FollowSmoothingSpeed = in->getAttributeAsFloat("Stored FollowSmoothingSpeed");
+		}
+		return;
+	}
 	if (!in)
 		return;
 	if (in->existsAttribute(OBJECT_TO_FOLLOW))

@@ -3,6 +3,7 @@
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
 #include "engine/CSceneManagerExtension.h"
+#include "nodes/CVexelNodeAttributes.h"
 
 using namespace irr;
 
@@ -119,10 +120,33 @@ void CVexelAnimatorAnimateTextures::serializeAttributes(io::IAttributes* out, io
 	for (u32 i = 0; i < Textures.size(); ++i)
 		out->addTexture(TEXTURE_ATTRIBUTE, Textures[i]);
 	out->addTexture(TEXTURE_ATTRIBUTE, 0);
+	// The payload fields the set above does not carry as stored.
+	if (CVexelNodeAttributes::wantsDocumentFields(options))
+	{
+		out->addInt("Stored ChangeMode", ChangeMode);
+		out->addInt("Stored MaterialIndex", MaterialIndex);
+		out->addBool("Loop", Loop);
+	}
 }
 
 void CVexelAnimatorAnimateTextures::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
 {
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		// The usual set, then the payload fields as stored.
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CVexelAnimatorAnimateTextures::deserializeAttributes(in, &plain);
+		if (in && CVexelNodeAttributes::wantsDocumentFields(options))
+		{
+			if (in->existsAttribute("Stored ChangeMode"))
+				ChangeMode = in->getAttributeAsInt("Stored ChangeMode");
+			if (in->existsAttribute("Stored MaterialIndex"))
+				MaterialIndex = in->getAttributeAsInt("Stored MaterialIndex");
+			if (in->existsAttribute("Loop"))
+				Loop = in->getAttributeAsBool("Loop");
+		}
+		return;
+	}
 	if (!in)
 		return;
 	if (in->existsAttribute("TimePerFrame"))

@@ -1,4 +1,5 @@
 #include "behaviors/CVexelAnimatorCollisionResponse.h"
+#include "nodes/CVexelNodeAttributes.h"
 #include "behaviors/VexelFrameTime.h"
 
 #include "document/CVexelDeserializer.h"
@@ -284,10 +285,27 @@ void CVexelAnimatorCollisionResponse::serializeAttributes(io::IAttributes* out,
 	out->addVector3d("Gravity", Gravity);
 	out->addVector3d("RelativePosition", Translation);
 	out->addBool("EnableInclination", EnableInclination);
+	// The payload fields the set above does not carry as stored.
+	if (CVexelNodeAttributes::wantsDocumentFields(options))
+	{
+		out->addFloat("SlidingSpeed", SlidingSpeed);
+	}
 }
 
 void CVexelAnimatorCollisionResponse::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
 {
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		// The usual set, then the payload fields as stored.
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CVexelAnimatorCollisionResponse::deserializeAttributes(in, &plain);
+		if (in && CVexelNodeAttributes::wantsDocumentFields(options))
+		{
+			if (in->existsAttribute("SlidingSpeed"))
+				SlidingSpeed = in->getAttributeAsFloat("SlidingSpeed");
+		}
+		return;
+	}
 	if (!in)
 		return;
 	readVectorAttribute(in, "Size", Radius);

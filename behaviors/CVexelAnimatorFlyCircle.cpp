@@ -1,9 +1,10 @@
 #include "behaviors/CVexelAnimatorFlyCircle.h"
 
+#include "behaviors/VexelFiniteFields.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
 #include "engine/CSceneManagerExtension.h"
-#include "behaviors/VexelFiniteFields.h"
+#include "nodes/CVexelNodeAttributes.h"
 
 #include <cmath>
 
@@ -81,10 +82,30 @@ void CVexelAnimatorFlyCircle::serializeAttributes(io::IAttributes* out, io::SAtt
 	out->addFloat("Radius", Radius);
 	out->addFloat("Speed", Speed);
 	out->addVector3d("Direction", Direction);
+	// The payload fields the set above does not carry as stored.
+	if (CVexelNodeAttributes::wantsDocumentFields(options))
+	{
+		out->addVector3d("Stored Direction", Direction);
+	}
 }
 
 void CVexelAnimatorFlyCircle::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
 {
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		// The usual set, then the payload fields as stored.
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CVexelAnimatorFlyCircle::deserializeAttributes(in, &plain);
+		if (in && CVexelNodeAttributes::wantsDocumentFields(options))
+		{
+			if (in->existsAttribute("Stored Direction"))
+			{
+				Direction = in->getAttributeAsVector3d("Stored Direction");
+				derivePlane();
+			}
+		}
+		return;
+	}
 	if (!in)
 		return;
 	if (in->existsAttribute("Center"))

@@ -1,4 +1,5 @@
 #include "behaviors/CVexelAnimatorGameAI.h"
+#include "nodes/CVexelNodeAttributes.h"
 #include "behaviors/CVexelAnimationRanges.h"
 #include "behaviors/IVexelWeapon.h"
 
@@ -546,7 +547,7 @@ scene::ISceneNodeAnimator* CVexelAnimatorGameAI::createClone(scene::ISceneNode*,
 	return clone;
 }
 
-void CVexelAnimatorGameAI::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions*) const
+void CVexelAnimatorGameAI::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const
 {
 	if (!out)
 		return;
@@ -575,12 +576,35 @@ void CVexelAnimatorGameAI::serializeAttributes(io::IAttributes* out, io::SAttrib
 			out->addString(animationAttributes[kind], AnimationNames[kind].c_str());
 	}
 	for (u32 i = 0; i < EL_COUNT; ++i)
-		CPMActionHandler::writeListAttribute(out, listAttributes[i], Lists[i]);
+		CPMActionHandler::writeListAttribute(out, listAttributes[i], Lists[i], options);
 	out->addVector3d("AdditionalRotationForLooking", AdditionalRotation);
+	// The payload fields the set above does not carry as stored.
+	if (CVexelNodeAttributes::wantsDocumentFields(options))
+	{
+		out->addInt("TurnTime", TurnTime);
+		out->addFloat("Stored PatrolRadius", PatrolRadius);
+		out->addString("Stored AttacksActorsWithTags", AttackTags.c_str());
+	}
 }
 
-void CVexelAnimatorGameAI::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions*)
+void CVexelAnimatorGameAI::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
 {
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		// The usual set, then the payload fields as stored.
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CVexelAnimatorGameAI::deserializeAttributes(in, &plain);
+		if (in && CVexelNodeAttributes::wantsDocumentFields(options))
+		{
+			if (in->existsAttribute("TurnTime"))
+				TurnTime = in->getAttributeAsInt("TurnTime");
+			if (in->existsAttribute("Stored PatrolRadius"))
+				PatrolRadius = in->getAttributeAsFloat("Stored PatrolRadius");
+			if (in->existsAttribute("Stored AttacksActorsWithTags"))
+				AttackTags = in->getAttributeAsString("Stored AttacksActorsWithTags");
+		}
+		return;
+	}
 	if (!in)
 		return;
 	if (in->existsAttribute("Mode"))

@@ -261,7 +261,7 @@ void CVexelAnimatorOnClick::serializeAttributes(io::IAttributes* out, io::SAttri
 		return;
 	out->addBool("BoundingBoxTestOnly", BoundingBoxTestOnly);
 	out->addBool("NoClickWhenOccluded", NoClickWhenOccluded);
-	CPMActionHandler::writeListAttribute(out, "Action", Action);
+	CPMActionHandler::writeListAttribute(out, "Action", Action, options);
 }
 
 void CVexelAnimatorOnClick::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)

@@ -3,6 +3,7 @@
 #include "actions/CPMActionHandler.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
+#include "nodes/CVexelNodeAttributes.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -101,11 +102,37 @@ void CVexelAnimatorOnCollide::serializeAttributes(io::IAttributes* out, io::SAtt
 	out->addEnum("Near to what", nearToWhatNames[NearToWhat == ENTW_SCENE_NODE ? 1 : 0], nearToWhatNames);
 	out->addString("Near to which SceneNode", core::stringc(NodeId).c_str());
 	out->addEnum("Triggered when", triggeredWhenNames[TriggeredWhen == ETW_LEAVES_RADIUS ? 1 : 0], triggeredWhenNames);
-	CPMActionHandler::writeListAttribute(out, "Action", Action);
+	CPMActionHandler::writeListAttribute(out, "Action", Action, options);
+	// The payload fields the set above does not carry as stored.
+	if (CVexelNodeAttributes::wantsDocumentFields(options))
+	{
+		out->addInt("Stored TriggeredWhen", TriggeredWhen);
+		out->addInt("Stored NearToWhat", NearToWhat);
+		out->addInt("Stored NodeId", NodeId);
+		out->addFloat("Stored Distance", Distance);
+	}
 }
 
 void CVexelAnimatorOnCollide::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
 {
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		// The usual set, then the payload fields as stored.
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CVexelAnimatorOnCollide::deserializeAttributes(in, &plain);
+		if (in && CVexelNodeAttributes::wantsDocumentFields(options))
+		{
+			if (in->existsAttribute("Stored TriggeredWhen"))
+				TriggeredWhen = in->getAttributeAsInt("Stored TriggeredWhen");
+			if (in->existsAttribute("Stored NearToWhat"))
+				NearToWhat = in->getAttributeAsInt("Stored NearToWhat");
+			if (in->existsAttribute("Stored NodeId"))
+				NodeId = in->getAttributeAsInt("Stored NodeId");
+			if (in->existsAttribute("Stored Distance"))
+				Distance = in->getAttributeAsFloat("Stored Distance");
+		}
+		return;
+	}
 	if (!in)
 		return;
 	if (in->existsAttribute("Distance"))

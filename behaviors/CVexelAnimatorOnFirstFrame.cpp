@@ -72,7 +72,7 @@ void CVexelAnimatorOnFirstFrame::serializeAttributes(io::IAttributes* out, io::S
 	if (!out)
 		return;
 	out->addBool("AlsoOnReload", AlsoOnReload);
-	CPMActionHandler::writeListAttribute(out, "Action", Action);
+	CPMActionHandler::writeListAttribute(out, "Action", Action, options);
 }
 
 void CVexelAnimatorOnFirstFrame::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)

@@ -6,6 +6,7 @@
 #include "document/CVexelSerializer.h"
 #include "engine/CKeyNameTable.h"
 #include "engine/CSceneManagerExtension.h"
+#include "nodes/CVexelNodeAttributes.h"
 #include "nodes/VexelNodeTypes.h"
 
 #include <cstring>
@@ -167,11 +168,34 @@ void CVexelAnimatorOnKeyPress::serializeAttributes(io::IAttributes* out, io::SAt
 	out->addEnum("KeyEvent", keyEventNames[KeyEvent == EKE_PRESSED_DOWN ? 0 : 1], keyEventNames);
 	if (Node && static_cast<u32>(Node->getType()) == VEXEL_NODE_CAMERA)
 		out->addBool("OnlyIfCameraActive", OnlyIfCameraActive);
-	CPMActionHandler::writeListAttribute(out, "Action", Action);
+	CPMActionHandler::writeListAttribute(out, "Action", Action, options);
+	// The payload fields the set above does not carry as stored.
+	if (CVexelNodeAttributes::wantsDocumentFields(options))
+	{
+		out->addInt("Stored KeyEvent", KeyEvent);
+		out->addInt("Stored KeyCode", KeyCode);
+		out->addBool("Stored OnlyIfCameraActive", OnlyIfCameraActive);
+	}
 }
 
 void CVexelAnimatorOnKeyPress::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
 {
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		// The usual set, then the payload fields as stored.
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CVexelAnimatorOnKeyPress::deserializeAttributes(in, &plain);
+		if (in && CVexelNodeAttributes::wantsDocumentFields(options))
+		{
+			if (in->existsAttribute("Stored KeyEvent"))
+				KeyEvent = in->getAttributeAsInt("Stored KeyEvent");
+			if (in->existsAttribute("Stored KeyCode"))
+				KeyCode = in->getAttributeAsInt("Stored KeyCode");
+			if (in->existsAttribute("Stored OnlyIfCameraActive"))
+				OnlyIfCameraActive = in->getAttributeAsBool("Stored OnlyIfCameraActive");
+		}
+		return;
+	}
 	if (!in)
 		return;
 	if (in->existsAttribute("Key"))

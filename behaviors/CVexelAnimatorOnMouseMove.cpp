@@ -113,8 +113,8 @@ void CVexelAnimatorOnMouseMove::serializeAttributes(io::IAttributes* out, io::SA
 		return;
 	out->addBool("BoundingBoxTestOnly", BoundingBoxTestOnly);
 	out->addBool("NoActionWhenOccluded", NoClickWhenOccluded);
-	CPMActionHandler::writeListAttribute(out, "ActionOnEnterMouse", ActionOnEnterMouse);
-	CPMActionHandler::writeListAttribute(out, "ActionOnLeaveMouse", ActionOnLeaveMouse);
+	CPMActionHandler::writeListAttribute(out, "ActionOnEnterMouse", ActionOnEnterMouse, options);
+	CPMActionHandler::writeListAttribute(out, "ActionOnLeaveMouse", ActionOnLeaveMouse, options);
 }
 
 void CVexelAnimatorOnMouseMove::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)

@@ -81,7 +81,7 @@ void CVexelAnimatorTimer::serializeAttributes(io::IAttributes* out, io::SAttribu
 	if (!out)
 		return;
 	out->addInt("IntervalMS", IntervalMS);
-	CPMActionHandler::writeListAttribute(out, "Action", Action);
+	CPMActionHandler::writeListAttribute(out, "Action", Action, options);
 }
 
 void CVexelAnimatorTimer::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)

@@ -14,7 +14,7 @@ namespace prismora
 {
 
 CVexelDeserializer::CVexelDeserializer(io::IReadFile* file, IrrlichtDevice* device, ISoundEngine* soundEngine)
-	: File(file), Device(device), SoundEngine(soundEngine), FileSize(0), Position(0), ReadLimit(0),
+	: File(file), Device(device), SoundEngine(soundEngine), TextureDriver(0), FileSize(0), Position(0), ReadLimit(0),
 	  EndReached(false), LastChunkLength(0), LastChunkEnd(0), FaultAtFileEnd(false)
 {
 	if (File)
@@ -344,6 +344,8 @@ video::ITexture* CVexelDeserializer::readTextureReference()
 	const core::stringc stored = readString();
 	const core::stringc name =
 		resolveFileName(stored, File ? core::stringc(File->getFileName()) : core::stringc());
+	if (name.size() > 0 && !Device && TextureDriver)
+		return TextureDriver->findTexture(stored);
 	if (name.size() == 0 || !Device || !Device->getVideoDriver())
 		return 0;
 	video::IVideoDriver* driver = Device->getVideoDriver();
@@ -365,9 +367,11 @@ video::ITexture* CVexelDeserializer::readTextureReference()
 	{
 		const core::stringc absolute = name.subString(doubleSlash + 1, name.size() - doubleSlash - 1);
 		if (CFileKind::mayOpen(absolute.c_str(), logger))
-			return CTextureLoader::getTexture(Device, absolute);
+			if (video::ITexture* loaded = CTextureLoader::getTexture(Device, absolute))
+				return loaded;
 	}
-	return 0;
+	// The scene tools keep the name of a texture that is not at hand.
+	return CTextureLoader::keepsNames(Device) ? CTextureLoader::getStandIn(Device, stored) : 0;
 }
 
 CVexelChunkLoop::CVexelChunkLoop(CVexelDeserializer* reader)

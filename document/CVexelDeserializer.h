@@ -123,6 +123,9 @@ public:
 	irr::io::IReadFile* getFile() const { return File; }
 	irr::IrrlichtDevice* getDevice() const { return Device; }
 	ISoundEngine* getSoundEngine() const { return SoundEngine; }
+	//! For a reader without a device: texture references are looked up among this driver's textures
+	//! only (nothing is loaded). Not grabbed; used by attribute sets that carry records.
+	void setTextureDriver(irr::video::IVideoDriver* driver) { TextureDriver = driver; }
 
 private:
 	bool readValue(void* buffer, irr::u32 n);
@@ -130,6 +133,7 @@ private:
 	irr::io::IReadFile* File;
 	irr::IrrlichtDevice* Device;
 	ISoundEngine* SoundEngine;
+	irr::video::IVideoDriver* TextureDriver;
 	irr::s64 FileSize;
 	irr::s64 Position;
 	irr::s64 ReadLimit;

@@ -310,7 +310,7 @@ void readAnimationRange(CVexelDeserializer* reader, CVexelSkinnedMesh* mesh)
 
 void CVexelDeserializer::readMaterial(video::SMaterial& outMaterial)
 {
-	video::IVideoDriver* driver = Device ? Device->getVideoDriver() : 0;
+	video::IVideoDriver* driver = Device ? Device->getVideoDriver() : TextureDriver;
 	video::SMaterial material;
 	material.MaterialType = toMaterialType(readInt(), driver);
 	material.AmbientColor = readColor();

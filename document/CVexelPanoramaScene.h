@@ -45,10 +45,12 @@ public:
 	irr::s32 PanoramaValues[4];
 	bool PanoramaFlag;
 
+	//! Grabs the new texture (may be 0) and drops the old one.
+	void setPanoramaTexture(irr::video::ITexture* texture);
+
 private:
 	//! Takes the panorama mesh node and the hotspots from the node tree just read.
 	void collectNodes();
-	void setPanoramaTexture(irr::video::ITexture* texture);
 
 	irr::scene::ISceneNode* PanoramaMeshNode;
 	irr::core::array<irr::scene::ISceneNode*> Hotspots;

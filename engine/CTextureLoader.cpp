@@ -182,4 +182,28 @@ void CTextureLoader::warn(IrrlichtDevice* device, const core::stringc& text)
 		device->getLogger()->log(text.c_str(), ELL_WARNING);
 }
 
+const c8* const CTextureLoader::KEEP_NAMES_PARAMETER = "PRISMORA_KeepTextureNames";
+
+video::ITexture* CTextureLoader::getStandIn(IrrlichtDevice* device, const io::path& name)
+{
+	video::IVideoDriver* driver = device ? device->getVideoDriver() : 0;
+	if (!driver || name.size() == 0)
+		return 0;
+	if (video::ITexture* found = driver->findTexture(name))
+		return found;
+	video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2d<u32>(1, 1));
+	if (!image)
+		return 0;
+	image->setPixel(0, 0, video::SColor(0xFFFF00FF));
+	video::ITexture* texture = driver->addTexture(name, image);
+	image->drop();
+	return texture;
+}
+
+bool CTextureLoader::keepsNames(IrrlichtDevice* device)
+{
+	return device && device->getSceneManager() &&
+		device->getSceneManager()->getParameters()->getAttributeAsBool(KEEP_NAMES_PARAMETER);
+}
+
 } // namespace prismora

@@ -28,6 +28,15 @@ public:
 	//! deletes, with its size; 0 with the reason otherwise.
 	static irr::c8* readRegularFile(const irr::io::path& path, irr::u32& size, irr::core::stringc& reason);
 
+	//! The texture held under name, or a 1×1 stand-in registered under it: the text scene format's
+	//! tools carry texture names without the pixels. 0 without a driver or for an empty name.
+	static irr::video::ITexture* getStandIn(irr::IrrlichtDevice* device, const irr::io::path& name);
+	//! Device parameter that makes the document reader keep texture names it cannot load as stand-ins;
+	//! only the scene tools set it.
+	static const irr::c8* const KEEP_NAMES_PARAMETER;
+	//! True when the device's scene manager carries KEEP_NAMES_PARAMETER.
+	static bool keepsNames(irr::IrrlichtDevice* device);
+
 private:
 	//! Checks bytes (taking the new[] buffer) and hands them to the driver under name.
 	static irr::video::ITexture* loadBytes(irr::IrrlichtDevice* device, irr::c8* bytes, irr::u32 size,

@@ -150,6 +150,33 @@ scene::ISceneNode* CVexel2DMobileInputNode::clone(scene::ISceneNode* newParent, 
 
 void CVexel2DMobileInputNode::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const
 {
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		// The usual set, then the payload fields it does not carry as stored.
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CVexel2DMobileInputNode::serializeAttributes(out, &plain);
+		if (out && CVexelNodeAttributes::wantsDocumentFields(options))
+		{
+			out->addBool("Stored PixelMode", PixelMode);
+			out->addFloat("Stored PosX", PosX);
+			out->addFloat("Stored PosY", PosY);
+			out->addFloat("Stored Width", Width);
+			out->addFloat("Stored Height", Height);
+			out->addInt("Stored PosXPixels", PosXPixels);
+			out->addInt("Stored PosYPixels", PosYPixels);
+			out->addInt("Stored WidthPixels", WidthPixels);
+			out->addInt("Stored HeightPixels", HeightPixels);
+			out->addBool("Stored DrawBackground", DrawBackground);
+			out->addColor("Stored BackgroundColor", BackgroundColor);
+			out->addTexture("Stored Image", Image);
+			out->addTexture("Stored HoverImage", HoverImage);
+			out->addBool("Stored KeepAspectRatio", KeepAspectRatio);
+			out->addTexture("Stored CursorImage", CursorImage);
+			out->addInt("Stored InputMode", InputMode);
+			out->addInt("Stored Key", Key);
+		}
+		return;
+	}
 	if (!out || CVexelNodeAttributes::isFullMode(options))
 		return;
 	CVexelNodeAttributes::writeNameAndVisibility(this, out);
@@ -167,6 +194,50 @@ void CVexel2DMobileInputNode::serializeAttributes(io::IAttributes* out, io::SAtt
 
 void CVexel2DMobileInputNode::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
 {
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		// The usual set, then the payload fields it does not carry as stored.
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CVexel2DMobileInputNode::deserializeAttributes(in, &plain);
+		if (in && CVexelNodeAttributes::wantsDocumentFields(options))
+		{
+			if (in->existsAttribute("Stored PixelMode"))
+				PixelMode = in->getAttributeAsBool("Stored PixelMode");
+			if (in->existsAttribute("Stored PosX"))
+				PosX = in->getAttributeAsFloat("Stored PosX");
+			if (in->existsAttribute("Stored PosY"))
+				PosY = in->getAttributeAsFloat("Stored PosY");
+			if (in->existsAttribute("Stored Width"))
+				Width = in->getAttributeAsFloat("Stored Width");
+			if (in->existsAttribute("Stored Height"))
+				Height = in->getAttributeAsFloat("Stored Height");
+			if (in->existsAttribute("Stored PosXPixels"))
+				PosXPixels = in->getAttributeAsInt("Stored PosXPixels");
+			if (in->existsAttribute("Stored PosYPixels"))
+				PosYPixels = in->getAttributeAsInt("Stored PosYPixels");
+			if (in->existsAttribute("Stored WidthPixels"))
+				WidthPixels = in->getAttributeAsInt("Stored WidthPixels");
+			if (in->existsAttribute("Stored HeightPixels"))
+				HeightPixels = in->getAttributeAsInt("Stored HeightPixels");
+			if (in->existsAttribute("Stored DrawBackground"))
+				DrawBackground = in->getAttributeAsBool("Stored DrawBackground");
+			if (in->existsAttribute("Stored BackgroundColor"))
+				BackgroundColor = in->getAttributeAsColor("Stored BackgroundColor");
+			if (in->existsAttribute("Stored Image"))
+				setImage(in->getAttributeAsTexture("Stored Image"));
+			if (in->existsAttribute("Stored HoverImage"))
+				setHoverImage(in->getAttributeAsTexture("Stored HoverImage"));
+			if (in->existsAttribute("Stored KeepAspectRatio"))
+				KeepAspectRatio = in->getAttributeAsBool("Stored KeepAspectRatio");
+			if (in->existsAttribute("Stored CursorImage"))
+				setCursorImage(in->getAttributeAsTexture("Stored CursorImage"));
+			if (in->existsAttribute("Stored InputMode"))
+				InputMode = in->getAttributeAsInt("Stored InputMode");
+			if (in->existsAttribute("Stored Key"))
+				Key = in->getAttributeAsInt("Stored Key");
+		}
+		return;
+	}
 	if (!in || CVexelNodeAttributes::isFullMode(options))
 		return;
 	CVexelNodeAttributes::readNameAndVisibility(this, in);

@@ -555,6 +555,41 @@ void CVexel2DOverlayNode::readBackgroundAttributes(io::IAttributes* in)
 
 void CVexel2DOverlayNode::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const
 {
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		// The usual set, then the payload fields it does not carry as stored.
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CVexel2DOverlayNode::serializeAttributes(out, &plain);
+		if (out && CVexelNodeAttributes::wantsDocumentFields(options))
+		{
+			out->addBool("Stored PixelMode", PixelMode);
+			out->addFloat("Stored PosX", PosX);
+			out->addFloat("Stored PosY", PosY);
+			out->addFloat("Stored Width", Width);
+			out->addFloat("Stored Height", Height);
+			out->addInt("Stored PosXPixels", PosXPixels);
+			out->addInt("Stored PosYPixels", PosYPixels);
+			out->addInt("Stored WidthPixels", WidthPixels);
+			out->addInt("Stored HeightPixels", HeightPixels);
+			out->addBool("Stored DrawBackground", DrawBackground);
+			out->addColor("Stored BackgroundColor", BackgroundColor);
+			out->addTexture("Stored Image", Image);
+			out->addTexture("Stored HoverImage", HoverImage);
+			out->addBool("Stored KeepAspectRatio", KeepAspectRatio);
+			out->addBool("Stored DrawText", DrawText);
+			out->addInt("Stored Alignment", Alignment);
+			out->addString("Stored Text", Text.c_str());
+			out->addString("Stored Font", Font.c_str());
+			out->addColor("Stored TextColor", TextColor);
+			out->addBool("Stored HoverAnimate", HoverAnimate);
+			out->addBool("Stored HoverSetTextColor", HoverSetTextColor);
+			out->addColor("Stored HoverTextColor", HoverTextColor);
+			out->addBool("Stored HoverSetBackgroundColor", HoverSetBackgroundColor);
+			out->addColor("Stored HoverBackgroundColor", HoverBackgroundColor);
+			out->addBool("Stored HoverShowImage", HoverShowImage);
+		}
+		return;
+	}
 	// The authoring tool's full set has nothing for overlays.
 	if (!out || CVexelNodeAttributes::isFullMode(options))
 		return;
@@ -593,6 +628,68 @@ void CVexel2DOverlayNode::serializeAttributes(io::IAttributes* out, io::SAttribu
 
 void CVexel2DOverlayNode::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
 {
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		// The usual set, then the payload fields it does not carry as stored.
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CVexel2DOverlayNode::deserializeAttributes(in, &plain);
+		if (in && CVexelNodeAttributes::wantsDocumentFields(options))
+		{
+			if (in->existsAttribute("Stored PixelMode"))
+				PixelMode = in->getAttributeAsBool("Stored PixelMode");
+			if (in->existsAttribute("Stored PosX"))
+				PosX = in->getAttributeAsFloat("Stored PosX");
+			if (in->existsAttribute("Stored PosY"))
+				PosY = in->getAttributeAsFloat("Stored PosY");
+			if (in->existsAttribute("Stored Width"))
+				Width = in->getAttributeAsFloat("Stored Width");
+			if (in->existsAttribute("Stored Height"))
+				Height = in->getAttributeAsFloat("Stored Height");
+			if (in->existsAttribute("Stored PosXPixels"))
+				PosXPixels = in->getAttributeAsInt("Stored PosXPixels");
+			if (in->existsAttribute("Stored PosYPixels"))
+				PosYPixels = in->getAttributeAsInt("Stored PosYPixels");
+			if (in->existsAttribute("Stored WidthPixels"))
+				WidthPixels = in->getAttributeAsInt("Stored WidthPixels");
+			if (in->existsAttribute("Stored HeightPixels"))
+				HeightPixels = in->getAttributeAsInt("Stored HeightPixels");
+			if (in->existsAttribute("Stored DrawBackground"))
+				DrawBackground = in->getAttributeAsBool("Stored DrawBackground");
+			if (in->existsAttribute("Stored BackgroundColor"))
+				BackgroundColor = in->getAttributeAsColor("Stored BackgroundColor");
+			if (in->existsAttribute("Stored Image"))
+				setImage(in->getAttributeAsTexture("Stored Image"));
+			if (in->existsAttribute("Stored HoverImage"))
+				setHoverImage(in->getAttributeAsTexture("Stored HoverImage"));
+			if (in->existsAttribute("Stored KeepAspectRatio"))
+				KeepAspectRatio = in->getAttributeAsBool("Stored KeepAspectRatio");
+			if (in->existsAttribute("Stored DrawText"))
+				DrawText = in->getAttributeAsBool("Stored DrawText");
+			if (in->existsAttribute("Stored Alignment"))
+				Alignment = static_cast<s8>(in->getAttributeAsInt("Stored Alignment"));
+			if (in->existsAttribute("Stored Text"))
+				Text = in->getAttributeAsString("Stored Text");
+			if (in->existsAttribute("Stored Font"))
+				Font = in->getAttributeAsString("Stored Font");
+			if (in->existsAttribute("Stored TextColor"))
+				TextColor = in->getAttributeAsColor("Stored TextColor");
+			if (in->existsAttribute("Stored HoverAnimate"))
+				HoverAnimate = in->getAttributeAsBool("Stored HoverAnimate");
+			if (in->existsAttribute("Stored HoverSetTextColor"))
+				HoverSetTextColor = in->getAttributeAsBool("Stored HoverSetTextColor");
+			if (in->existsAttribute("Stored HoverTextColor"))
+				HoverTextColor = in->getAttributeAsColor("Stored HoverTextColor");
+			if (in->existsAttribute("Stored HoverSetBackgroundColor"))
+				HoverSetBackgroundColor = in->getAttributeAsBool("Stored HoverSetBackgroundColor");
+			if (in->existsAttribute("Stored HoverBackgroundColor"))
+				HoverBackgroundColor = in->getAttributeAsColor("Stored HoverBackgroundColor");
+			if (in->existsAttribute("Stored HoverShowImage"))
+				HoverShowImage = in->getAttributeAsBool("Stored HoverShowImage");
+			if (DrawText && Text.size() != 0)
+				loadFont();
+		}
+		return;
+	}
 	if (!in || CVexelNodeAttributes::isFullMode(options))
 		return;
 	CVexelNodeAttributes::readNameAndVisibility(this, in);

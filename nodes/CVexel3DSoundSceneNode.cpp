@@ -264,6 +264,25 @@ scene::ISceneNode* CVexel3DSoundSceneNode::clone(scene::ISceneNode* newParent, s
 
 void CVexel3DSoundSceneNode::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const
 {
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		// The usual set, then the payload fields it does not carry as stored.
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CVexel3DSoundSceneNode::serializeAttributes(out, &plain);
+		if (out && CVexelNodeAttributes::wantsDocumentFields(options))
+		{
+			CVexelNodeAttributes::writeBox(out, Box);
+			out->addString("Stored SoundFileName", SoundFileName.c_str());
+			out->addFloat("MinDistance", MinDistance);
+			out->addFloat("MaxDistance", MaxDistance);
+			out->addInt("Stored PlayMode", PlayMode);
+			out->addBool("ReservedFlag", ReservedFlag);
+			out->addInt("Stored MaxTimeMsInterval", MaxTimeMsInterval);
+			out->addInt("Stored MinTimeMsInterval", MinTimeMsInterval);
+			out->addFloat("Stored Volume", Volume);
+		}
+		return;
+	}
 	if (!out || CVexelNodeAttributes::isFullMode(options))
 		return;
 	CVexelNodeAttributes::writeCommon(this, out);
@@ -303,6 +322,33 @@ void CVexel3DSoundSceneNode::serializeAttributes(io::IAttributes* out, io::SAttr
 
 void CVexel3DSoundSceneNode::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
 {
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		// The usual set, then the payload fields it does not carry as stored.
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CVexel3DSoundSceneNode::deserializeAttributes(in, &plain);
+		if (in && CVexelNodeAttributes::wantsDocumentFields(options))
+		{
+			CVexelNodeAttributes::readBox(in, Box);
+			if (in->existsAttribute("Stored SoundFileName"))
+				SoundFileName = in->getAttributeAsString("Stored SoundFileName");
+			if (in->existsAttribute("MinDistance"))
+				MinDistance = in->getAttributeAsFloat("MinDistance");
+			if (in->existsAttribute("MaxDistance"))
+				MaxDistance = in->getAttributeAsFloat("MaxDistance");
+			if (in->existsAttribute("Stored PlayMode"))
+				PlayMode = in->getAttributeAsInt("Stored PlayMode");
+			if (in->existsAttribute("ReservedFlag"))
+				ReservedFlag = in->getAttributeAsBool("ReservedFlag");
+			if (in->existsAttribute("Stored MaxTimeMsInterval"))
+				MaxTimeMsInterval = in->getAttributeAsInt("Stored MaxTimeMsInterval");
+			if (in->existsAttribute("Stored MinTimeMsInterval"))
+				MinTimeMsInterval = in->getAttributeAsInt("Stored MinTimeMsInterval");
+			if (in->existsAttribute("Stored Volume"))
+				Volume = in->getAttributeAsFloat("Stored Volume");
+		}
+		return;
+	}
 	if (!in || CVexelNodeAttributes::isFullMode(options))
 		return;
 	CVexelNodeAttributes::readCommon(this, in);

@@ -616,6 +616,32 @@ scene::ESCENE_NODE_TYPE CVexelAnimatedMeshSceneNode::getType() const
 
 void CVexelAnimatedMeshSceneNode::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const
 {
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		// The usual set, then the payload fields it does not carry as stored.
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CVexelAnimatedMeshSceneNode::serializeAttributes(out, &plain);
+		if (out && CVexelNodeAttributes::wantsDocumentFields(options))
+		{
+			CVexelNodeAttributes::writeBox(out, Box);
+			out->addBool("ReadOnlyMaterials", ReadOnlyMaterials);
+			out->addInt("StartFrame", StartFrame);
+			out->addInt("EndFrame", EndFrame);
+			out->addFloat("Stored FramesPerMs", FramesPerMs);
+			out->addInt("JointMode", static_cast<s32>(JointMode));
+			core::stringc meshName;
+			if (Mesh && SceneManager)
+			{
+				scene::IMeshCache* cache = SceneManager->getMeshCache();
+				meshName = cache->getMeshName(Mesh).getPath();
+				if (meshName.size() == 0)
+					if (const CVexelSkinnedMesh* owner = CVexelSkinnedMesh::findOwner(cache, Mesh))
+						meshName = cache->getMeshName(owner).getPath();
+			}
+			out->addString("Mesh", meshName.c_str());
+		}
+		return;
+	}
 	if (!out)
 		return;
 	if (CVexelNodeAttributes::isFullMode(options))
@@ -648,6 +674,39 @@ void CVexelAnimatedMeshSceneNode::serializeAttributes(io::IAttributes* out, io::
 
 void CVexelAnimatedMeshSceneNode::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
 {
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		// The usual set, then the payload fields it does not carry as stored.
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CVexelAnimatedMeshSceneNode::deserializeAttributes(in, &plain);
+		if (in && CVexelNodeAttributes::wantsDocumentFields(options))
+		{
+			CVexelNodeAttributes::readBox(in, Box);
+			if (in->existsAttribute("ReadOnlyMaterials"))
+				ReadOnlyMaterials = in->getAttributeAsBool("ReadOnlyMaterials");
+			// In the document reader's order: mesh, frame loop, then the stored speed and joint mode.
+			if (in->existsAttribute("Mesh") && SceneManager)
+			{
+				const core::stringc name = in->getAttributeAsString("Mesh");
+				scene::IAnimatedMesh* mesh = name.size() ? SceneManager->getMeshCache()->getMeshByName(name) : 0;
+				if (mesh && mesh != Mesh)
+					setMesh(mesh);
+			}
+			if (in->existsAttribute("StartFrame") && in->existsAttribute("EndFrame"))
+				setFrameLoop(in->getAttributeAsInt("StartFrame"), in->getAttributeAsInt("EndFrame"));
+			if (in->existsAttribute("Stored FramesPerMs"))
+				FramesPerMs = in->getAttributeAsFloat("Stored FramesPerMs");
+			if (in->existsAttribute("JointMode"))
+			{
+				const s32 jointMode = in->getAttributeAsInt("JointMode");
+				if (jointMode == scene::EJUOR_READ || jointMode == scene::EJUOR_CONTROL)
+					setJointMode(static_cast<scene::E_JOINT_UPDATE_ON_RENDER>(jointMode));
+				else
+					JointMode = scene::EJUOR_NONE;
+			}
+		}
+		return;
+	}
 	if (!in)
 		return;
 	readIrrlichtSet(this, in, options);

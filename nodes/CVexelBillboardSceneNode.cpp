@@ -192,6 +192,17 @@ scene::ISceneNode* CVexelBillboardSceneNode::clone(scene::ISceneNode* newParent,
 
 void CVexelBillboardSceneNode::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const
 {
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		// The usual set, then the payload fields it does not carry as stored.
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CVexelBillboardSceneNode::serializeAttributes(out, &plain);
+		if (out && CVexelNodeAttributes::wantsDocumentFields(options))
+		{
+			CVexelNodeAttributes::writeBox(out, Box);
+		}
+		return;
+	}
 	if (!out)
 		return;
 	if (CVexelNodeAttributes::isFullMode(options))
@@ -212,6 +223,18 @@ void CVexelBillboardSceneNode::serializeAttributes(io::IAttributes* out, io::SAt
 
 void CVexelBillboardSceneNode::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
 {
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		// The usual set, then the payload fields it does not carry as stored.
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CVexelBillboardSceneNode::deserializeAttributes(in, &plain);
+		if (in && CVexelNodeAttributes::wantsDocumentFields(options))
+		{
+			// After the size: the document's box is kept as stored.
+			CVexelNodeAttributes::readBox(in, Box);
+		}
+		return;
+	}
 	if (!in)
 		return;
 	if (CVexelNodeAttributes::isFullMode(options))

@@ -452,6 +452,19 @@ s32 CVexelCameraSceneNode::getAspectRatioIndex() const
 
 void CVexelCameraSceneNode::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const
 {
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		// The usual set, then the payload fields it does not carry as stored.
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CVexelCameraSceneNode::serializeAttributes(out, &plain);
+		if (out && CVexelNodeAttributes::wantsDocumentFields(options))
+		{
+			CVexelNodeAttributes::writeBox(out, Box);
+			out->addFloat("Stored Fovy", Fovy);
+			out->addFloat("Stored Aspect", AutoAspect ? 0.0f : Aspect);
+		}
+		return;
+	}
 	if (!out)
 		return;
 	if (CVexelNodeAttributes::isFullMode(options))
@@ -462,6 +475,29 @@ void CVexelCameraSceneNode::serializeAttributes(io::IAttributes* out, io::SAttri
 
 void CVexelCameraSceneNode::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
 {
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		// The usual set, then the payload fields it does not carry as stored.
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CVexelCameraSceneNode::deserializeAttributes(in, &plain);
+		if (in && CVexelNodeAttributes::wantsDocumentFields(options))
+		{
+			CVexelNodeAttributes::readBox(in, Box);
+			if (in->existsAttribute("Stored Fovy"))
+				Fovy = in->getAttributeAsFloat("Stored Fovy");
+			if (in->existsAttribute("Stored Aspect"))
+			{
+				// As the document reader takes it: 0 is the screen's aspect.
+				Aspect = in->getAttributeAsFloat("Stored Aspect");
+				AutoAspect = fabsf(Aspect) <= TOLERANCE;
+				if (AutoAspect)
+					applyAutomaticAspect();
+			}
+			recalculateProjectionMatrix();
+			recalculateViewArea();
+		}
+		return;
+	}
 	if (!in)
 		return;
 	if (CVexelNodeAttributes::isFullMode(options))

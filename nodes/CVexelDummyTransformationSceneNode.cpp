@@ -53,12 +53,37 @@ scene::ESCENE_NODE_TYPE CVexelDummyTransformationSceneNode::getType() const
 void CVexelDummyTransformationSceneNode::serializeAttributes(io::IAttributes* out,
 	io::SAttributeReadWriteOptions* options) const
 {
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		// The usual set, then the payload fields it does not carry as stored.
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CVexelDummyTransformationSceneNode::serializeAttributes(out, &plain);
+		if (out && CVexelNodeAttributes::wantsDocumentFields(options))
+		{
+			CVexelNodeAttributes::writeBox(out, Box);
+			out->addMatrix("RelativeTransformation", RelativeTransformationMatrix);
+		}
+		return;
+	}
 	if (out)
 		CVexelNodeAttributes::writeNameAndVisibility(this, out);
 }
 
 void CVexelDummyTransformationSceneNode::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
 {
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		// The usual set, then the payload fields it does not carry as stored.
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CVexelDummyTransformationSceneNode::deserializeAttributes(in, &plain);
+		if (in && CVexelNodeAttributes::wantsDocumentFields(options))
+		{
+			CVexelNodeAttributes::readBox(in, Box);
+			if (in->existsAttribute("RelativeTransformation"))
+				RelativeTransformationMatrix = in->getAttributeAsMatrix("RelativeTransformation");
+		}
+		return;
+	}
 	if (in)
 		CVexelNodeAttributes::readNameAndVisibility(this, in);
 }

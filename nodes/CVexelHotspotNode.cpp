@@ -125,6 +125,32 @@ scene::ISceneNode* CVexelHotspotNode::clone(scene::ISceneNode*, scene::ISceneMan
 
 void CVexelHotspotNode::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const
 {
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		// The usual set, then the payload fields it does not carry as stored.
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CVexelHotspotNode::serializeAttributes(out, &plain);
+		if (out && CVexelNodeAttributes::wantsDocumentFields(options))
+		{
+			CVexelNodeAttributes::writeBox(out, Box);
+			out->addFloat("SpotPositionX", Data.SpotPosition.X);
+			out->addFloat("SpotPositionY", Data.SpotPosition.Y);
+			out->addInt("SpotIndex", Data.SpotIndex);
+			out->addString("Note", Data.Note.c_str());
+			out->addBool("NoteFlag", Data.NoteFlag);
+			// The texts of the actions not selected are kept too.
+			if (!Data.OpenWebsite)
+			{
+				out->addString("Website", Data.Website.c_str());
+				out->addString("Target", Data.Target.c_str());
+			}
+			if (!Data.GotoScene)
+				out->addString("Scene", Data.Scene.c_str());
+			if (!Data.ExecuteScript)
+				out->addString("JScript", Data.Script.c_str());
+		}
+		return;
+	}
 	if (!out || CVexelNodeAttributes::isFullMode(options))
 		return;
 	CVexelNodeAttributes::writeCommon(this, out);
@@ -148,6 +174,35 @@ void CVexelHotspotNode::serializeAttributes(io::IAttributes* out, io::SAttribute
 
 void CVexelHotspotNode::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
 {
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		// The usual set, then the payload fields it does not carry as stored.
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CVexelHotspotNode::deserializeAttributes(in, &plain);
+		if (in && CVexelNodeAttributes::wantsDocumentFields(options))
+		{
+			CVexelNodeAttributes::readBox(in, Box);
+			if (in->existsAttribute("SpotPositionX"))
+				Data.SpotPosition.X = in->getAttributeAsFloat("SpotPositionX");
+			if (in->existsAttribute("SpotPositionY"))
+				Data.SpotPosition.Y = in->getAttributeAsFloat("SpotPositionY");
+			if (in->existsAttribute("SpotIndex"))
+				Data.SpotIndex = in->getAttributeAsInt("SpotIndex");
+			if (in->existsAttribute("Note"))
+				Data.Note = in->getAttributeAsString("Note");
+			if (in->existsAttribute("NoteFlag"))
+				Data.NoteFlag = in->getAttributeAsBool("NoteFlag");
+			if (in->existsAttribute("Website"))
+				Data.Website = in->getAttributeAsString("Website");
+			if (in->existsAttribute("Target"))
+				Data.Target = in->getAttributeAsString("Target");
+			if (in->existsAttribute("Scene"))
+				Data.Scene = in->getAttributeAsString("Scene");
+			if (in->existsAttribute("JScript"))
+				Data.Script = in->getAttributeAsString("JScript");
+		}
+		return;
+	}
 	if (!in || CVexelNodeAttributes::isFullMode(options))
 		return;
 	CVexelNodeAttributes::readCommon(this, in);

@@ -271,6 +271,21 @@ scene::ISceneNode* CVexelLightSceneNode::clone(scene::ISceneNode* newParent, sce
 
 void CVexelLightSceneNode::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const
 {
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		// The usual set, then the payload fields it does not carry as stored.
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CVexelLightSceneNode::serializeAttributes(out, &plain);
+		if (out && CVexelNodeAttributes::wantsDocumentFields(options))
+		{
+			CVexelNodeAttributes::writeBox(out, Box);
+			out->addInt("Stored LightType", static_cast<s32>(LightData.Type));
+			out->addColorf("Stored DiffuseColor", LightData.DiffuseColor);
+			out->addColorf("Stored SpecularColor", LightData.SpecularColor);
+			out->addVector3d("Direction", LightData.Direction);
+		}
+		return;
+	}
 	if (!out)
 		return;
 	if (CVexelNodeAttributes::isFullMode(options))
@@ -281,6 +296,25 @@ void CVexelLightSceneNode::serializeAttributes(io::IAttributes* out, io::SAttrib
 
 void CVexelLightSceneNode::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
 {
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		// The usual set, then the payload fields it does not carry as stored.
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CVexelLightSceneNode::deserializeAttributes(in, &plain);
+		if (in && CVexelNodeAttributes::wantsDocumentFields(options))
+		{
+			CVexelNodeAttributes::readBox(in, Box);
+			if (in->existsAttribute("Stored LightType"))
+				LightData.Type = lightTypeFromFile(in->getAttributeAsInt("Stored LightType"));
+			if (in->existsAttribute("Stored DiffuseColor"))
+				LightData.DiffuseColor = in->getAttributeAsColorf("Stored DiffuseColor");
+			if (in->existsAttribute("Stored SpecularColor"))
+				LightData.SpecularColor = in->getAttributeAsColorf("Stored SpecularColor");
+			if (in->existsAttribute("Direction"))
+				LightData.Direction = in->getAttributeAsVector3d("Direction");
+		}
+		return;
+	}
 	if (!in)
 		return;
 	if (CVexelNodeAttributes::isFullMode(options))

@@ -186,6 +186,14 @@ void CVexelMeshSceneNode::serializeAttributes(io::IAttributes* out, io::SAttribu
 {
 	if (!out)
 		return;
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CVexelMeshSceneNode::serializeAttributes(out, &plain);
+		if (CVexelNodeAttributes::wantsDocumentFields(options))
+			serializeDocumentFields(out);
+		return;
+	}
 	if (CVexelNodeAttributes::isFullMode(options))
 	{
 		ISceneNode::serializeAttributes(out, options);
@@ -205,6 +213,14 @@ void CVexelMeshSceneNode::deserializeAttributes(io::IAttributes* in, io::SAttrib
 {
 	if (!in)
 		return;
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CVexelMeshSceneNode::deserializeAttributes(in, &plain);
+		if (CVexelNodeAttributes::wantsDocumentFields(options))
+			deserializeDocumentFields(in);
+		return;
+	}
 	if (CVexelNodeAttributes::isFullMode(options))
 	{
 		readIrrlichtSet(this, in, options);
@@ -213,6 +229,31 @@ void CVexelMeshSceneNode::deserializeAttributes(io::IAttributes* in, io::SAttrib
 	CVexelNodeAttributes::readCommon(this, in);
 	Collision = in->getAttributeAsBool("Collision");
 	OccludesLight = in->getAttributeAsBool("OccludesLight");
+}
+
+void CVexelMeshSceneNode::serializeDocumentFields(io::IAttributes* out) const
+{
+	CVexelNodeAttributes::writeBox(out, Box);
+	out->addBool("ReadOnlyMaterials", ReadOnlyMaterials);
+	out->addBool("ReservedFlag", ReservedFlag);
+	out->addString("MeshText", Tag27Text.c_str());
+	CVexelNodeAttributes::writeMeshRecord(out, "OwnMesh", OwnMesh);
+}
+
+void CVexelMeshSceneNode::deserializeDocumentFields(io::IAttributes* in)
+{
+	CVexelNodeAttributes::readBox(in, Box);
+	if (in->existsAttribute("ReadOnlyMaterials"))
+		ReadOnlyMaterials = in->getAttributeAsBool("ReadOnlyMaterials");
+	if (in->existsAttribute("ReservedFlag"))
+		ReservedFlag = in->getAttributeAsBool("ReservedFlag");
+	if (in->existsAttribute("MeshText"))
+		Tag27Text = in->getAttributeAsString("MeshText");
+	if (scene::SMesh* mesh = CVexelNodeAttributes::readMeshRecord(in, "OwnMesh", SceneManager))
+	{
+		setOwnMesh(mesh);
+		mesh->drop();
+	}
 }
 
 void CVexelMeshSceneNode::copyFieldsTo(CVexelMeshSceneNode* target) const

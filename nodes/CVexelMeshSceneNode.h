@@ -93,6 +93,10 @@ public:
 	static bool isTransparent(irr::video::IVideoDriver* driver, const irr::video::SMaterial& material);
 
 protected:
+	//! The payload fields no other set names (VEXEL_EARWF_DOCUMENT_FIELDS): "Box", "ReadOnlyMaterials",
+	//! "ReservedFlag", "MeshText" and "OwnMesh" (the mesh record).
+	void serializeDocumentFields(irr::io::IAttributes* out) const;
+	void deserializeDocumentFields(irr::io::IAttributes* in);
 	//! Copies this node's own fields into a fresh node of the same class.
 	void copyFieldsTo(CVexelMeshSceneNode* target) const;
 	//! Whether materials come from the mesh buffers rather than from Materials.

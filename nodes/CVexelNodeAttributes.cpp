@@ -1,6 +1,12 @@
 #include "nodes/CVexelNodeAttributes.h"
 
+#include "document/CMemoryWriteFile.h"
+#include "document/CVexelDeserializer.h"
+#include "document/CVexelSerializer.h"
 #include "platform/CFileKind.h"
+
+#include <cstring>
+#include <vector>
 
 using namespace irr;
 
@@ -10,6 +16,87 @@ namespace prismora
 bool CVexelNodeAttributes::isFullMode(const io::SAttributeReadWriteOptions* options)
 {
 	return options && (options->Flags & VEXEL_EARWF_FULL_ATTRIBUTES) != 0;
+}
+
+bool CVexelNodeAttributes::isDocumentMode(const io::SAttributeReadWriteOptions* options)
+{
+	return options && (options->Flags & VEXEL_EARWF_DOCUMENT_FIELDS) != 0;
+}
+
+io::SAttributeReadWriteOptions CVexelNodeAttributes::withoutDocumentFields(const io::SAttributeReadWriteOptions* options)
+{
+	io::SAttributeReadWriteOptions plain;
+	if (options)
+		plain = *options;
+	plain.Flags &= ~VEXEL_EARWF_DOCUMENT_FIELDS;
+	return plain;
+}
+
+bool CVexelNodeAttributes::wantsDocumentFields(const io::SAttributeReadWriteOptions* options)
+{
+	return isDocumentMode(options) && !isFullMode(options);
+}
+
+namespace
+{
+const u8 MESH_RECORD_MARKER[4] = { 'V', 'X', 'S', 'M' };
+
+} // namespace
+
+void CVexelNodeAttributes::writeBox(io::IAttributes* out, const core::aabbox3df& box)
+{
+	out->addVector3d("BoxMin", box.MinEdge);
+	out->addVector3d("BoxMax", box.MaxEdge);
+}
+
+void CVexelNodeAttributes::readBox(io::IAttributes* in, core::aabbox3df& box)
+{
+	if (in->existsAttribute("BoxMin"))
+		box.MinEdge = in->getAttributeAsVector3d("BoxMin");
+	if (in->existsAttribute("BoxMax"))
+		box.MaxEdge = in->getAttributeAsVector3d("BoxMax");
+}
+
+void CVexelNodeAttributes::writeMeshRecord(io::IAttributes* out, const c8* name, const scene::IMesh* mesh)
+{
+	CMemoryWriteFile* file = new CMemoryWriteFile(name);
+	CVexelSerializer* writer = new CVexelSerializer(file);
+	writer->writeBytes(MESH_RECORD_MARKER, sizeof(MESH_RECORD_MARKER));
+	if (mesh)
+		writer->writeStaticMesh(mesh);
+	writer->drop();
+	std::vector<u8> bytes = file->getData();
+	file->drop();
+	out->addBinary(name, bytes.data(), static_cast<s32>(bytes.size()));
+}
+
+scene::SMesh* CVexelNodeAttributes::readMeshRecord(io::IAttributes* in, const c8* name, scene::ISceneManager* sceneManager)
+{
+	if (!in->existsAttribute(name) || in->getAttributeType(name) != io::EAT_BINARY || !sceneManager)
+		return 0;
+	const u32 size = in->getAttributeAsString(name).size() / 2;
+	if (size <= sizeof(MESH_RECORD_MARKER))
+		return 0;
+	std::vector<u8> bytes(size);
+	in->getAttributeAsBinaryData(name, bytes.data(), static_cast<s32>(size));
+	if (memcmp(bytes.data(), MESH_RECORD_MARKER, sizeof(MESH_RECORD_MARKER)) != 0)
+		return 0;
+	io::IReadFile* file = sceneManager->getFileSystem()->createMemoryReadFile(bytes.data(), static_cast<s32>(size),
+		"archive", false);
+	// No device here: the record's textures are found among the driver's by name (they were registered
+	// when the record was made).
+	CVexelDeserializer* reader = new CVexelDeserializer(file, 0, 0);
+	reader->setTextureDriver(sceneManager->getVideoDriver());
+	reader->seek(sizeof(MESH_RECORD_MARKER));
+	scene::SMesh* mesh = reader->readStaticMesh();
+	reader->drop();
+	file->drop();
+	if (mesh->getMeshBufferCount() == 0)
+	{
+		mesh->drop();
+		return 0;
+	}
+	return mesh;
 }
 
 void CVexelNodeAttributes::writeCommon(const scene::ISceneNode* node, io::IAttributes* out)

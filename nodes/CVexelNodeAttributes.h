@@ -8,6 +8,10 @@ namespace prismora
 
 //! Read/write option flag of the authoring tool's full attribute set (Irrlicht's own flags end at 4).
 const irr::s32 VEXEL_EARWF_FULL_ATTRIBUTES = 8;
+//! Read/write option flag of the text scene format: the attribute sets also carry every field the class
+//! writes to a document that neither the player nor the full set names (meshes, reserved values), so a
+//! document survives the round trip through attributes. Alone or with VEXEL_EARWF_FULL_ATTRIBUTES.
+const irr::s32 VEXEL_EARWF_DOCUMENT_FIELDS = 16;
 
 //! The attribute sets and header values all node classes share.
 class CVexelNodeAttributes
@@ -15,6 +19,24 @@ class CVexelNodeAttributes
 public:
 	//! True when options ask for the full attribute set.
 	static bool isFullMode(const irr::io::SAttributeReadWriteOptions* options);
+	//! True when options ask for the document fields as well.
+	static bool isDocumentMode(const irr::io::SAttributeReadWriteOptions* options);
+	//! The same options without VEXEL_EARWF_DOCUMENT_FIELDS: a class writes its usual set through them,
+	//! then adds its document fields.
+	static irr::io::SAttributeReadWriteOptions withoutDocumentFields(const irr::io::SAttributeReadWriteOptions* options);
+	//! True when the call asks for the document fields of the player set (not of the full set).
+	static bool wantsDocumentFields(const irr::io::SAttributeReadWriteOptions* options);
+
+	//! A payload's box as "BoxMin" and "BoxMax" (Irrlicht's box attributes cannot be set once added).
+	static void writeBox(irr::io::IAttributes* out, const irr::core::aabbox3df& box);
+	//! Reads them back where present.
+	static void readBox(irr::io::IAttributes* in, irr::core::aabbox3df& box);
+	//! A static mesh record as a binary attribute ("VXSM", then the record; the marker alone for none).
+	static void writeMeshRecord(irr::io::IAttributes* out, const irr::c8* name, const irr::scene::IMesh* mesh);
+	//! The mesh of such an attribute (one reference for the caller), or 0 when it is absent, holds none or
+	//! yields no buffer. The scene manager gives the device for materials and textures.
+	static irr::scene::SMesh* readMeshRecord(irr::io::IAttributes* in, const irr::c8* name,
+		irr::scene::ISceneManager* sceneManager);
 
 	//! "Name", "Position", "Rotation", "Scale", "Visible".
 	static void writeCommon(const irr::scene::ISceneNode* node, irr::io::IAttributes* out);

@@ -189,6 +189,20 @@ scene::ISceneNode* CVexelPathSceneNode::clone(scene::ISceneNode* newParent, scen
 
 void CVexelPathSceneNode::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const
 {
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		// The usual set, then the payload fields it does not carry as stored.
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CVexelPathSceneNode::serializeAttributes(out, &plain);
+		if (out && CVexelNodeAttributes::wantsDocumentFields(options))
+		{
+			CVexelNodeAttributes::writeBox(out, Box);
+			out->addInt("PointCount", static_cast<s32>(Points.size()));
+			for (u32 i = 0; i < Points.size(); ++i)
+				out->addVector3d((core::stringc("Point ") + core::stringc(i + 1)).c_str(), Points[i]);
+		}
+		return;
+	}
 	// The authoring tool keeps paths in the document only: nothing in full mode.
 	if (!out || CVexelNodeAttributes::isFullMode(options))
 		return;
@@ -199,6 +213,32 @@ void CVexelPathSceneNode::serializeAttributes(io::IAttributes* out, io::SAttribu
 
 void CVexelPathSceneNode::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
 {
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		// The usual set, then the payload fields it does not carry as stored.
+		io::SAttributeReadWriteOptions plain = CVexelNodeAttributes::withoutDocumentFields(options);
+		CVexelPathSceneNode::deserializeAttributes(in, &plain);
+		if (in && CVexelNodeAttributes::wantsDocumentFields(options))
+		{
+			CVexelNodeAttributes::readBox(in, Box);
+			if (in->existsAttribute("PointCount"))
+			{
+				// A point missing from the set keeps its value, or is the origin when it is new.
+				const s32 count = core::clamp(in->getAttributeAsInt("PointCount"), 0, 1 << 20);
+				const u32 before = Points.size();
+				Points.set_used(static_cast<u32>(count));
+				for (u32 i = 0; i < Points.size(); ++i)
+				{
+					const core::stringc name = core::stringc("Point ") + core::stringc(i + 1);
+					if (in->existsAttribute(name.c_str()))
+						Points[i] = in->getAttributeAsVector3d(name.c_str());
+					else if (i >= before)
+						Points[i] = core::vector3df(0, 0, 0);
+				}
+			}
+		}
+		return;
+	}
 	if (!in || CVexelNodeAttributes::isFullMode(options))
 		return;
 	CVexelNodeAttributes::readCommon(this, in);

@@ -161,14 +161,30 @@ scene::ESCENE_NODE_TYPE CVexelSkyBoxSceneNode::getType() const
 
 void CVexelSkyBoxSceneNode::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const
 {
-	if (out)
-		CVexelNodeAttributes::writeCommon(this, out);
+	if (!out)
+		return;
+	CVexelNodeAttributes::writeCommon(this, out);
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		serializeDocumentFields(out);
+		out->addBool("Collision", Collision);
+		out->addBool("OccludesLight", OccludesLight);
+	}
 }
 
 void CVexelSkyBoxSceneNode::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
 {
-	if (in)
-		CVexelNodeAttributes::readCommon(this, in);
+	if (!in)
+		return;
+	CVexelNodeAttributes::readCommon(this, in);
+	if (CVexelNodeAttributes::isDocumentMode(options))
+	{
+		deserializeDocumentFields(in);
+		if (in->existsAttribute("Collision"))
+			Collision = in->getAttributeAsBool("Collision");
+		if (in->existsAttribute("OccludesLight"))
+			OccludesLight = in->getAttributeAsBool("OccludesLight");
+	}
 }
 
 scene::ISceneNode* CVexelSkyBoxSceneNode::clone(scene::ISceneNode* newParent, scene::ISceneManager* newManager)

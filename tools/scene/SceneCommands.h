@@ -31,6 +31,9 @@ extern const char* const INFO_USAGE;
 int runImportMesh(int argc, char** argv);
 //! prismora-scene new-panorama: CommandNewPanorama.cpp.
 int runNewPanorama(int argc, char** argv);
+int runCompile(int argc, char** argv);
+int runDecompile(int argc, char** argv);
+int runFormatReference(int argc, char** argv);
 
 } // namespace prismora
 

@@ -16,6 +16,10 @@ const SSceneCommand COMMANDS[] = {
 		runImportMesh },
 	{ "new-panorama", "new-panorama FRONT RIGHT BACK LEFT TOP BOTTOM -o OUTPUT.vxl  a panorama document from six images",
 		runNewPanorama },
+	{ "compile", "compile SCENE.json -o DOCUMENT      the document a JSON scene (or part) describes", &runCompile },
+	{ "decompile", "decompile DOCUMENT -o SCENE.json    the document as JSON, embedded files beside it", &runDecompile },
+	{ "format-reference", "format-reference                    prints the reference of the JSON format (docs/scene-format.md)",
+		&runFormatReference },
 	{ 0, 0, 0 }
 };
 

@@ -1,0 +1,37 @@
+#ifndef PRISMORA_C_SCENE_TOOL_FILES_H
+#define PRISMORA_C_SCENE_TOOL_FILES_H
+
+#include <irrlicht.h>
+
+#include <string>
+#include <vector>
+
+namespace prismora
+{
+
+//! File handling the subcommands share: a device without a window, whole-file reads, and writes that
+//! leave nothing behind on failure.
+class CSceneToolFiles
+{
+public:
+	//! A null-driver device that logs nothing; 0 when Irrlicht cannot make one. The caller drops it.
+	static irr::IrrlichtDevice* createDevice();
+	//! The folder part of a path with its trailing '/', or "" for a bare name.
+	static std::string folderOf(const std::string& path);
+	//! Reads a whole regular file; false with a reason otherwise.
+	static bool readFile(const std::string& path, std::vector<irr::u8>& bytes, std::string& reason);
+
+	//! One file to write.
+	struct SOutput
+	{
+		std::string Path;
+		std::vector<irr::u8> Bytes;
+	};
+	//! Writes every file to a temporary name beside it (making folders as needed), then renames them all
+	//! into place; on any failure removes what it wrote and returns false with a reason.
+	static bool writeAll(const std::vector<SOutput>& files, std::string& reason);
+};
+
+} // namespace prismora
+
+#endif

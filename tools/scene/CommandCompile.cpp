@@ -1,0 +1,65 @@
+// prismora-scene compile SCENE.json -o DOCUMENT: the document a JSON scene file (or part) describes.
+#include "tools/scene/CSceneToolFiles.h"
+#include "tools/scene/SceneCommands.h"
+
+#include "document/CSceneJsonDocument.h"
+
+#include <cstdio>
+#include <cstring>
+
+using namespace irr;
+
+namespace prismora
+{
+
+int runCompile(int argc, char** argv)
+{
+	const char* input = 0;
+	const char* output = 0;
+	for (int i = 0; i < argc; ++i)
+	{
+		if (!strcmp(argv[i], "-o") && i + 1 < argc)
+			output = argv[++i];
+		else if (!input && argv[i][0] != '-')
+			input = argv[i];
+		else
+		{
+			fprintf(stderr, "prismora-scene compile: unexpected argument \"%s\"\n", argv[i]);
+			return SCENE_TOOL_INVALID;
+		}
+	}
+	if (!input || !output)
+	{
+		fprintf(stderr, "usage: prismora-scene compile SCENE.json -o DOCUMENT\n");
+		return SCENE_TOOL_INVALID;
+	}
+	IrrlichtDevice* device = CSceneToolFiles::createDevice();
+	if (!device)
+	{
+		fprintf(stderr, "prismora-scene compile: no Irrlicht device\n");
+		return SCENE_TOOL_UNREADABLE;
+	}
+	CSceneJsonContext context(device, CSceneToolFiles::folderOf(input));
+	SceneJson json;
+	std::vector<u8> bytes;
+	const bool good = CSceneJsonDocument::parseFile(input, json, context) && CSceneJsonDocument::compile(json, bytes, context);
+	const CSceneJsonContext::E_FAULT fault = context.getFault();
+	device->drop();
+	if (!good)
+	{
+		fprintf(stderr, "prismora-scene compile: %s: %s", input, context.getReport().c_str());
+		return fault == CSceneJsonContext::FAULT_UNREADABLE ? SCENE_TOOL_UNREADABLE : SCENE_TOOL_INVALID;
+	}
+	std::string reason;
+	std::vector<CSceneToolFiles::SOutput> files(1);
+	files[0].Path = output;
+	files[0].Bytes = bytes;
+	if (!CSceneToolFiles::writeAll(files, reason))
+	{
+		fprintf(stderr, "prismora-scene compile: %s\n", reason.c_str());
+		return SCENE_TOOL_UNREADABLE;
+	}
+	return SCENE_TOOL_OK;
+}
+
+} // namespace prismora

@@ -1,0 +1,83 @@
+// prismora-scene decompile DOCUMENT -o SCENE.json: the document as JSON, its embedded files and large
+// meshes as files beside the JSON.
+#include "tools/scene/CSceneToolFiles.h"
+#include "tools/scene/SceneCommands.h"
+
+#include "document/CSceneJsonDocument.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+using namespace irr;
+
+namespace prismora
+{
+
+int runDecompile(int argc, char** argv)
+{
+	const char* input = 0;
+	const char* output = 0;
+	long meshLimit = -1;
+	for (int i = 0; i < argc; ++i)
+	{
+		if (!strcmp(argv[i], "-o") && i + 1 < argc)
+			output = argv[++i];
+		else if (!strcmp(argv[i], "--inline-mesh-limit") && i + 1 < argc)
+			meshLimit = strtol(argv[++i], 0, 10);
+		else if (!input && argv[i][0] != '-')
+			input = argv[i];
+		else
+		{
+			fprintf(stderr, "prismora-scene decompile: unexpected argument \"%s\"\n", argv[i]);
+			return SCENE_TOOL_INVALID;
+		}
+	}
+	if (!input || !output || meshLimit < -1)
+	{
+		fprintf(stderr, "usage: prismora-scene decompile DOCUMENT -o SCENE.json [--inline-mesh-limit BYTES]\n");
+		return SCENE_TOOL_INVALID;
+	}
+	std::vector<u8> bytes;
+	std::string reason;
+	if (!CSceneToolFiles::readFile(input, bytes, reason))
+	{
+		fprintf(stderr, "prismora-scene decompile: cannot read %s: %s\n", input, reason.c_str());
+		return SCENE_TOOL_UNREADABLE;
+	}
+	IrrlichtDevice* device = CSceneToolFiles::createDevice();
+	if (!device)
+	{
+		fprintf(stderr, "prismora-scene decompile: no Irrlicht device\n");
+		return SCENE_TOOL_UNREADABLE;
+	}
+	const std::string folder = CSceneToolFiles::folderOf(output);
+	CSceneJsonContext context(device, folder);
+	if (meshLimit >= 0)
+		context.setInlineMeshLimit(static_cast<u32>(meshLimit));
+	SceneJson json;
+	const bool good = CSceneJsonDocument::decompile(bytes, json, context);
+	device->drop();
+	if (!good)
+	{
+		fprintf(stderr, "prismora-scene decompile: %s: %s", input, context.getReport().c_str());
+		return SCENE_TOOL_INVALID;
+	}
+	std::vector<CSceneToolFiles::SOutput> files;
+	for (const CSceneJsonContext::SSideFile& side : context.getSideFiles())
+	{
+		CSceneToolFiles::SOutput file = { folder + side.Name, side.Bytes };
+		files.push_back(file);
+	}
+	const std::string text = CSceneJsonDocument::toText(json);
+	CSceneToolFiles::SOutput main = { output, std::vector<u8>(text.begin(), text.end()) };
+	files.push_back(main);
+	if (!CSceneToolFiles::writeAll(files, reason))
+	{
+		fprintf(stderr, "prismora-scene decompile: %s\n", reason.c_str());
+		return SCENE_TOOL_UNREADABLE;
+	}
+	return SCENE_TOOL_OK;
+}
+
+} // namespace prismora
