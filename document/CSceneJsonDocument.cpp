@@ -4,6 +4,7 @@
 #include "document/CMemoryWriteFile.h"
 #include "document/CSceneJsonAttributes.h"
 #include "document/CSceneJsonNodes.h"
+#include "document/CSceneJsonPrinter.h"
 #include "document/CVexel3DScene.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelDocument.h"
@@ -243,99 +244,9 @@ public:
 };
 } // namespace
 
-namespace
-{
-bool isPlain(const SceneJson& value)
-{
-	return !value.is_object() && !value.is_array();
-}
-
-bool isPlainArray(const SceneJson& value)
-{
-	if (!value.is_array())
-		return false;
-	for (const SceneJson& item : value)
-		if (!isPlain(item))
-			return false;
-	return true;
-}
-
-//! A plain value; floats (all of single precision here) with the fewest digits that read back the same.
-std::string plainText(const SceneJson& value)
-{
-	if (!value.is_number_float())
-		return value.dump(-1, ' ', false, SceneJson::error_handler_t::replace);
-	const double number = value.get<double>();
-	const f32 single = static_cast<f32>(number);
-	if (static_cast<double>(single) != number)
-		return value.dump();
-	c8 text[40];
-	for (s32 digits = 6; digits <= 9; ++digits)
-	{
-		snprintf(text, sizeof(text), "%.*g", digits, number);
-		if (strtof(text, 0) == single)
-			break;
-	}
-	std::string result = text;
-	if (result.find_first_of(".en") == std::string::npos)
-		result += ".0";
-	return result;
-}
-
-void appendText(const SceneJson& value, u32 depth, std::string& out)
-{
-	const std::string indent(depth, '\t');
-	const std::string inner(depth + 1, '\t');
-	if (isPlain(value))
-		out += plainText(value);
-	else if (isPlainArray(value))
-	{
-		out += "[";
-		for (size_t i = 0; i < value.size(); ++i)
-			out += (i ? ", " : "") + plainText(value[i]);
-		out += "]";
-	}
-	else if (value.is_array())
-	{
-		if (value.empty())
-		{
-			out += "[]";
-			return;
-		}
-		out += "[\n";
-		for (size_t i = 0; i < value.size(); ++i)
-		{
-			out += inner;
-			appendText(value[i], depth + 1, out);
-			out += i + 1 < value.size() ? ",\n" : "\n";
-		}
-		out += indent + "]";
-	}
-	else
-	{
-		if (value.empty())
-		{
-			out += "{}";
-			return;
-		}
-		out += "{\n";
-		size_t i = 0;
-		for (auto it = value.begin(); it != value.end(); ++it, ++i)
-		{
-			out += inner + SceneJson(it.key()).dump(-1, ' ', false, SceneJson::error_handler_t::replace) + ": ";
-			appendText(it.value(), depth + 1, out);
-			out += i + 1 < value.size() ? ",\n" : "\n";
-		}
-		out += indent + "}";
-	}
-}
-} // namespace
-
 std::string CSceneJsonDocument::toText(const SceneJson& json)
 {
-	std::string text;
-	appendText(json, 0, text);
-	return text + "\n";
+	return CSceneJsonPrinter::print(json);
 }
 
 bool CSceneJsonDocument::parse(const std::string& text, const std::string& fileName, SceneJson& out,

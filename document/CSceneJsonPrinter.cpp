@@ -81,6 +81,14 @@ std::string CSceneJsonPrinter::shortestText(double number, bool asFloat)
 	return printed;
 }
 
+bool CSceneJsonPrinter::isPlain(const nlohmann::json& array)
+{
+	for (const nlohmann::json& element : array)
+		if (element.is_structured())
+			return false;
+	return true;
+}
+
 bool CSceneJsonPrinter::printsOnOneLine(const nlohmann::json& array)
 {
 	if (array.empty() || array.size() > ONE_LINE_ELEMENTS)
@@ -138,11 +146,35 @@ void CSceneJsonPrinter::printValue(const nlohmann::json& value, std::string& out
 			return;
 		}
 		out += "[\n";
-		for (size_t i = 0; i < value.size(); ++i)
+		if (isPlain(value))
 		{
+			// Long lists of plain values (vertices, indices) are packed into lines of about 100 characters.
+			std::string line;
+			for (size_t i = 0; i < value.size(); ++i)
+			{
+				std::string element;
+				printValue(value[i], element, depth + 1);
+				if (i + 1 < value.size())
+					element += ',';
+				if (!line.empty() && line.size() + element.size() + 1 > ONE_LINE_CHARACTERS)
+				{
+					indent(out, depth + 1);
+					out += line + '\n';
+					line.clear();
+				}
+				line += line.empty() ? element : ' ' + element;
+			}
 			indent(out, depth + 1);
-			printValue(value[i], out, depth + 1);
-			out += i + 1 < value.size() ? ",\n" : "\n";
+			out += line + '\n';
+		}
+		else
+		{
+			for (size_t i = 0; i < value.size(); ++i)
+			{
+				indent(out, depth + 1);
+				printValue(value[i], out, depth + 1);
+				out += i + 1 < value.size() ? ",\n" : "\n";
+			}
 		}
 		indent(out, depth);
 		out += ']';

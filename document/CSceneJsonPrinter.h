@@ -9,7 +9,7 @@ namespace prismora
 {
 
 //! Prints scene JSON for people and for diffs: one member per line, short arrays of plain values (vectors,
-//! colours, ranges) on one line, and numbers that came from 32-bit floats in the fewest digits that read
+//! colours, ranges) on one line, long ones packed into lines, and numbers that came from 32-bit floats in the fewest digits that read
 //! back to the same float ("0.8", not "0.800000011920929").
 class CSceneJsonPrinter
 {
@@ -22,6 +22,8 @@ private:
 	static void printNumber(double number, std::string& out);
 	//! The fewest digits that read back to the same float (asFloat) or double.
 	static std::string shortestText(double number, bool asFloat);
+	//! True when no element is an array or object.
+	static bool isPlain(const nlohmann::json& array);
 	//! True for arrays of at most 16 numbers, booleans, strings or nulls that fit on one line.
 	static bool printsOnOneLine(const nlohmann::json& array);
 };

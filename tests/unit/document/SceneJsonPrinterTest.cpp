@@ -33,11 +33,29 @@ TEST(SceneJsonPrinterTest, PrintsShortArraysInlineAndFloatsInTheirFewestDigits)
 		{ nlohmann::json{ { "b", 1 }, { "a", nlohmann::json::array({ true, nullptr }) } },
 			"{\n\t\"a\": [true, null],\n\t\"b\": 1\n}" },
 		{ nlohmann::json::array({ nlohmann::json{ { "x", 1 } } }), "[\n\t{\n\t\t\"x\": 1\n\t}\n]" },
-		{ nlohmann::json(std::vector<int>(17, 1)), "[\n\t1,\n\t1,\n\t1,\n\t1,\n\t1,\n\t1,\n\t1,\n\t1,\n\t1,\n\t1,\n\t1,\n\t1,"
-			"\n\t1,\n\t1,\n\t1,\n\t1,\n\t1\n]" },
+		{ nlohmann::json(std::vector<int>(17, 1)), "[\n\t1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1\n]" },
 	};
 	for (const auto& c : cases)
 		EXPECT_EQ(std::string(c.Text) + "\n", CSceneJsonPrinter::print(c.Value)) << c.Value.dump();
+}
+
+TEST(SceneJsonPrinterTest, LongPlainListsArePackedIntoShortLines)
+{
+	nlohmann::json vertices = nlohmann::json::array();
+	for (int i = 0; i < 500; ++i)
+		vertices.push_back(i % 3 ? nlohmann::json(static_cast<double>(i * 0.25f)) : nlohmann::json(i));
+	const nlohmann::json value = { { "vertices", vertices } };
+	const std::string text = CSceneJsonPrinter::print(value);
+	size_t lines = 0;
+	for (size_t start = 0; start < text.size();)
+	{
+		const size_t end = text.find('\n', start);
+		EXPECT_LE(end - start, 2u + 100u) << text.substr(start, end - start);
+		start = end + 1;
+		++lines;
+	}
+	EXPECT_LT(lines, 60u); // packed, not one number a line
+	EXPECT_EQ(value, nlohmann::json::parse(text));
 }
 
 TEST(SceneJsonPrinterTest, EveryFloatReadsBackAsTheSameFloat)
