@@ -6,6 +6,7 @@
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
 #include "document/VexelTags.h"
+#include "engine/CBinaryAttribute.h"
 #include "nodes/CVexelNodeAttributes.h"
 #include "sound/ISoundEngine.h"
 
@@ -259,7 +260,7 @@ void CPMActionHandler::writeListAttribute(io::IAttributes* out, const c8* name, 
 	if (out->existsAttribute(name))
 		out->setAttribute(name, bytes.data(), static_cast<s32>(bytes.size()));
 	else
-		out->addBinary(name, bytes.data(), static_cast<s32>(bytes.size()));
+		CBinaryAttribute::add(out, name, bytes.data(), static_cast<u32>(bytes.size()));
 }
 
 bool CPMActionHandler::readListAttribute(io::IAttributes* in, const c8* name, CPMActionHandler*& list, u32 depth,

@@ -5,6 +5,7 @@
 #include "actions/IPMAction.h"
 #include "document/CSceneJsonAttributes.h"
 #include "document/CSceneJsonProperties.h"
+#include "engine/CBinaryAttribute.h"
 #include "nodes/CVexelNodeAttributes.h"
 
 #include <cstring>
@@ -81,7 +82,7 @@ SceneJson CSceneJsonActions::listToJson(const std::vector<u8>& bytes, CSceneJson
 	if (bytes.size() <= strlen(LIST_MARKER))
 		return SceneJson();
 	io::IAttributes* attributes = createSet(context);
-	attributes->addBinary("List", const_cast<u8*>(bytes.data()), static_cast<s32>(bytes.size()));
+	CBinaryAttribute::add(attributes, "List", bytes.data(), static_cast<u32>(bytes.size()));
 	CPMActionHandler* list = new CPMActionHandler(0, context.getDevice());
 	CPMActionHandler::readListAttribute(attributes, "List", list);
 	attributes->drop();

@@ -2,6 +2,7 @@
 
 #include "document/CSceneJsonActions.h"
 #include "document/CSceneJsonMeshes.h"
+#include "engine/CBinaryAttribute.h"
 
 #include <cmath>
 #include <cstdio>
@@ -636,12 +637,12 @@ bool CSceneJsonAttributes::valueFromJson(const SceneJson& value, io::IAttributes
 				? CSceneJsonActions::listFromJson(value, bytes, context, path)
 				: CSceneJsonMeshes::meshAttributeFromJson(value, bytes, context, path);
 			if (read)
-				a->setAttribute(index, bytes.data(), static_cast<s32>(bytes.size()));
+				CBinaryAttribute::set(a, index, bytes.data(), static_cast<u32>(bytes.size()));
 			return read;
 		}
 		good = value.is_string() && fromHex(value.get<std::string>(), bytes);
 		if (good)
-			a->setAttribute(index, bytes.data(), static_cast<s32>(bytes.size()));
+			CBinaryAttribute::set(a, index, bytes.data(), static_cast<u32>(bytes.size()));
 		break;
 	}
 	default:

@@ -658,8 +658,9 @@ SceneJson CSceneJsonDocument::documentToJson(const CVexelDocument* document, con
 	}
 	else
 		json["script"] = script;
-	if (document->getStartSceneIndex() >= 0)
-		json["startScene"] = document->getStartSceneIndex();
+	// Always written: a document may have no start scene (-1), while a scene written by hand that leaves
+	// it out starts with its first scene.
+	json["startScene"] = document->getStartSceneIndex();
 	if (!embedded.empty())
 		json["embeddedFiles"] = embeddedFilesToJson(embedded, context);
 	SceneJson scenes = SceneJson::array();
@@ -710,7 +711,7 @@ bool CSceneJsonDocument::documentFromJson(const SceneJson& json, CVexelDocument*
 	}
 	if (!good)
 		return false;
-	s32 start = json.contains("scenes") ? -1 : 0;
+	s32 start = 0;
 	good = getInt(json, "startScene", start, context, "");
 	if (json.contains("scenes"))
 		good = sceneListFromJson(json["scenes"], document, context, "/scenes") && good;
@@ -774,10 +775,13 @@ bool CSceneJsonDocument::compile(const SceneJson& json, std::vector<u8>& bytes, 
 	return good;
 }
 
-SceneJson CSceneJsonDocument::sceneToPart(const CVexelScene* scene, CSceneJsonContext& context)
+SceneJson CSceneJsonDocument::sceneToPart(const CVexelScene* scene, CSceneJsonContext& context,
+	const std::vector<SVexelEmbeddedFile>& embedded)
 {
 	SceneJson part = SceneJson::object();
 	part["format"] = FORMAT;
+	if (!embedded.empty())
+		part["embeddedFiles"] = embeddedFilesToJson(embedded, context);
 	part["scenes"] = SceneJson::array({ sceneToJson(scene, context, "/scenes/0") });
 	return part;
 }

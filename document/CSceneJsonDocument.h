@@ -41,8 +41,9 @@ public:
 	//! Fills an empty document from JSON: settings, script, scenes; embedded files go to the context.
 	static bool documentFromJson(const SceneJson& json, CVexelDocument* document, CSceneJsonContext& context);
 
-	//! One scene as a part ({"format", "scenes": [scene]}).
-	static SceneJson sceneToPart(const CVexelScene* scene, CSceneJsonContext& context);
+	//! One scene as a part ({"format", "scenes": [scene]}), with the embedded files given.
+	static SceneJson sceneToPart(const CVexelScene* scene, CSceneJsonContext& context,
+		const std::vector<SVexelEmbeddedFile>& embedded = std::vector<SVexelEmbeddedFile>());
 	//! A node with its subtree as a part ({"format", "nodes": [node]}), with the embedded files given.
 	static SceneJson nodeToPart(irr::scene::ISceneNode* node, const std::vector<SVexelEmbeddedFile>& embedded,
 		CSceneJsonContext& context);

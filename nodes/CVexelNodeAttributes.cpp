@@ -3,6 +3,7 @@
 #include "document/CMemoryWriteFile.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
+#include "engine/CBinaryAttribute.h"
 #include "platform/CFileKind.h"
 
 #include <cstring>
@@ -67,7 +68,7 @@ void CVexelNodeAttributes::writeMeshRecord(io::IAttributes* out, const c8* name,
 	writer->drop();
 	std::vector<u8> bytes = file->getData();
 	file->drop();
-	out->addBinary(name, bytes.data(), static_cast<s32>(bytes.size()));
+	CBinaryAttribute::add(out, name, bytes.data(), static_cast<u32>(bytes.size()));
 }
 
 scene::SMesh* CVexelNodeAttributes::readMeshRecord(io::IAttributes* in, const c8* name, scene::ISceneManager* sceneManager)

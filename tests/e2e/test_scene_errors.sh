@@ -34,7 +34,7 @@ cases=(
 "missing mesh file|1|/scenes/0/nodes/0/properties/OwnMesh/file: cannot read the file \"./meshes/gone.vxmesh\"|{\"scenes\": [{\"nodes\": [{\"type\": \"fmsh\", \"properties\": {\"OwnMesh\": {\"file\": \"meshes/gone.vxmesh\"}}}]}]}"
 "missing part|1|/scenes/0/nodes/0/include: cannot read the file \"./part-gone.json\"|{\"scenes\": [{\"nodes\": [{\"include\": \"part-gone.json\"}]}]}"
 "include cycle|2|includes itself|@cycle.json"
-"import without importer|2|/scenes/0/nodes/0/import: cannot import \"models/level.obj\": no model importer|{\"scenes\": [{\"nodes\": [{\"import\": \"models/level.obj\"}]}]}"
+"missing model|1|/scenes/0/nodes/0/import: cannot import \"./models/level.obj\": ./models/level.obj: no such file|{\"scenes\": [{\"nodes\": [{\"import\": \"models/level.obj\"}]}]}"
 "missing input|1|cannot read the file \"./absent.json\"|@absent.json"
 "nodes too deep|2|children: nodes are nested more than 256 deep|@deep.json"
 "lists too deep|2|Action: action lists are nested more than 63 deep|@deeplist.json"

@@ -1,5 +1,7 @@
 #include "tools/scene/CSceneToolFiles.h"
 
+#include "document/CSceneJsonDocument.h"
+
 #include "platform/CFileKind.h"
 
 #include <cerrno>
@@ -105,6 +107,28 @@ bool CSceneToolFiles::writeAll(const std::vector<SOutput>& files, std::string& r
 		for (const std::string& temporary : temporaries)
 			remove(temporary.c_str());
 	return good;
+}
+
+bool CSceneToolFiles::writeJson(const SceneJson& json, const CSceneJsonContext& context, const std::string& path,
+	std::string& reason)
+{
+	const std::string folder = folderOf(path);
+	std::vector<SOutput> files;
+	for (const CSceneJsonContext::SSideFile& side : context.getSideFiles())
+	{
+		SOutput file = { folder + side.Name, side.Bytes };
+		files.push_back(file);
+	}
+	const std::string text = CSceneJsonDocument::toText(json);
+	SOutput main = { path, std::vector<irr::u8>(text.begin(), text.end()) };
+	files.push_back(main);
+	return writeAll(files, reason);
+}
+
+bool CSceneToolFiles::isJsonPath(const std::string& path)
+{
+	const std::string extension = ".json";
+	return path.size() > extension.size() && path.compare(path.size() - extension.size(), extension.size(), extension) == 0;
 }
 
 } // namespace prismora

@@ -1,6 +1,8 @@
 #ifndef PRISMORA_C_SCENE_TOOL_FILES_H
 #define PRISMORA_C_SCENE_TOOL_FILES_H
 
+#include "document/CSceneJsonContext.h"
+
 #include <irrlicht.h>
 
 #include <string>
@@ -30,6 +32,11 @@ public:
 	//! Writes every file to a temporary name beside it (making folders as needed), then renames them all
 	//! into place; on any failure removes what it wrote and returns false with a reason.
 	static bool writeAll(const std::vector<SOutput>& files, std::string& reason);
+	//! Writes JSON text to path with the context's side files in its folder, as writeAll does.
+	static bool writeJson(const SceneJson& json, const CSceneJsonContext& context, const std::string& path,
+		std::string& reason);
+	//! True when a path names JSON output (ends in ".json").
+	static bool isJsonPath(const std::string& path);
 };
 
 } // namespace prismora

@@ -2,6 +2,7 @@
 #include "tools/scene/CSceneToolFiles.h"
 #include "tools/scene/SceneCommands.h"
 
+#include "document/CModelImporter.h"
 #include "document/CSceneJsonDocument.h"
 
 #include <cstdio>
@@ -40,10 +41,17 @@ int runCompile(int argc, char** argv)
 		return SCENE_TOOL_UNREADABLE;
 	}
 	CSceneJsonContext context(device, CSceneToolFiles::folderOf(input));
+	// {"import": "MODEL"} entries bring models in through Irrlicht's loaders.
+	CModelImporter* importer = new CModelImporter(device);
+	context.setImporter(importer);
 	SceneJson json;
 	std::vector<u8> bytes;
 	const bool good = CSceneJsonDocument::parseFile(input, json, context) && CSceneJsonDocument::compile(json, bytes, context);
 	const CSceneJsonContext::E_FAULT fault = context.getFault();
+	for (const std::string& warning : importer->getWarnings())
+		fprintf(stderr, "prismora-scene compile: warning: %s\n", warning.c_str());
+	context.setImporter(0);
+	importer->drop();
 	device->drop();
 	if (!good)
 	{

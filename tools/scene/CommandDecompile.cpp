@@ -63,16 +63,7 @@ int runDecompile(int argc, char** argv)
 		fprintf(stderr, "prismora-scene decompile: %s: %s", input, context.getReport().c_str());
 		return SCENE_TOOL_INVALID;
 	}
-	std::vector<CSceneToolFiles::SOutput> files;
-	for (const CSceneJsonContext::SSideFile& side : context.getSideFiles())
-	{
-		CSceneToolFiles::SOutput file = { folder + side.Name, side.Bytes };
-		files.push_back(file);
-	}
-	const std::string text = CSceneJsonDocument::toText(json);
-	CSceneToolFiles::SOutput main = { output, std::vector<u8>(text.begin(), text.end()) };
-	files.push_back(main);
-	if (!CSceneToolFiles::writeAll(files, reason))
+	if (!CSceneToolFiles::writeJson(json, context, output, reason))
 	{
 		fprintf(stderr, "prismora-scene decompile: %s\n", reason.c_str());
 		return SCENE_TOOL_UNREADABLE;

@@ -1,10 +1,12 @@
 // prismora-scene import-mesh: a document with one 3D scene showing an imported model.
 #include "document/CDocumentFileWriter.h"
 #include "document/CModelImporter.h"
+#include "document/CSceneJsonDocument.h"
 #include "document/CVexel3DScene.h"
 #include "engine/CSceneManagerExtension.h"
 #include "nodes/CVexelLightSceneNode.h"
 #include "platform/CFileKind.h"
+#include "tools/scene/CSceneToolFiles.h"
 #include "tools/scene/SceneCommands.h"
 #include "tools/scene/SceneToolSupport.h"
 
@@ -21,12 +23,14 @@ namespace prismora
 namespace
 {
 
-const char* USAGE = "usage: prismora-scene import-mesh MODEL -o OUTPUT.vxl [--range NAME:FIRST-LAST ...] [--texture IMAGE]\n"
+const char* USAGE = "usage: prismora-scene import-mesh MODEL -o OUTPUT.vxl|PART.json [--range NAME:FIRST-LAST ...] [--texture IMAGE]\n"
 					"                                [--time-limit SECONDS]\n"
 					"  --range    a named animation range of a skinned model; the first is the one it plays\n"
 					"  --texture  an image for the materials the model gives none (its file names the texture)\n"
 					"  --time-limit  the longest the model's loader may take (default 60 s); a damaged model can\n"
-					"             keep it reading forever\n";
+					"             keep it reading forever\n"
+					"  OUTPUT.vxl is a document showing the model, framed and lit; PART.json the model's node alone,\n"
+					"  its files beside it, for a scene to include ({\"include\": \"PART.json\"} in its nodes)\n";
 
 //! Places the scene's default camera in front of the model (looking along +Z, as a camera does by
 //! default) at a distance that shows all of it, and lights it from above the camera's left shoulder.
@@ -136,6 +140,22 @@ int runImportMesh(int argc, char** argv)
 		scene::ISceneNode* node = importer->getImportedNode();
 		scene->setName(node->getName());
 		setBackgroundColor(manager, video::SColor(0xFF203040));
+		if (CSceneToolFiles::isJsonPath(output))
+		{
+			// A part of the model's node alone, to include in a scene of one's own.
+			CSceneJsonContext context(device, CSceneToolFiles::folderOf(output));
+			const SceneJson part = CSceneJsonDocument::nodeToPart(node, embedded, context);
+			std::string writeError;
+			if (!CSceneToolFiles::writeJson(part, context, output, writeError))
+			{
+				fprintf(stderr, "prismora-scene import-mesh: %s\n", writeError.c_str());
+				result = SCENE_TOOL_UNREADABLE;
+			}
+			importer->drop();
+			scene->drop();
+			device->drop();
+			return result;
+		}
 		frameModel(scene, node);
 		CVexelDocument* document = new CVexelDocument(device, 0);
 		document->getSettings().Title = node->getName();

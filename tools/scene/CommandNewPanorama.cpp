@@ -1,7 +1,9 @@
 // prismora-scene new-panorama: a document whose start scene is a panorama of six images.
 #include "document/CDocumentFileWriter.h"
 #include "document/CPanoramaBuilder.h"
+#include "document/CSceneJsonDocument.h"
 #include "engine/CSceneManagerExtension.h"
+#include "tools/scene/CSceneToolFiles.h"
 #include "tools/scene/SceneCommands.h"
 #include "tools/scene/SceneToolSupport.h"
 
@@ -16,7 +18,7 @@ namespace prismora
 
 int runNewPanorama(int argc, char** argv)
 {
-	const char* usage = "usage: prismora-scene new-panorama FRONT RIGHT BACK LEFT TOP BOTTOM -o OUTPUT.vxl\n";
+	const char* usage = "usage: prismora-scene new-panorama FRONT RIGHT BACK LEFT TOP BOTTOM -o OUTPUT.vxl|PART.json\n";
 	std::vector<std::string> images;
 	std::string output;
 	for (int i = 0; i < argc; ++i)
@@ -64,6 +66,18 @@ int runNewPanorama(int argc, char** argv)
 	}
 	scene->setName("Panorama");
 	setBackgroundColor(scene->getSceneManager(), video::SColor(0xFF000000));
+	if (CSceneToolFiles::isJsonPath(output))
+	{
+		CSceneJsonContext context(device, CSceneToolFiles::folderOf(output));
+		const SceneJson part = CSceneJsonDocument::sceneToPart(scene, context, embedded);
+		scene->drop();
+		std::string writeError;
+		const bool written = CSceneToolFiles::writeJson(part, context, output, writeError);
+		if (!written)
+			fprintf(stderr, "prismora-scene new-panorama: %s\n", writeError.c_str());
+		device->drop();
+		return written ? SCENE_TOOL_OK : SCENE_TOOL_UNREADABLE;
+	}
 	CVexelDocument* document = new CVexelDocument(device, 0);
 	document->getSettings().Title = "Panorama";
 	document->addScene(scene);

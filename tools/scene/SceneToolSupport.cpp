@@ -1,6 +1,7 @@
 #include "tools/scene/SceneToolSupport.h"
 
 #include <cstdio>
+#include <cstring>
 
 using namespace irr;
 
@@ -17,14 +18,14 @@ IrrlichtDevice* createSceneToolDevice()
 
 bool checkSceneToolOutput(const char* command, const std::string& output)
 {
-	const std::string extension = ".vxl";
-	if (output.size() > extension.size() &&
-		output.compare(output.size() - extension.size(), extension.size(), extension) == 0)
-		return true;
-	fprintf(stderr,
-		"prismora-scene %s: cannot write \"%s\": this build writes documents only, so the output must end in "
-		"%s (the text scene format is not available yet)\n",
-		command, output.c_str(), extension.c_str());
+	for (const char* extension : { ".vxl", ".json" })
+	{
+		const size_t length = strlen(extension);
+		if (output.size() > length && output.compare(output.size() - length, length, extension) == 0)
+			return true;
+	}
+	fprintf(stderr, "prismora-scene %s: cannot write \"%s\": the output must be a document (.vxl) or a JSON part (.json)\n",
+		command, output.c_str());
 	return false;
 }
 

@@ -12,7 +12,7 @@ namespace prismora
 //! logged. The caller drops it; 0 if Irrlicht cannot make one.
 irr::IrrlichtDevice* createSceneToolDevice();
 
-//! True when the commands can write output of that name; otherwise prints why to stderr, prefixed with
+//! True when the commands can write output of that name (a document, .vxl, or a JSON part, .json); otherwise prints why to stderr, prefixed with
 //! the command's name.
 bool checkSceneToolOutput(const char* command, const std::string& output);
 

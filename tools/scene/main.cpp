@@ -12,9 +12,9 @@ namespace
 // Subcommands, one entry each; add new ones here.
 const SSceneCommand COMMANDS[] = {
 	{ "info", INFO_USAGE, runInfo },
-	{ "import-mesh", "import-mesh MODEL -o OUTPUT.vxl [--range NAME:FIRST-LAST ...] [--texture IMAGE]  a document showing a model",
+	{ "import-mesh", "import-mesh MODEL -o OUTPUT.vxl|PART.json [--range NAME:FIRST-LAST ...] [--texture IMAGE]  a model as a document or a part",
 		runImportMesh },
-	{ "new-panorama", "new-panorama FRONT RIGHT BACK LEFT TOP BOTTOM -o OUTPUT.vxl  a panorama document from six images",
+	{ "new-panorama", "new-panorama FRONT RIGHT BACK LEFT TOP BOTTOM -o OUTPUT.vxl|PART.json  a panorama scene from six images",
 		runNewPanorama },
 	{ "compile", "compile SCENE.json -o DOCUMENT      the document a JSON scene (or part) describes", &runCompile },
 	{ "decompile", "decompile DOCUMENT -o SCENE.json    the document as JSON, embedded files beside it", &runDecompile },
