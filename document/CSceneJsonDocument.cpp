@@ -244,9 +244,9 @@ public:
 };
 } // namespace
 
-std::string CSceneJsonDocument::toText(const SceneJson& json)
+std::string CSceneJsonDocument::toText(const SceneJson& json, unsigned* replacedStrings)
 {
-	return CSceneJsonPrinter::print(json);
+	return CSceneJsonPrinter::print(json, replacedStrings);
 }
 
 bool CSceneJsonDocument::parse(const std::string& text, const std::string& fileName, SceneJson& out,

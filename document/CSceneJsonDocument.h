@@ -50,8 +50,9 @@ public:
 	static SceneJson sceneToJson(const CVexelScene* scene, CSceneJsonContext& context, const std::string& path);
 
 	//! The text of a JSON value as decompile writes it: one member a line, arrays of plain values (vectors,
-	//! colours, vertices) on one line; text that is not UTF-8 gets replacement characters.
-	static std::string toText(const SceneJson& json);
+	//! colours, vertices) on one line; text that is not UTF-8 gets replacement characters (counted in
+	//! replacedStrings when given).
+	static std::string toText(const SceneJson& json, unsigned* replacedStrings = 0);
 	//! Parses JSON text; a syntax error is reported as "NAME:LINE:COLUMN: what".
 	static bool parse(const std::string& text, const std::string& fileName, SceneJson& out, CSceneJsonContext& context);
 	//! Reads and parses a JSON file.

@@ -21,15 +21,52 @@ void indent(std::string& out, unsigned depth)
 
 std::string plain(const nlohmann::json& value)
 {
-	// Strings the format holds are valid UTF-8 already; replace keeps a stray byte from ending the print.
 	return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+//! True when the bytes are UTF-8: JSON text can carry nothing else, so other bytes print as U+FFFD.
+bool isUtf8(const std::string& text)
+{
+	const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data());
+	const size_t size = text.size();
+	for (size_t i = 0; i < size;)
+	{
+		const unsigned char lead = bytes[i];
+		size_t follow = 0;
+		unsigned int point = lead;
+		if (lead < 0x80)
+			follow = 0;
+		else if (lead >= 0xC2 && lead <= 0xDF)
+			follow = 1, point = lead & 0x1F;
+		else if (lead >= 0xE0 && lead <= 0xEF)
+			follow = 2, point = lead & 0x0F;
+		else if (lead >= 0xF0 && lead <= 0xF4)
+			follow = 3, point = lead & 0x07;
+		else
+			return false;
+		for (size_t k = 1; k <= follow; ++k)
+		{
+			if (i + k >= size || (bytes[i + k] & 0xC0) != 0x80)
+				return false;
+			point = (point << 6) | (bytes[i + k] & 0x3F);
+		}
+		// Overlong forms, surrogates and points past U+10FFFF are not UTF-8 either.
+		if ((follow == 2 && point < 0x800) || (follow == 3 && (point < 0x10000 || point > 0x10FFFF)) ||
+			(point >= 0xD800 && point <= 0xDFFF))
+			return false;
+		i += follow + 1;
+	}
+	return true;
 }
 } // namespace
 
-std::string CSceneJsonPrinter::print(const nlohmann::json& value)
+std::string CSceneJsonPrinter::print(const nlohmann::json& value, unsigned* replacedStrings)
 {
 	std::string out;
-	printValue(value, out, 0);
+	unsigned replaced = 0;
+	printValue(value, out, 0, replaced);
+	if (replacedStrings)
+		*replacedStrings = replaced;
 	out += '\n';
 	return out;
 }
@@ -103,7 +140,7 @@ bool CSceneJsonPrinter::printsOnOneLine(const nlohmann::json& array)
 	return characters <= ONE_LINE_CHARACTERS;
 }
 
-void CSceneJsonPrinter::printValue(const nlohmann::json& value, std::string& out, unsigned depth)
+void CSceneJsonPrinter::printValue(const nlohmann::json& value, std::string& out, unsigned depth, unsigned& replaced)
 {
 	if (value.is_number_float())
 	{
@@ -122,9 +159,11 @@ void CSceneJsonPrinter::printValue(const nlohmann::json& value, std::string& out
 		for (auto member = value.begin(); member != value.end(); ++member)
 		{
 			indent(out, depth + 1);
+			if (!isUtf8(member.key()))
+				++replaced;
 			out += plain(nlohmann::json(member.key()));
 			out += ": ";
-			printValue(member.value(), out, depth + 1);
+			printValue(member.value(), out, depth + 1, replaced);
 			out += --left ? ",\n" : "\n";
 		}
 		indent(out, depth);
@@ -140,7 +179,7 @@ void CSceneJsonPrinter::printValue(const nlohmann::json& value, std::string& out
 			{
 				if (i)
 					out += ", ";
-				printValue(value[i], out, depth + 1);
+				printValue(value[i], out, depth + 1, replaced);
 			}
 			out += ']';
 			return;
@@ -153,7 +192,7 @@ void CSceneJsonPrinter::printValue(const nlohmann::json& value, std::string& out
 			for (size_t i = 0; i < value.size(); ++i)
 			{
 				std::string element;
-				printValue(value[i], element, depth + 1);
+				printValue(value[i], element, depth + 1, replaced);
 				if (i + 1 < value.size())
 					element += ',';
 				if (!line.empty() && line.size() + element.size() + 1 > ONE_LINE_CHARACTERS)
@@ -172,7 +211,7 @@ void CSceneJsonPrinter::printValue(const nlohmann::json& value, std::string& out
 			for (size_t i = 0; i < value.size(); ++i)
 			{
 				indent(out, depth + 1);
-				printValue(value[i], out, depth + 1);
+				printValue(value[i], out, depth + 1, replaced);
 				out += i + 1 < value.size() ? ",\n" : "\n";
 			}
 		}
@@ -180,6 +219,8 @@ void CSceneJsonPrinter::printValue(const nlohmann::json& value, std::string& out
 		out += ']';
 		return;
 	}
+	if (value.is_string() && !isUtf8(value.get_ref<const std::string&>()))
+		++replaced;
 	out += plain(value);
 }
 

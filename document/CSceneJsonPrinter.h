@@ -14,11 +14,12 @@ namespace prismora
 class CSceneJsonPrinter
 {
 public:
-	//! The whole text, ending in a newline.
-	static std::string print(const nlohmann::json& value);
+	//! The whole text, ending in a newline. Strings that are not UTF-8 print with U+FFFD for their stray
+	//! bytes (JSON text holds nothing else); replacedStrings, when given, counts them.
+	static std::string print(const nlohmann::json& value, unsigned* replacedStrings = 0);
 
 private:
-	static void printValue(const nlohmann::json& value, std::string& out, unsigned depth);
+	static void printValue(const nlohmann::json& value, std::string& out, unsigned depth, unsigned& replaced);
 	static void printNumber(double number, std::string& out);
 	//! The fewest digits that read back to the same float (asFloat) or double.
 	static std::string shortestText(double number, bool asFloat);

@@ -119,7 +119,11 @@ bool CSceneToolFiles::writeJson(const SceneJson& json, const CSceneJsonContext& 
 		SOutput file = { folder + side.Name, side.Bytes };
 		files.push_back(file);
 	}
-	const std::string text = CSceneJsonDocument::toText(json);
+	unsigned replaced = 0;
+	const std::string text = CSceneJsonDocument::toText(json, &replaced);
+	if (replaced)
+		fprintf(stderr, "prismora-scene: warning: %u texts of %s are not UTF-8; the JSON holds them with U+FFFD for "
+			"their other bytes, so compiling it gives other bytes there\n", replaced, path.c_str());
 	SOutput main = { path, std::vector<irr::u8>(text.begin(), text.end()) };
 	files.push_back(main);
 	return writeAll(files, reason);

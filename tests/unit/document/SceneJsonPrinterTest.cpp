@@ -39,6 +39,32 @@ TEST(SceneJsonPrinterTest, PrintsShortArraysInlineAndFloatsInTheirFewestDigits)
 		EXPECT_EQ(std::string(c.Text) + "\n", CSceneJsonPrinter::print(c.Value)) << c.Value.dump();
 }
 
+TEST(SceneJsonPrinterTest, CountsTextsThatAreNotUtf8)
+{
+	const struct
+	{
+		const char* Text;
+		bool Utf8;
+	} cases[] = {
+		{ "plain", true }, { "caf\xC3\xA9", true }, { "\xE2\x82\xAC and \xF0\x9F\x98\x80", true },
+		{ "caf\xE9", false },         // Latin-1
+		{ "\xC3", false },             // cut short
+		{ "\xC0\xAF", false },         // overlong
+		{ "\xED\xA0\x80", false },     // a surrogate
+		{ "\xF4\x90\x80\x80", false }, // past U+10FFFF
+	};
+	for (const auto& c : cases)
+	{
+		unsigned replaced = 99;
+		const std::string text = CSceneJsonPrinter::print(nlohmann::json{ { "name", c.Text } }, &replaced);
+		EXPECT_EQ(c.Utf8 ? 0u : 1u, replaced) << c.Text;
+		EXPECT_FALSE(nlohmann::json::parse(text, nullptr, false).is_discarded()) << text;
+	}
+	unsigned replaced = 0;
+	CSceneJsonPrinter::print(nlohmann::json{ { "caf\xE9", nlohmann::json::array({ "\xFF", "ok" }) } }, &replaced);
+	EXPECT_EQ(2u, replaced); // a key and an element
+}
+
 TEST(SceneJsonPrinterTest, LongPlainListsArePackedIntoShortLines)
 {
 	nlohmann::json vertices = nlohmann::json::array();
