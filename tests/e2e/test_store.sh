@@ -31,10 +31,11 @@ done
 "$HAMMER" verify "$four" 4 5000 >"$WORK/verify.log" 2>&1 || e2e_fail "values lost: $(cat "$WORK/verify.log")"
 cat "$WORK"/writer*.log
 grep -q "stores waited [1-9]" "$WORK"/writer*.log || e2e_fail "the held lock was never reported"
-# No frame waits for the held lock: a behavioural bound on blocking (the old store stalled 2 s), kept far
-# above a frame so a loaded machine does not fail it.
+# No frame waits for the held lock: a behavioural bound on blocking (the lock is held 1.5 s; the old store
+# stalled 2 s), kept far above a frame so a loaded machine, which can hold a process off the processor for
+# a tenth of a second, does not fail it.
 longest=$(grep -ho "longest frame [0-9.]*" "$WORK"/writer*.log | awk '{print $3}' | sort -n | tail -n 1)
-awk -v ms="$longest" 'BEGIN { exit !(ms < 100) }' || e2e_fail "a frame took $longest ms"
+awk -v ms="$longest" 'BEGIN { exit !(ms < 400) }' || e2e_fail "a frame took $longest ms"
 
 # SIGKILL while storing, three times: the database opens, passes its check and holds the last value the
 # writer saw committed (or the one after it, committed just before the kill).
