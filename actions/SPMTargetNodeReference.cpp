@@ -81,6 +81,13 @@ void SPMTargetNodeReference::deserializeAttribute(io::IAttributes* in, const c8*
 	{
 		NodeId = in->getAttributeAsInt(idName.c_str());
 		UseCurrentNode = in->getAttributeAsBool(currentName.c_str());
+		// A scene written as text may name the node instead of giving its id.
+		if (NodeId == -1 && !UseCurrentNode && sceneManager && in->existsAttribute(label))
+		{
+			const scene::ISceneNode* named = sceneManager->getSceneNodeFromName(in->getAttributeAsString(label).c_str());
+			if (named && named->getID() != -1)
+				NodeId = named->getID();
+		}
 		return;
 	}
 	if (!in->existsAttribute(label))

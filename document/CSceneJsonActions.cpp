@@ -119,8 +119,12 @@ IPMAction* CSceneJsonActions::actionFromJson(const SceneJson& value, const CPMAc
 		return 0;
 	}
 	const bool good = CSceneJsonProperties::fromJson(value,
-		[&](io::IAttributes* out, io::SAttributeReadWriteOptions* options) { action->serializeAttributes(out, 0, options); },
-		[&](io::IAttributes* in, io::SAttributeReadWriteOptions* options) { action->deserializeAttributes(in, 0, options); },
+		[&](io::IAttributes* out, io::SAttributeReadWriteOptions* options) {
+			action->serializeAttributes(out, context.getSceneManager(), options);
+		},
+		[&](io::IAttributes* in, io::SAttributeReadWriteOptions* options) {
+			action->deserializeAttributes(in, context.getSceneManager(), options);
+		},
 		context, path, std::set<std::string>{ "type" });
 	if (!good)
 	{

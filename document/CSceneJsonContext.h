@@ -81,6 +81,23 @@ public:
 	//! file exists: the format carries texture names, the pixels travel as embedded files or beside it.
 	irr::video::ITexture* getTexture(const std::string& name) const;
 
+	//! A node's behaviors read after every node of its scene exists, so the node names their actions use
+	//! find nodes that come later in the file too.
+	struct SPendingBehaviors
+	{
+		SceneJson Value;
+		irr::scene::ISceneNode* Node; //!< grabbed while pending
+		std::string Path;
+		std::string Folder;
+	};
+	//! The list a scene being read collects them in, or 0 when behaviors are read at once.
+	std::vector<SPendingBehaviors>* getPendingBehaviors() const { return PendingBehaviors; }
+	void setPendingBehaviors(std::vector<SPendingBehaviors>* pending) { PendingBehaviors = pending; }
+
+	//! The scene whose behaviors are being read: actions find the nodes they name in it. Not grabbed.
+	irr::scene::ISceneManager* getSceneManager() const { return SceneManager; }
+	void setSceneManager(irr::scene::ISceneManager* sceneManager) { SceneManager = sceneManager; }
+
 	//! Nesting of includes, to refuse cycles.
 	std::vector<std::string>& getIncludeStack() { return IncludeStack; }
 	//! Nesting of nodes being read, and of action lists, to refuse JSON deeper than the document reader
@@ -100,6 +117,8 @@ private:
 	std::vector<std::string> IncludeStack;
 	irr::u32 NodeNesting;
 	irr::u32 ListNesting;
+	std::vector<SPendingBehaviors>* PendingBehaviors;
+	irr::scene::ISceneManager* SceneManager;
 };
 
 } // namespace prismora

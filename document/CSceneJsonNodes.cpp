@@ -429,7 +429,7 @@ bool CSceneJsonNodes::nodeFromJson(const SceneJson& value, scene::ISceneNode* pa
 		}
 	}
 	if (good && value.contains("behaviors"))
-		good = behaviorsFromJson(value["behaviors"], node, sceneManager, context, A::child(path, "behaviors"));
+		good = deferBehaviors(value["behaviors"], node, sceneManager, context, A::child(path, "behaviors"));
 	if (good && value.contains("children"))
 	{
 		// The document reader reads no deeper either; each level is stack on the way.
@@ -542,6 +542,18 @@ void CSceneJsonNodes::treeToJson(scene::ISceneManager* sceneManager, SceneJson& 
 bool CSceneJsonNodes::treeFromJson(const SceneJson& scene, scene::ISceneManager* sceneManager, CSceneJsonContext& context,
 	const std::string& path)
 {
+	std::vector<CSceneJsonContext::SPendingBehaviors> pending;
+	std::vector<CSceneJsonContext::SPendingBehaviors>* outer = context.getPendingBehaviors();
+	context.setPendingBehaviors(&pending);
+	bool good = readTree(scene, sceneManager, context, path);
+	good = applyPendingBehaviors(sceneManager, context, good);
+	context.setPendingBehaviors(outer);
+	return good;
+}
+
+bool CSceneJsonNodes::readTree(const SceneJson& scene, scene::ISceneManager* sceneManager, CSceneJsonContext& context,
+	const std::string& path)
+{
 	scene::ISceneNode* root = sceneManager->getRootSceneNode();
 	bool good = true;
 	if (scene.contains("ambientLight"))
@@ -576,10 +588,45 @@ bool CSceneJsonNodes::treeFromJson(const SceneJson& scene, scene::ISceneManager*
 		root->setVisible(visible);
 		root->setAutomaticCulling(culling);
 		if (good && rootObject.contains("behaviors"))
-			good = behaviorsFromJson(rootObject["behaviors"], root, sceneManager, context, A::child(rootPath, "behaviors"));
+			good = deferBehaviors(rootObject["behaviors"], root, sceneManager, context, A::child(rootPath, "behaviors"));
 	}
 	if (good && scene.contains("nodes"))
 		good = nodeListFromJson(scene["nodes"], root, sceneManager, context, A::child(path, "nodes"));
+	return good;
+}
+
+bool CSceneJsonNodes::deferBehaviors(const SceneJson& list, scene::ISceneNode* node, scene::ISceneManager* sceneManager,
+	CSceneJsonContext& context, const std::string& path)
+{
+	std::vector<CSceneJsonContext::SPendingBehaviors>* pending = context.getPendingBehaviors();
+	if (!pending)
+		return behaviorsFromJson(list, node, sceneManager, context, path);
+	node->grab();
+	CSceneJsonContext::SPendingBehaviors entry = { list, node, path, context.getFolder() };
+	pending->push_back(entry);
+	return true;
+}
+
+bool CSceneJsonNodes::applyPendingBehaviors(scene::ISceneManager* sceneManager, CSceneJsonContext& context, bool good)
+{
+	std::vector<CSceneJsonContext::SPendingBehaviors>* pending = context.getPendingBehaviors();
+	if (!pending)
+		return good;
+	const std::string folder = context.getFolder();
+	// Per node in file order, so each node's behaviors keep their order and the document is the same.
+	for (CSceneJsonContext::SPendingBehaviors& entry : *pending)
+	{
+		if (good)
+		{
+			context.setFolder(entry.Folder);
+			context.setSceneManager(sceneManager);
+			good = behaviorsFromJson(entry.Value, entry.Node, sceneManager, context, entry.Path);
+			context.setSceneManager(0);
+		}
+		entry.Node->drop();
+	}
+	pending->clear();
+	context.setFolder(folder);
 	return good;
 }
 

@@ -56,6 +56,14 @@ private:
 		irr::scene::ISceneManager* sceneManager, CSceneJsonContext& context, const std::string& path);
 	static bool importFromJson(const SceneJson& value, irr::scene::ISceneNode* parent, CSceneJsonContext& context,
 		const std::string& path);
+	//! treeFromJson without the pending behaviors.
+	static bool readTree(const SceneJson& scene, irr::scene::ISceneManager* sceneManager, CSceneJsonContext& context,
+		const std::string& path);
+	//! Reads a node's behaviors now, or keeps them for the end of its scene when the context collects them.
+	static bool deferBehaviors(const SceneJson& list, irr::scene::ISceneNode* node,
+		irr::scene::ISceneManager* sceneManager, CSceneJsonContext& context, const std::string& path);
+	//! Reads the behaviors kept for the end of the scene (while good), and lets go of their nodes.
+	static bool applyPendingBehaviors(irr::scene::ISceneManager* sceneManager, CSceneJsonContext& context, bool good);
 };
 
 } // namespace prismora

@@ -181,3 +181,44 @@ TEST_F(SceneJsonPartsTest, SyntaxErrorsSayLineAndColumn)
 }
 
 } // namespace
+
+namespace
+{
+
+//! The target id of the first action in the list of the first behavior of the named node, as the text
+//! format shows it.
+s32 firstTarget(IrrlichtDevice* device, const CVexelDocument* document, const char* nodeName)
+{
+	scene::ISceneNode* node = document->getScene(0)->getSceneManager()->getSceneNodeFromName(nodeName);
+	if (!node)
+		return -99;
+	CSceneJsonContext context(device, "");
+	const SceneJson behaviors = CSceneJsonNodes::behaviorsToJson(node, context, "");
+	if (!behaviors.is_array() || behaviors.empty())
+		return -98;
+	const SceneJson& action = behaviors[0]["Action"][0];
+	return action.contains("Change which SceneNode (id)") ? action["Change which SceneNode (id)"].get<s32>() : -97;
+}
+
+} // namespace
+
+// A scene written by hand names the nodes its actions change; the name finds the node's id wherever the node
+// stands in the scene, before or after the node whose list names it. A node without an id cannot be named.
+TEST_F(SceneJsonPartsTest, ActionsFindTheNodesTheyNameByNameAnywhereInTheScene)
+{
+	CSceneJsonContext context(Device, Root);
+	CVexelDocument* document = compile("{\"scenes\": [{\"nodes\": ["
+		"{\"type\": \"fdyt\", \"name\": \"early\", \"behaviors\": [{\"type\": \"OnKeyPress\", \"Key\": \"C\", \"Action\": ["
+		" {\"type\": \"MakeSceneNodeInvisible\", \"Change which SceneNode\": \"Target\"}]}]},"
+		"{\"type\": \"fdyt\", \"name\": \"nameless\", \"behaviors\": [{\"type\": \"OnKeyPress\", \"Key\": \"D\", \"Action\": ["
+		" {\"type\": \"MakeSceneNodeInvisible\", \"Change which SceneNode\": \"No id\"}]}]},"
+		"{\"type\": \"fdyt\", \"id\": 31, \"name\": \"Target\"},"
+		"{\"type\": \"fdyt\", \"name\": \"No id\"},"
+		"{\"type\": \"fdyt\", \"name\": \"late\", \"behaviors\": [{\"type\": \"OnKeyPress\", \"Key\": \"E\", \"Action\": ["
+		" {\"type\": \"MakeSceneNodeInvisible\", \"Change which SceneNode\": \"Target\"}]}]}]}]}", context);
+	ASSERT_TRUE(document) << context.getReport();
+	EXPECT_EQ(31, firstTarget(Device, document, "early"));
+	EXPECT_EQ(31, firstTarget(Device, document, "late"));
+	EXPECT_EQ(-1, firstTarget(Device, document, "nameless"));
+	document->drop();
+}
