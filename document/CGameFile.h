@@ -22,7 +22,7 @@ enum E_GAME_FILE_KIND
 };
 
 //! Finds the document in a file: the part a published game's settings record names, or a bare document.
-/** The player, the publish tool and the inspector share this, so all three see the same document. */
+/** The player, the publish tool and the overview share this, so all three see the same document. */
 class CGameFile
 {
 public:

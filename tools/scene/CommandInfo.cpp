@@ -1,7 +1,7 @@
 // prismora-scene info: what a document or a published game holds, and what of it could not be read.
 #include "tools/scene/SceneCommands.h"
 
-#include "document/CDocumentInspector.h"
+#include "document/CDocumentOverview.h"
 #include "platform/CPosixReadFile.h"
 
 #include <cstdio>
@@ -66,18 +66,18 @@ int runInfo(int argc, char** argv)
 		fprintf(stderr, "prismora-scene info: no device to read %s with\n", path);
 		return SCENE_TOOL_UNREADABLE;
 	}
-	SDocumentInspection inspection;
-	CDocumentInspector::inspect(device, file, inspection);
+	SDocumentOverview overview;
+	CDocumentOverview::read(device, file, overview);
 	file->drop();
-	const std::string text = asJson ? CDocumentInspector::toJson(inspection) : CDocumentInspector::toText(inspection);
+	const std::string text = asJson ? CDocumentOverview::toJson(overview) : CDocumentOverview::toText(overview);
 	device->drop();
-	if (!inspection.hasDocument())
+	if (!overview.hasDocument())
 	{
 		// What there is to say goes to the error stream; --json still prints its record for tools.
 		if (asJson)
 			fputs(text.c_str(), stdout);
 		std::string problems;
-		for (const std::string& problem : inspection.Problems)
+		for (const std::string& problem : overview.Problems)
 			problems += (problems.empty() ? "" : "; ") + problem;
 		fprintf(stderr, "prismora-scene info: %s: %s\n", path, problems.c_str());
 		return SCENE_TOOL_INVALID;

@@ -1,4 +1,4 @@
-// prismora-scene: makes, inspects and changes scene documents from the command line.
+// prismora-scene: makes, lists and changes scene documents from the command line.
 #include "tools/scene/SceneCommands.h"
 
 #include <cstdio>

@@ -1,5 +1,5 @@
-// The inspector's readable tree.
-#include "document/CDocumentInspector.h"
+// The overview's readable tree.
+#include "document/CDocumentOverview.h"
 
 #include "document/VexelTags.h"
 
@@ -45,7 +45,7 @@ std::string quote(const std::string& text)
 
 std::string number(f32 value)
 {
-	return CDocumentInspector::formatNumber(value);
+	return CDocumentOverview::formatNumber(value);
 }
 
 std::string vector(const core::vector3df& v)
@@ -65,7 +65,7 @@ std::string plural(size_t count, const c8* one, const c8* many)
 	return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-std::string fieldText(const SInspectedField& field)
+std::string fieldText(const SListedField& field)
 {
 	switch (field.Type)
 	{
@@ -80,10 +80,10 @@ std::string fieldText(const SInspectedField& field)
 	}
 }
 
-std::string fieldsText(const std::vector<SInspectedField>& fields)
+std::string fieldsText(const std::vector<SListedField>& fields)
 {
 	std::string out;
-	for (const SInspectedField& field : fields)
+	for (const SListedField& field : fields)
 		out += (out.empty() ? ": " : ", ") + fieldText(field);
 	return out;
 }
@@ -93,12 +93,12 @@ class CTextTree
 public:
 	void line(u32 indent, const std::string& text) { Out += std::string(2 * indent, ' ') + text + "\n"; }
 
-	void writeLists(u32 indent, const std::vector<SInspectedList>& lists)
+	void writeLists(u32 indent, const std::vector<SListedList>& lists)
 	{
-		for (const SInspectedList& list : lists)
+		for (const SListedList& list : lists)
 		{
 			line(indent, list.Name + ": " + (list.Actions.empty() ? "no actions" : plural(list.Actions.size(), "action", "actions")));
-			for (const SInspectedAction& action : list.Actions)
+			for (const SListedAction& action : list.Actions)
 			{
 				line(indent + 1, "action " + std::to_string(action.Type) + " " + action.ClassName + fieldsText(action.Fields));
 				writeLists(indent + 2, action.Lists);
@@ -106,21 +106,21 @@ public:
 		}
 	}
 
-	void behaviors(u32 indent, const std::vector<SInspectedBehavior>& behaviors)
+	void behaviors(u32 indent, const std::vector<SListedBehavior>& behaviors)
 	{
-		for (const SInspectedBehavior& behavior : behaviors)
+		for (const SListedBehavior& behavior : behaviors)
 		{
 			line(indent, "behavior " + std::to_string(behavior.Type) + " " + behavior.ClassName + fieldsText(behavior.Fields));
 			writeLists(indent + 1, behavior.Lists);
 		}
 	}
 
-	void node(u32 indent, const SInspectedNode& node)
+	void node(u32 indent, const SListedNode& node)
 	{
 		line(indent, node.TypeCode + " " + quote(node.Name) + " id " + std::to_string(node.Id) + " at " +
 				vector(node.Position) + (node.Visible ? "" : " (hidden)"));
 		behaviors(indent + 1, node.Behaviors);
-		for (const SInspectedNode& child : node.Children)
+		for (const SListedNode& child : node.Children)
 			this->node(indent + 1, child);
 	}
 
@@ -142,7 +142,7 @@ const c8* const DRIVER_NAMES[] = { "null", "software", "burnings", "direct3d8", 
 
 } // namespace
 
-std::string CDocumentInspector::toText(const SDocumentInspection& in)
+std::string CDocumentOverview::toText(const SDocumentOverview& in)
 {
 	CTextTree tree;
 	const SPlayerSettings& record = in.PlayerSettings;
@@ -183,7 +183,7 @@ std::string CDocumentInspector::toText(const SDocumentInspection& in)
 				(in.StartSceneIndex < 0 ? ", no start scene" : ", start scene " + std::to_string(in.StartSceneIndex)));
 		for (size_t i = 0; i < in.Scenes.size(); ++i)
 		{
-			const SInspectedScene& scene = in.Scenes[i];
+			const SListedScene& scene = in.Scenes[i];
 			std::string text = "scene " + std::to_string(i) + " " + quote(scene.Name) + ": " +
 				(scene.Kind == VEXEL_SCENE_PANORAMA ? "panorama" : "3D") + ", background " + hex(scene.Background.color);
 			if (scene.Kind == VEXEL_SCENE_3D)
@@ -196,14 +196,14 @@ std::string CDocumentInspector::toText(const SDocumentInspection& in)
 				tree.line(2, "behaviors of the scene's root:");
 				tree.behaviors(3, scene.RootBehaviors);
 			}
-			for (const SInspectedNode& node : scene.Nodes)
+			for (const SListedNode& node : scene.Nodes)
 				tree.node(2, node);
 		}
 		tree.line(0, "embedded files: " + std::to_string(in.EmbeddedFiles.size()));
-		for (const SInspectedFile& file : in.EmbeddedFiles)
+		for (const SListedFile& file : in.EmbeddedFiles)
 			tree.line(1, std::string(embeddedKind(file.Kind)) + " " + quote(file.Name) + ": " +
 					std::to_string(file.Size) + " bytes" + (file.Complete ? "" : " (cut off: fewer bytes follow)"));
-		const SInspectionCounts& c = in.Counts;
+		const SOverviewCounts& c = in.Counts;
 		tree.line(0, "totals: " + plural(c.Scenes, "scene", "scenes") + ", " + plural(c.Nodes, "node", "nodes") + ", " +
 				plural(c.Behaviors, "behavior", "behaviors") + ", " + plural(c.Actions, "action", "actions") + ", " +
 				plural(c.EmbeddedFiles, "embedded file", "embedded files"));

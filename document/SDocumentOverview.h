@@ -1,5 +1,5 @@
-#ifndef PRISMORA_S_DOCUMENT_INSPECTION_H
-#define PRISMORA_S_DOCUMENT_INSPECTION_H
+#ifndef PRISMORA_S_DOCUMENT_OVERVIEW_H
+#define PRISMORA_S_DOCUMENT_OVERVIEW_H
 
 #include "document/CGameFile.h"
 #include "document/CVexelDocument.h"
@@ -14,10 +14,10 @@
 namespace prismora
 {
 
-// What CDocumentInspector found in a file: plain records, read by the text and JSON views and by tests.
+// What CDocumentOverview found in a file: plain records, read by the text and JSON views and by tests.
 
 //! One attribute of a behavior's or an action's attribute set, as the class publishes it.
-struct SInspectedField
+struct SListedField
 {
 	std::string Name;
 	//! Irrlicht's attribute type (EAT_BOOL, EAT_INT, EAT_FLOAT, EAT_STRING, EAT_ENUM, EAT_VECTOR3D, …).
@@ -26,36 +26,36 @@ struct SInspectedField
 	std::string Value;
 };
 
-struct SInspectedAction;
+struct SListedAction;
 
 //! An action list attribute, with the actions it holds.
-struct SInspectedList
+struct SListedList
 {
 	std::string Name;
-	std::vector<SInspectedAction> Actions;
+	std::vector<SListedAction> Actions;
 };
 
 //! One action of a list.
-struct SInspectedAction
+struct SListedAction
 {
 	irr::s32 Type;
 	std::string ClassName;
-	std::vector<SInspectedField> Fields;
+	std::vector<SListedField> Fields;
 	//! The action lists it nests (If, CloneSceneNode, Shoot), in attribute order.
-	std::vector<SInspectedList> Lists;
+	std::vector<SListedList> Lists;
 };
 
 //! One behavior of a node.
-struct SInspectedBehavior
+struct SListedBehavior
 {
 	irr::s32 Type;
 	std::string ClassName;
-	std::vector<SInspectedField> Fields;
-	std::vector<SInspectedList> Lists;
+	std::vector<SListedField> Fields;
+	std::vector<SListedList> Lists;
 };
 
 //! One node of a scene's tree.
-struct SInspectedNode
+struct SListedNode
 {
 	//! The four letters of the node's type code ('?' for bytes that are no printable letters).
 	std::string TypeCode;
@@ -64,12 +64,12 @@ struct SInspectedNode
 	irr::s32 Id;
 	irr::core::vector3df Position;
 	bool Visible;
-	std::vector<SInspectedBehavior> Behaviors;
-	std::vector<SInspectedNode> Children;
+	std::vector<SListedBehavior> Behaviors;
+	std::vector<SListedNode> Children;
 };
 
 //! One scene of the document.
-struct SInspectedScene
+struct SListedScene
 {
 	irr::s32 Kind;
 	std::string Name;
@@ -79,12 +79,12 @@ struct SInspectedScene
 	irr::core::vector3df DefaultCameraPosition;
 	irr::core::vector3df DefaultCameraTarget;
 	//! Behaviors the file attaches to the scene's root.
-	std::vector<SInspectedBehavior> RootBehaviors;
-	std::vector<SInspectedNode> Nodes;
+	std::vector<SListedBehavior> RootBehaviors;
+	std::vector<SListedNode> Nodes;
 };
 
 //! One file embedded in the document, as its record states it.
-struct SInspectedFile
+struct SListedFile
 {
 	irr::s32 Kind;
 	std::string Name;
@@ -97,7 +97,7 @@ struct SInspectedFile
 };
 
 //! Totals over the whole document, nested lists included.
-struct SInspectionCounts
+struct SOverviewCounts
 {
 	irr::u32 Scenes = 0;
 	irr::u32 Nodes = 0;
@@ -106,8 +106,8 @@ struct SInspectionCounts
 	irr::u32 EmbeddedFiles = 0;
 };
 
-//! The inspection of one file.
-struct SDocumentInspection
+//! The overview of one file.
+struct SDocumentOverview
 {
 	E_GAME_FILE_KIND FileKind = GAME_FILE_OTHER;
 	irr::s64 FileSize = 0;
@@ -125,9 +125,9 @@ struct SDocumentInspection
 	irr::s32 StartSceneIndex = -1;
 	irr::u32 ScriptSize = 0;
 	std::string ScriptFirstLine;
-	std::vector<SInspectedScene> Scenes;
-	std::vector<SInspectedFile> EmbeddedFiles;
-	SInspectionCounts Counts;
+	std::vector<SListedScene> Scenes;
+	std::vector<SListedFile> EmbeddedFiles;
+	SOverviewCounts Counts;
 
 	//! True when a document was found and read, perhaps only in part (see Problems).
 	bool hasDocument() const { return LoadResult == VEXEL_LOAD_OK; }

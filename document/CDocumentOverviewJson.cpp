@@ -1,5 +1,5 @@
-// The inspector's JSON view: the same content as the readable tree, for tools.
-#include "document/CDocumentInspector.h"
+// The overview's JSON view: the same content as the readable tree, for tools.
+#include "document/CDocumentOverview.h"
 
 #include "document/VexelTags.h"
 
@@ -20,7 +20,7 @@ namespace
 //! A float as the shortest decimal that reads back as it, not as the double it widens to (0.4f is not 0.4).
 double number(f32 value)
 {
-	return std::strtod(CDocumentInspector::formatNumber(value).c_str(), 0);
+	return std::strtod(CDocumentOverview::formatNumber(value).c_str(), 0);
 }
 
 json vector(const core::vector3df& v)
@@ -35,7 +35,7 @@ std::string hex(u32 value)
 	return text;
 }
 
-json fieldValue(const SInspectedField& field)
+json fieldValue(const SListedField& field)
 {
 	switch (field.Type)
 	{
@@ -56,21 +56,21 @@ json fieldValue(const SInspectedField& field)
 	}
 }
 
-json fieldsJson(const std::vector<SInspectedField>& fields)
+json fieldsJson(const std::vector<SListedField>& fields)
 {
 	json out = json::object();
-	for (const SInspectedField& field : fields)
+	for (const SListedField& field : fields)
 		out[field.Name] = fieldValue(field);
 	return out;
 }
 
-json listsJson(const std::vector<SInspectedList>& lists)
+json listsJson(const std::vector<SListedList>& lists)
 {
 	json out = json::array();
-	for (const SInspectedList& list : lists)
+	for (const SListedList& list : lists)
 	{
 		json actions = json::array();
-		for (const SInspectedAction& action : list.Actions)
+		for (const SListedAction& action : list.Actions)
 			actions.push_back({ { "type", action.Type }, { "class", action.ClassName }, { "fields", fieldsJson(action.Fields) },
 				{ "lists", listsJson(action.Lists) } });
 		out.push_back({ { "name", list.Name }, { "actions", actions } });
@@ -78,19 +78,19 @@ json listsJson(const std::vector<SInspectedList>& lists)
 	return out;
 }
 
-json behaviorsJson(const std::vector<SInspectedBehavior>& behaviors)
+json behaviorsJson(const std::vector<SListedBehavior>& behaviors)
 {
 	json out = json::array();
-	for (const SInspectedBehavior& behavior : behaviors)
+	for (const SListedBehavior& behavior : behaviors)
 		out.push_back({ { "type", behavior.Type }, { "class", behavior.ClassName }, { "fields", fieldsJson(behavior.Fields) },
 			{ "lists", listsJson(behavior.Lists) } });
 	return out;
 }
 
-json nodeJson(const SInspectedNode& node)
+json nodeJson(const SListedNode& node)
 {
 	json children = json::array();
-	for (const SInspectedNode& child : node.Children)
+	for (const SListedNode& child : node.Children)
 		children.push_back(nodeJson(child));
 	return { { "type", node.TypeCode }, { "class", node.ClassName }, { "name", node.Name }, { "id", node.Id },
 		{ "position", vector(node.Position) }, { "visible", node.Visible }, { "behaviors", behaviorsJson(node.Behaviors) },
@@ -125,7 +125,7 @@ const c8* embeddedKind(s32 kind)
 
 } // namespace
 
-std::string CDocumentInspector::toJson(const SDocumentInspection& in)
+std::string CDocumentOverview::toJson(const SDocumentOverview& in)
 {
 	json out;
 	out["file"] = { { "kind", fileKindName(in.FileKind) }, { "size", in.FileSize } };
@@ -152,7 +152,7 @@ std::string CDocumentInspector::toJson(const SDocumentInspection& in)
 		out["script"] = { { "size", in.ScriptSize }, { "firstLine", in.ScriptFirstLine } };
 		out["startScene"] = in.StartSceneIndex;
 		json scenes = json::array();
-		for (const SInspectedScene& scene : in.Scenes)
+		for (const SListedScene& scene : in.Scenes)
 		{
 			json entry = { { "kind", scene.Kind == VEXEL_SCENE_PANORAMA ? "panorama" : "3D" }, { "name", scene.Name },
 				{ "start", scene.Start }, { "background", hex(scene.Background.color) } };
@@ -161,18 +161,18 @@ std::string CDocumentInspector::toJson(const SDocumentInspection& in)
 					{ "target", vector(scene.DefaultCameraTarget) } };
 			entry["rootBehaviors"] = behaviorsJson(scene.RootBehaviors);
 			json nodes = json::array();
-			for (const SInspectedNode& n : scene.Nodes)
+			for (const SListedNode& n : scene.Nodes)
 				nodes.push_back(nodeJson(n));
 			entry["nodes"] = nodes;
 			scenes.push_back(entry);
 		}
 		out["scenes"] = scenes;
 		json files = json::array();
-		for (const SInspectedFile& file : in.EmbeddedFiles)
+		for (const SListedFile& file : in.EmbeddedFiles)
 			files.push_back({ { "kind", embeddedKind(file.Kind) }, { "kindFlags", file.Kind }, { "name", file.Name },
 				{ "size", file.Size }, { "offset", file.Offset }, { "complete", file.Complete } });
 		out["embeddedFiles"] = files;
-		const SInspectionCounts& c = in.Counts;
+		const SOverviewCounts& c = in.Counts;
 		out["counts"] = { { "scenes", c.Scenes }, { "nodes", c.Nodes }, { "behaviors", c.Behaviors },
 			{ "actions", c.Actions }, { "embeddedFiles", c.EmbeddedFiles } };
 	}

@@ -1,4 +1,4 @@
-#include "document/CDocumentInspector.h"
+#include "document/CDocumentOverview.h"
 
 #include "actions/CPMActionFactory.h"
 #include "actions/CPMActionHandler.h"
@@ -31,11 +31,11 @@ std::string formatValue(io::IAttributes* attributes, s32 index)
 	case io::EAT_INT:
 		return std::to_string(attributes->getAttributeAsInt(index));
 	case io::EAT_FLOAT:
-		return CDocumentInspector::formatNumber(attributes->getAttributeAsFloat(index));
+		return CDocumentOverview::formatNumber(attributes->getAttributeAsFloat(index));
 	case io::EAT_VECTOR3D:
 	{
 		const core::vector3df v = attributes->getAttributeAsVector3d(index);
-		return CDocumentInspector::formatNumber(v.X) + ", " + CDocumentInspector::formatNumber(v.Y) + ", " + CDocumentInspector::formatNumber(v.Z);
+		return CDocumentOverview::formatNumber(v.X) + ", " + CDocumentOverview::formatNumber(v.Y) + ", " + CDocumentOverview::formatNumber(v.Z);
 	}
 	case io::EAT_COLOR:
 	{
@@ -66,7 +66,7 @@ io::IAttributes* createAttributes(IrrlichtDevice* device)
 
 } // namespace
 
-std::string CDocumentInspector::formatNumber(f32 value)
+std::string CDocumentOverview::formatNumber(f32 value)
 {
 	c8 text[32];
 	for (int precision = 6; precision < 9; ++precision)
@@ -79,7 +79,7 @@ std::string CDocumentInspector::formatNumber(f32 value)
 	return text;
 }
 
-std::string CDocumentInspector::typeCodeLetters(u32 type)
+std::string CDocumentOverview::typeCodeLetters(u32 type)
 {
 	std::string letters;
 	for (u32 i = 0; i < 4; ++i)
@@ -90,9 +90,9 @@ std::string CDocumentInspector::typeCodeLetters(u32 type)
 	return letters;
 }
 
-void CDocumentInspector::inspect(IrrlichtDevice* device, io::IReadFile* file, SDocumentInspection& out)
+void CDocumentOverview::read(IrrlichtDevice* device, io::IReadFile* file, SDocumentOverview& out)
 {
-	out = SDocumentInspection();
+	out = SDocumentOverview();
 	if (!file || !device)
 	{
 		out.Problems.push_back("no file to read");
@@ -131,14 +131,14 @@ void CDocumentInspector::inspect(IrrlichtDevice* device, io::IReadFile* file, SD
 		out.Problems.push_back(document->getLoadReport().c_str());
 	if (out.LoadResult == VEXEL_LOAD_OK)
 	{
-		inspectDocument(device, document, out);
+		listDocument(device, document, out);
 		walkStructure(documentFile, out);
 	}
 	document->drop();
 	documentFile->drop();
 }
 
-void CDocumentInspector::inspectDocument(IrrlichtDevice* device, CVexelDocument* document, SDocumentInspection& out)
+void CDocumentOverview::listDocument(IrrlichtDevice* device, CVexelDocument* document, SDocumentOverview& out)
 {
 	out.Settings = document->getSettings();
 	out.StartSceneIndex = document->getStartSceneIndex();
@@ -149,36 +149,36 @@ void CDocumentInspector::inspectDocument(IrrlichtDevice* device, CVexelDocument*
 	for (u32 i = 0; i < document->getSceneCount(); ++i)
 	{
 		CVexelScene* scene = document->getScene(static_cast<s32>(i));
-		SInspectedScene inspected;
-		inspected.Kind = scene->getSceneType();
-		inspected.Name = scene->getName().c_str();
-		inspected.Start = static_cast<s32>(i) == out.StartSceneIndex;
+		SListedScene listed;
+		listed.Kind = scene->getSceneType();
+		listed.Name = scene->getName().c_str();
+		listed.Start = static_cast<s32>(i) == out.StartSceneIndex;
 		scene::ISceneManager* sceneManager = scene->getSceneManager();
-		inspected.Background = getBackgroundColor(sceneManager);
+		listed.Background = getBackgroundColor(sceneManager);
 		if (const CVexel3DScene* scene3d = dynamic_cast<const CVexel3DScene*>(scene))
 		{
-			inspected.DefaultCameraPosition = scene3d->DefaultCameraPosition;
-			inspected.DefaultCameraTarget = scene3d->DefaultCameraTarget;
+			listed.DefaultCameraPosition = scene3d->DefaultCameraPosition;
+			listed.DefaultCameraTarget = scene3d->DefaultCameraTarget;
 		}
 		if (sceneManager)
 		{
 			scene::ISceneNode* root = sceneManager->getRootSceneNode();
-			inspectBehaviors(device, root, out, inspected.RootBehaviors);
+			listBehaviors(device, root, out, listed.RootBehaviors);
 			for (scene::ISceneNode* child : root->getChildren())
 			{
 				if (child->isDebugObject())
 					continue;
-				inspected.Nodes.emplace_back();
-				inspectNode(device, child, out, inspected.Nodes.back());
+				listed.Nodes.emplace_back();
+				listNode(device, child, out, listed.Nodes.back());
 			}
 		}
-		out.Scenes.push_back(inspected);
+		out.Scenes.push_back(listed);
 		++out.Counts.Scenes;
 	}
 }
 
-void CDocumentInspector::inspectNode(IrrlichtDevice* device, scene::ISceneNode* node, SDocumentInspection& out,
-	SInspectedNode& into)
+void CDocumentOverview::listNode(IrrlichtDevice* device, scene::ISceneNode* node, SDocumentOverview& out,
+	SListedNode& into)
 {
 	++out.Counts.Nodes;
 	const u32 type = static_cast<u32>(node->getType());
@@ -189,19 +189,19 @@ void CDocumentInspector::inspectNode(IrrlichtDevice* device, scene::ISceneNode* 
 	into.Id = node->getID();
 	into.Position = node->getPosition();
 	into.Visible = node->isVisible();
-	inspectBehaviors(device, node, out, into.Behaviors);
+	listBehaviors(device, node, out, into.Behaviors);
 	// The reader bounds the nesting of node records, so this recursion is bounded too.
 	for (scene::ISceneNode* child : node->getChildren())
 	{
 		if (child->isDebugObject())
 			continue;
 		into.Children.emplace_back();
-		inspectNode(device, child, out, into.Children.back());
+		listNode(device, child, out, into.Children.back());
 	}
 }
 
-void CDocumentInspector::inspectBehaviors(IrrlichtDevice* device, scene::ISceneNode* node, SDocumentInspection& out,
-	std::vector<SInspectedBehavior>& into)
+void CDocumentOverview::listBehaviors(IrrlichtDevice* device, scene::ISceneNode* node, SDocumentOverview& out,
+	std::vector<SListedBehavior>& into)
 {
 	for (scene::ISceneNodeAnimator* animator : node->getAnimators())
 	{
@@ -209,21 +209,21 @@ void CDocumentInspector::inspectBehaviors(IrrlichtDevice* device, scene::ISceneN
 		if (!asVexelBehavior(animator))
 			continue;
 		++out.Counts.Behaviors;
-		SInspectedBehavior behavior;
+		SListedBehavior behavior;
 		behavior.Type = static_cast<s32>(animator->getType());
 		behavior.ClassName = behaviorClassName(behavior.Type);
 		io::IAttributes* attributes = createAttributes(device);
 		// No options: the player's attribute set, the one scripts and actions see.
 		animator->serializeAttributes(attributes, 0);
-		inspectAttributes(device, node->getSceneManager(), attributes, 0, out, behavior.Fields, behavior.Lists);
+		listAttributes(device, node->getSceneManager(), attributes, 0, out, behavior.Fields, behavior.Lists);
 		attributes->drop();
 		into.push_back(behavior);
 	}
 }
 
-void CDocumentInspector::inspectAttributes(IrrlichtDevice* device, scene::ISceneManager* sceneManager,
-	io::IAttributes* attributes, u32 listDepth, SDocumentInspection& out, std::vector<SInspectedField>& fields,
-	std::vector<SInspectedList>& lists)
+void CDocumentOverview::listAttributes(IrrlichtDevice* device, scene::ISceneManager* sceneManager,
+	io::IAttributes* attributes, u32 listDepth, SDocumentOverview& out, std::vector<SListedField>& fields,
+	std::vector<SListedList>& lists)
 {
 	for (u32 i = 0; i < attributes->getAttributeCount(); ++i)
 	{
@@ -237,24 +237,24 @@ void CDocumentInspector::inspectAttributes(IrrlichtDevice* device, scene::IScene
 		// The attribute carries a copy of the list; read it back, with the device its actions may need.
 		CPMActionHandler* list = new CPMActionHandler(0, device);
 		CPMActionHandler::readListAttribute(attributes, name, list, listDepth);
-		SInspectedList inspected;
-		inspected.Name = name;
+		SListedList listed;
+		listed.Name = name;
 		for (s32 a = 0; a < list->getActionCount(); ++a)
 		{
 			IPMAction* action = list->getAction(a);
 			++out.Counts.Actions;
-			SInspectedAction entry;
+			SListedAction entry;
 			entry.Type = action->getType();
 			const CPMActionFactory::SEntry* row = CPMActionFactory::findEntry(entry.Type);
 			entry.ClassName = row ? row->ClassName : "unknown action";
 			io::IAttributes* actionAttributes = createAttributes(device);
 			action->serializeAttributes(actionAttributes, sceneManager);
-			inspectAttributes(device, sceneManager, actionAttributes, listDepth + 1, out, entry.Fields, entry.Lists);
+			listAttributes(device, sceneManager, actionAttributes, listDepth + 1, out, entry.Fields, entry.Lists);
 			actionAttributes->drop();
-			inspected.Actions.push_back(entry);
+			listed.Actions.push_back(entry);
 		}
 		list->drop();
-		lists.push_back(inspected);
+		lists.push_back(listed);
 	}
 }
 

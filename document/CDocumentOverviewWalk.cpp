@@ -1,6 +1,6 @@
-// The inspector's walk over the chunks of a document: the embedded file records (the document registers
+// The overview's walk over the chunks of a document: the embedded file records (the document registers
 // the files and keeps no list) and what the reader passes over without a word.
-#include "document/CDocumentInspector.h"
+#include "document/CDocumentOverview.h"
 
 #include "behaviors/CVexelBehaviorFactory.h"
 #include "document/CVexelDeserializer.h"
@@ -34,9 +34,9 @@ std::string chunkAt(u16 tag, s64 position, const c8* where)
 	return text;
 }
 
-void noteSkipped(SDocumentInspection& out, const std::string& what)
+void noteSkipped(SDocumentOverview& out, const std::string& what)
 {
-	if (out.Skipped.size() < SDocumentInspection::MAX_SKIPPED_SHOWN)
+	if (out.Skipped.size() < SDocumentOverview::MAX_SKIPPED_SHOWN)
 		out.Skipped.push_back(what);
 	++out.SkippedCount;
 }
@@ -51,7 +51,7 @@ bool isKnownBehavior(s32 type)
 
 } // namespace
 
-void CDocumentInspector::walkStructure(io::IReadFile* documentFile, SDocumentInspection& out)
+void CDocumentOverview::walkStructure(io::IReadFile* documentFile, SDocumentOverview& out)
 {
 	CVexelDeserializer* reader = new CVexelDeserializer(documentFile, 0, 0);
 	reader->rewind();
@@ -83,7 +83,7 @@ void CDocumentInspector::walkStructure(io::IReadFile* documentFile, SDocumentIns
 	reader->drop();
 }
 
-void CDocumentInspector::walkDocumentChunk(CVexelDeserializer* reader, SDocumentInspection& out)
+void CDocumentOverview::walkDocumentChunk(CVexelDeserializer* reader, SDocumentOverview& out)
 {
 	CVexelChunkLoop loop(reader);
 	while (loop.next())
@@ -111,7 +111,7 @@ void CDocumentInspector::walkDocumentChunk(CVexelDeserializer* reader, SDocument
 	}
 }
 
-void CDocumentInspector::walkScene(CVexelDeserializer* reader, s32 kind, SDocumentInspection& out)
+void CDocumentOverview::walkScene(CVexelDeserializer* reader, s32 kind, SDocumentOverview& out)
 {
 	CVexelChunkLoop loop(reader, reader->getChunkEnd());
 	while (loop.next())
@@ -139,7 +139,7 @@ void CDocumentInspector::walkScene(CVexelDeserializer* reader, s32 kind, SDocume
 	}
 }
 
-void CDocumentInspector::walkNodeRecord(CVexelDeserializer* reader, u32 depth, SDocumentInspection& out)
+void CDocumentOverview::walkNodeRecord(CVexelDeserializer* reader, u32 depth, SDocumentOverview& out)
 {
 	const s64 recordStart = reader->getPosition() - 6;
 	if (depth > CVexelDeserializer::MAX_NODE_DEPTH)
@@ -191,7 +191,7 @@ void CDocumentInspector::walkNodeRecord(CVexelDeserializer* reader, u32 depth, S
 	}
 }
 
-void CDocumentInspector::walkEmbeddedFiles(CVexelDeserializer* reader, SDocumentInspection& out)
+void CDocumentOverview::walkEmbeddedFiles(CVexelDeserializer* reader, SDocumentOverview& out)
 {
 	CVexelChunkLoop loop(reader);
 	while (loop.next())
@@ -202,7 +202,7 @@ void CDocumentInspector::walkEmbeddedFiles(CVexelDeserializer* reader, SDocument
 			continue;
 		}
 		const s64 start = reader->getPosition() - 6;
-		SInspectedFile file;
+		SListedFile file;
 		file.Kind = reader->readInt();
 		file.Name = reader->readString().c_str();
 		file.Size = reader->readInt();

@@ -8,7 +8,7 @@
 #include "behaviors/CVexelAnimatorOnClick.h"
 #include "behaviors/CVexelAnimatorRotation.h"
 #include "behaviors/CVexelAnimatorTimer.h"
-#include "document/CDocumentInspector.h"
+#include "document/CDocumentOverview.h"
 #include "document/CVexel3DScene.h"
 #include "document/CVexelDocument.h"
 #include "document/VexelTags.h"
@@ -36,7 +36,7 @@ using json = nlohmann::json;
 namespace
 {
 
-class DocumentInspectorTest : public ::testing::Test
+class DocumentOverviewTest : public ::testing::Test
 {
 protected:
 	void SetUp() override
@@ -52,7 +52,7 @@ protected:
 	std::vector<u8> twoSceneDocument()
 	{
 		CVexelDocument* document = new CVexelDocument(Device, 0);
-		document->getSettings().Title = "Inspector test";
+		document->getSettings().Title = "Overview test";
 		document->setScript("// the first line\nprint('second');");
 
 		scene::ISceneManager* level = Device->getSceneManager()->createNewSceneManager(false);
@@ -140,13 +140,13 @@ protected:
 		return bytes;
 	}
 
-	SDocumentInspection inspect(const std::vector<u8>& bytes)
+	SDocumentOverview list(const std::vector<u8>& bytes)
 	{
-		SDocumentInspection inspection;
-		io::IReadFile* file = test::createReadFile(Device, bytes, "inspected.vxl");
-		CDocumentInspector::inspect(Device, file, inspection);
+		SDocumentOverview overview;
+		io::IReadFile* file = test::createReadFile(Device, bytes, "listed.vxl");
+		CDocumentOverview::read(Device, file, overview);
 		file->drop();
-		return inspection;
+		return overview;
 	}
 
 	IrrlichtDevice* Device = 0;
@@ -175,9 +175,9 @@ size_t offsetOf(const std::vector<u8>& bytes, const std::string& text)
 	return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) - bytes.begin();
 }
 
-const SInspectedField* findField(const std::vector<SInspectedField>& fields, const std::string& name)
+const SListedField* findField(const std::vector<SListedField>& fields, const std::string& name)
 {
-	for (const SInspectedField& field : fields)
+	for (const SListedField& field : fields)
 		if (field.Name == name)
 			return &field;
 	return 0;
@@ -214,9 +214,9 @@ struct SJsonCounts
 	}
 };
 
-TEST_F(DocumentInspectorTest, ListsEverySceneNodeBehaviorAndAction)
+TEST_F(DocumentOverviewTest, ListsEverySceneNodeBehaviorAndAction)
 {
-	const SDocumentInspection in = inspect(twoSceneDocument());
+	const SDocumentOverview in = list(twoSceneDocument());
 	ASSERT_TRUE(in.hasDocument());
 	EXPECT_TRUE(in.Problems.empty()) << in.Problems[0];
 	EXPECT_TRUE(in.Skipped.empty());
@@ -229,7 +229,7 @@ TEST_F(DocumentInspectorTest, ListsEverySceneNodeBehaviorAndAction)
 	EXPECT_TRUE(in.Scenes[1].Start);
 
 	ASSERT_EQ(1u, in.Scenes[0].Nodes.size());
-	const SInspectedNode& door = in.Scenes[0].Nodes[0];
+	const SListedNode& door = in.Scenes[0].Nodes[0];
 	EXPECT_EQ("fmsh", door.TypeCode);
 	EXPECT_EQ("Door", door.Name);
 	EXPECT_EQ(10, door.Id);
@@ -238,18 +238,18 @@ TEST_F(DocumentInspectorTest, ListsEverySceneNodeBehaviorAndAction)
 	EXPECT_EQ(107, door.Behaviors[0].Type);
 	EXPECT_EQ("CVexelAnimatorOnClick", door.Behaviors[0].ClassName);
 	ASSERT_EQ(1u, door.Behaviors[0].Lists.size());
-	const SInspectedList& clicked = door.Behaviors[0].Lists[0];
+	const SListedList& clicked = door.Behaviors[0].Lists[0];
 	EXPECT_EQ("Action", clicked.Name);
 	ASSERT_EQ(2u, clicked.Actions.size());
 	EXPECT_EQ(1, clicked.Actions[0].Type);
-	const SInspectedField* vector = findField(clicked.Actions[0].Fields, "Vector");
+	const SListedField* vector = findField(clicked.Actions[0].Fields, "Vector");
 	ASSERT_TRUE(vector);
 	EXPECT_EQ("0, 5, 0", vector->Value);
-	const SInspectedAction& condition = clicked.Actions[1];
+	const SListedAction& condition = clicked.Actions[1];
 	EXPECT_EQ("CPMActionIf", condition.ClassName);
 	ASSERT_EQ(1u, condition.Lists.size());
 	ASSERT_EQ(1u, condition.Lists[0].Actions.size());
-	const SInspectedField* variable = findField(condition.Lists[0].Actions[0].Fields, "VariableName");
+	const SListedField* variable = findField(condition.Lists[0].Actions[0].Fields, "VariableName");
 	ASSERT_TRUE(variable);
 	EXPECT_EQ("bonus", variable->Value);
 	ASSERT_EQ(1u, door.Children.size());
@@ -267,8 +267,8 @@ TEST_F(DocumentInspectorTest, ListsEverySceneNodeBehaviorAndAction)
 	EXPECT_TRUE(in.EmbeddedFiles[1].Complete);
 	EXPECT_EQ("// the first line", in.ScriptFirstLine);
 
-	const std::string text = CDocumentInspector::toText(in);
-	for (const char* piece : { "bare document", "title: \"Inspector test\"", "scenes: 2, start scene 1",
+	const std::string text = CDocumentOverview::toText(in);
+	for (const char* piece : { "bare document", "title: \"Overview test\"", "scenes: 2, start scene 1",
 			 "scene 0 \"Level\": 3D, background 0xFF112233", "scene 1 \"Outside\"", "(start scene)",
 			 "fmsh \"Door\" id 10 at (1, 2, 3)", "fcam \"Eye\" id 11 at (0, 1, 0)", "fbll \"Sign\" id 20 at (-4, 0, 8)",
 			 "behavior 107 CVexelAnimatorOnClick: BoundingBoxTestOnly=false, NoClickWhenOccluded=true",
@@ -288,10 +288,10 @@ TEST_F(DocumentInspectorTest, ListsEverySceneNodeBehaviorAndAction)
 	EXPECT_LT(indentOf(text, "fmsh \"Door\""), indentOf(text, "fcam \"Eye\""));
 }
 
-TEST_F(DocumentInspectorTest, JsonCarriesTheSameContent)
+TEST_F(DocumentOverviewTest, JsonCarriesTheSameContent)
 {
-	const SDocumentInspection in = inspect(twoSceneDocument());
-	const json view = json::parse(CDocumentInspector::toJson(in), nullptr, false);
+	const SDocumentOverview in = list(twoSceneDocument());
+	const json view = json::parse(CDocumentOverview::toJson(in), nullptr, false);
 	ASSERT_FALSE(view.is_discarded());
 	EXPECT_TRUE(view["complete"].get<bool>());
 	EXPECT_TRUE(view["settingsRecord"].is_null());
@@ -323,7 +323,7 @@ TEST_F(DocumentInspectorTest, JsonCarriesTheSameContent)
 	EXPECT_EQ(0.5, view["scenes"][1]["nodes"][0]["behaviors"][0]["fields"]["Rotation"][1]);
 }
 
-TEST_F(DocumentInspectorTest, PublishedGameShowsItsSettingsRecord)
+TEST_F(DocumentOverviewTest, PublishedGameShowsItsSettingsRecord)
 {
 	const std::vector<u8> document = twoSceneDocument();
 	const std::vector<u8> program = { 0x7f, 'E', 'L', 'F', 1, 2, 3, 4, 5, 6, 7, 8 };
@@ -340,7 +340,7 @@ TEST_F(DocumentInspectorTest, PublishedGameShowsItsSettingsRecord)
 	{
 		const char* What;
 		u32 Length;
-		//! A problem the inspection names; empty for none.
+		//! A problem the overview names; empty for none.
 		const char* Problem;
 	};
 	const Case cases[] = {
@@ -357,16 +357,16 @@ TEST_F(DocumentInspectorTest, PublishedGameShowsItsSettingsRecord)
 		record.toBytes(tail.data());
 		game.insert(game.end(), tail.begin(), tail.end());
 
-		const SDocumentInspection in = inspect(game);
+		const SDocumentOverview in = list(game);
 		ASSERT_EQ(GAME_FILE_PUBLISHED, in.FileKind);
 		ASSERT_TRUE(in.hasDocument());
 		EXPECT_EQ(320, in.PlayerSettings.Width);
 		EXPECT_EQ(2u, in.Scenes.size());
-		const std::string text = CDocumentInspector::toText(in);
+		const std::string text = CDocumentOverview::toText(in);
 		for (const char* piece : { "published game:", "settings record: 320 x 200, full screen",
 				 "loading screen: \"Wait a moment\" on 0xFF405060", "fmsh \"Door\" id 10" })
 			EXPECT_NE(std::string::npos, text.find(piece)) << piece << "\n" << text;
-		const json view = json::parse(CDocumentInspector::toJson(in), nullptr, false);
+		const json view = json::parse(CDocumentOverview::toJson(in), nullptr, false);
 		ASSERT_FALSE(view.is_discarded());
 		EXPECT_EQ(200, view["settingsRecord"]["height"]);
 		EXPECT_EQ(static_cast<u32>(program.size()), view["settingsRecord"]["documentOffset"].get<u32>());
@@ -380,7 +380,7 @@ TEST_F(DocumentInspectorTest, PublishedGameShowsItsSettingsRecord)
 	}
 }
 
-TEST_F(DocumentInspectorTest, TruncatedDocumentSaysWhereReadingStopped)
+TEST_F(DocumentOverviewTest, TruncatedDocumentSaysWhereReadingStopped)
 {
 	const std::vector<u8> whole = twoSceneDocument();
 	// The embedded files are the last chunk: the sound's 300 bytes end the file.
@@ -402,26 +402,26 @@ TEST_F(DocumentInspectorTest, TruncatedDocumentSaysWhereReadingStopped)
 	for (const Case& c : cases)
 	{
 		SCOPED_TRACE(c.What);
-		const SDocumentInspection in = inspect(std::vector<u8>(whole.begin(), whole.begin() + c.Cut));
+		const SDocumentOverview in = list(std::vector<u8>(whole.begin(), whole.begin() + c.Cut));
 		ASSERT_TRUE(in.hasDocument());
 		ASSERT_FALSE(in.Problems.empty());
 		EXPECT_TRUE(std::regex_search(in.Problems[0], where)) << in.Problems[0];
 		EXPECT_NE(std::string::npos, in.Problems[0].find(c.Loaded)) << in.Problems[0];
-		const std::string text = CDocumentInspector::toText(in);
+		const std::string text = CDocumentOverview::toText(in);
 		EXPECT_NE(std::string::npos, text.find("could not read all of it:\n  " + in.Problems[0])) << text;
-		const json view = json::parse(CDocumentInspector::toJson(in), nullptr, false);
+		const json view = json::parse(CDocumentOverview::toJson(in), nullptr, false);
 		ASSERT_FALSE(view.is_discarded());
 		EXPECT_FALSE(view["complete"].get<bool>());
 		EXPECT_EQ(in.Problems[0], view["problems"][0]);
 	}
 	// A cut in an embedded file leaves its record stating more bytes than there are.
-	const SDocumentInspection cut = inspect(std::vector<u8>(whole.begin(), whole.end() - 100));
+	const SDocumentOverview cut = list(std::vector<u8>(whole.begin(), whole.end() - 100));
 	ASSERT_EQ(2u, cut.EmbeddedFiles.size());
 	EXPECT_FALSE(cut.EmbeddedFiles[1].Complete);
-	EXPECT_NE(std::string::npos, CDocumentInspector::toText(cut).find("\"beep.wav\": 300 bytes (cut off"));
+	EXPECT_NE(std::string::npos, CDocumentOverview::toText(cut).find("\"beep.wav\": 300 bytes (cut off"));
 }
 
-TEST_F(DocumentInspectorTest, FilesWithoutAReadableDocument)
+TEST_F(DocumentOverviewTest, FilesWithoutAReadableDocument)
 {
 	std::vector<u8> newer = twoSceneDocument();
 	newer[7] = '2';
@@ -453,19 +453,19 @@ TEST_F(DocumentInspectorTest, FilesWithoutAReadableDocument)
 	for (const Case& c : cases)
 	{
 		SCOPED_TRACE(c.What);
-		const SDocumentInspection in = inspect(c.Bytes);
+		const SDocumentOverview in = list(c.Bytes);
 		EXPECT_EQ(c.Kind, in.FileKind);
 		EXPECT_FALSE(in.hasDocument());
 		ASSERT_FALSE(in.Problems.empty());
 		EXPECT_NE(std::string::npos, in.Problems.back().find(c.Problem)) << in.Problems.back();
-		EXPECT_NE(std::string::npos, CDocumentInspector::toText(in).find("could not read it:")) << c.What;
-		const json view = json::parse(CDocumentInspector::toJson(in), nullptr, false);
+		EXPECT_NE(std::string::npos, CDocumentOverview::toText(in).find("could not read it:")) << c.What;
+		const json view = json::parse(CDocumentOverview::toJson(in), nullptr, false);
 		ASSERT_FALSE(view.is_discarded());
 		EXPECT_FALSE(view["complete"].get<bool>());
 	}
 }
 
-TEST_F(DocumentInspectorTest, NamesWhatTheReaderSkips)
+TEST_F(DocumentOverviewTest, NamesWhatTheReaderSkips)
 {
 	// A scene whose root record holds a behavior of an unknown id and a child of an unknown type code
 	// with a behavior, then a chunk the document does not know, and one after the embedded files.
@@ -512,7 +512,7 @@ TEST_F(DocumentInspectorTest, NamesWhatTheReaderSkips)
 		w.beginChunk(700);
 		w.endChunk();
 	});
-	const SDocumentInspection in = inspect(bytes);
+	const SDocumentOverview in = list(bytes);
 	ASSERT_TRUE(in.hasDocument());
 	ASSERT_EQ(1u, in.Scenes.size());
 	EXPECT_TRUE(in.Scenes[0].Nodes.empty());
@@ -528,7 +528,7 @@ TEST_F(DocumentInspectorTest, NamesWhatTheReaderSkips)
 	ASSERT_EQ(expected.size(), in.Skipped.size());
 	for (size_t i = 0; i < expected.size(); ++i)
 		EXPECT_EQ(0u, in.Skipped[i].find(expected[i])) << in.Skipped[i];
-	EXPECT_NE(std::string::npos, CDocumentInspector::toText(in).find("skipped by the reader:\n  behavior of unknown id 99"));
+	EXPECT_NE(std::string::npos, CDocumentOverview::toText(in).find("skipped by the reader:\n  behavior of unknown id 99"));
 }
 
 std::vector<std::string> fuzzFixtures()
@@ -548,7 +548,7 @@ std::vector<std::string> fuzzFixtures()
 	return paths;
 }
 
-TEST_F(DocumentInspectorTest, HostileInputGivesAViewNotACrash)
+TEST_F(DocumentOverviewTest, HostileInputGivesAViewNotACrash)
 {
 	std::vector<std::vector<u8>> inputs;
 	for (const std::string& path : fuzzFixtures())
@@ -577,9 +577,9 @@ TEST_F(DocumentInspectorTest, HostileInputGivesAViewNotACrash)
 	for (size_t i = 0; i < inputs.size(); ++i)
 	{
 		SCOPED_TRACE(i);
-		const SDocumentInspection in = inspect(inputs[i]);
-		EXPECT_FALSE(CDocumentInspector::toText(in).empty());
-		const json view = json::parse(CDocumentInspector::toJson(in), nullptr, false);
+		const SDocumentOverview in = list(inputs[i]);
+		EXPECT_FALSE(CDocumentOverview::toText(in).empty());
+		const json view = json::parse(CDocumentOverview::toJson(in), nullptr, false);
 		ASSERT_FALSE(view.is_discarded());
 		EXPECT_EQ(in.Problems.size(), view["problems"].size());
 	}
