@@ -3,6 +3,7 @@
 #include "actions/CPMMemoryReadFile.h"
 #include "document/CMemoryWriteFile.h"
 #include "document/CSceneJsonAttributes.h"
+#include "document/CSceneJsonMembers.h"
 #include "document/CSceneJsonNodes.h"
 #include "document/CSceneJsonPrinter.h"
 #include "document/CVexel3DScene.h"
@@ -29,116 +30,10 @@ const char* const CSceneJsonDocument::FORMAT = "prismora-scene 1";
 namespace
 {
 typedef CSceneJsonAttributes A;
+typedef CSceneJsonMembers M;
 
 //! Scripts longer than this go to a side file.
 const size_t INLINE_SCRIPT_LIMIT = 2048;
-
-void fail(CSceneJsonContext& context, const std::string& path, const std::string& message)
-{
-	context.fail(CSceneJsonContext::FAULT_INVALID, path, message);
-}
-
-bool checkMembers(const SceneJson& value, const std::vector<std::string>& names, CSceneJsonContext& context,
-	const std::string& path)
-{
-	if (!value.is_object())
-	{
-		fail(context, path, A::show(value) + " is of the wrong type: expected an object");
-		return false;
-	}
-	bool good = true;
-	for (auto it = value.begin(); it != value.end(); ++it)
-		if (std::find(names.begin(), names.end(), it.key()) == names.end())
-		{
-			std::string known;
-			for (const std::string& name : names)
-				known += (known.empty() ? "" : ", ") + name;
-			fail(context, A::child(path, it.key()), "unknown field; the fields here are: " + known);
-			good = false;
-		}
-	return good;
-}
-
-//! Field readers that leave the target unchanged when the member is absent.
-bool getInt(const SceneJson& object, const char* key, s32& out, CSceneJsonContext& context, const std::string& path)
-{
-	if (!object.contains(key))
-		return true;
-	const SceneJson& v = object[key];
-	if (!v.is_number_integer() || v.get<s64>() < INT32_MIN || v.get<s64>() > INT32_MAX ||
-		(v.is_number_unsigned() && v.get<u64>() > INT32_MAX))
-	{
-		fail(context, A::child(path, key), A::show(v) + " is of the wrong type: expected an integer");
-		return false;
-	}
-	out = v.get<s32>();
-	return true;
-}
-
-bool getFloat(const SceneJson& object, const char* key, f32& out, CSceneJsonContext& context, const std::string& path)
-{
-	if (!object.contains(key))
-		return true;
-	if (!A::floatFromJson(object[key], out))
-	{
-		fail(context, A::child(path, key), A::show(object[key]) + " is of the wrong type: expected a number");
-		return false;
-	}
-	return true;
-}
-
-bool getBool(const SceneJson& object, const char* key, bool& out, CSceneJsonContext& context, const std::string& path)
-{
-	if (!object.contains(key))
-		return true;
-	if (!object[key].is_boolean())
-	{
-		fail(context, A::child(path, key), A::show(object[key]) + " is of the wrong type: expected true or false");
-		return false;
-	}
-	out = object[key].get<bool>();
-	return true;
-}
-
-bool getString(const SceneJson& object, const char* key, core::stringc& out, CSceneJsonContext& context,
-	const std::string& path)
-{
-	if (!object.contains(key))
-		return true;
-	if (!object[key].is_string())
-	{
-		fail(context, A::child(path, key), A::show(object[key]) + " is of the wrong type: expected a string");
-		return false;
-	}
-	out = object[key].get<std::string>().c_str();
-	return true;
-}
-
-bool getColor(const SceneJson& object, const char* key, video::SColor& out, CSceneJsonContext& context,
-	const std::string& path)
-{
-	if (!object.contains(key))
-		return true;
-	if (!A::colorFromJson(object[key], out))
-	{
-		fail(context, A::child(path, key), A::show(object[key]) + " is of the wrong type: expected a colour \"#AARRGGBB\"");
-		return false;
-	}
-	return true;
-}
-
-bool getVector(const SceneJson& object, const char* key, core::vector3df& out, CSceneJsonContext& context,
-	const std::string& path)
-{
-	if (!object.contains(key))
-		return true;
-	if (!A::floatsFromJson(object[key], &out.X, 3))
-	{
-		fail(context, A::child(path, key), A::show(object[key]) + " is of the wrong type: expected [x, y, z]");
-		return false;
-	}
-	return true;
-}
 
 template <size_t N>
 bool getInts(const SceneJson& object, const char* key, s32 (&out)[N], CSceneJsonContext& context, const std::string& path)
@@ -151,7 +46,7 @@ bool getInts(const SceneJson& object, const char* key, s32 (&out)[N], CSceneJson
 		good = v[i].is_number_integer() && v[i].get<s64>() >= INT32_MIN && v[i].get<s64>() <= INT32_MAX;
 	if (!good)
 	{
-		fail(context, A::child(path, key), A::show(v) + " is of the wrong type: expected " + std::to_string(N) + " integers");
+		M::fail(context, A::child(path, key), A::show(v) + " is of the wrong type: expected " + std::to_string(N) + " integers");
 		return false;
 	}
 	for (size_t i = 0; i < N; ++i)
@@ -170,7 +65,7 @@ bool getBools(const SceneJson& object, const char* key, bool (&out)[N], CSceneJs
 		good = v[i].is_boolean();
 	if (!good)
 	{
-		fail(context, A::child(path, key), A::show(v) + " is of the wrong type: expected " + std::to_string(N) + " booleans");
+		M::fail(context, A::child(path, key), A::show(v) + " is of the wrong type: expected " + std::to_string(N) + " booleans");
 		return false;
 	}
 	for (size_t i = 0; i < N; ++i)
@@ -314,29 +209,29 @@ SceneJson CSceneJsonDocument::settingsToJson(const SDocumentSettings& s)
 bool CSceneJsonDocument::settingsFromJson(const SceneJson& v, SDocumentSettings& s, CSceneJsonContext& context,
 	const std::string& path)
 {
-	if (!checkMembers(v, { "firstWord", "title", "flags", "loadingScreenColor", "loadingScreenText", "windowsTarget",
+	if (!M::checkMembers(v, { "firstWord", "title", "flags", "loadingScreenColor", "loadingScreenText", "windowsTarget",
 		"windowsTargetFlags", "secondTarget", "secondTargetTexture", "thirdTarget", "thirdTargetText", "thirdTargetValue",
 		"fourthTarget", "fourthTargetFlags", "application", "applicationIdentifier", "applicationText",
 		"applicationVersion" }, context, path))
 		return false;
-	bool good = getInt(v, "firstWord", s.FirstWord, context, path);
-	good = getString(v, "title", s.Title, context, path) && good;
-	good = getInt(v, "flags", s.Flags, context, path) && good;
-	good = getColor(v, "loadingScreenColor", s.LoadingScreenColor, context, path) && good;
-	good = getString(v, "loadingScreenText", s.LoadingScreenText, context, path) && good;
+	bool good = M::readInt(v, "firstWord", s.FirstWord, context, path);
+	good = M::readString(v, "title", s.Title, context, path) && good;
+	good = M::readInt(v, "flags", s.Flags, context, path) && good;
+	good = M::readColor(v, "loadingScreenColor", s.LoadingScreenColor, context, path) && good;
+	good = M::readString(v, "loadingScreenText", s.LoadingScreenText, context, path) && good;
 	good = getInts(v, "windowsTarget", s.WindowsTarget, context, path) && good;
 	good = getBools(v, "windowsTargetFlags", s.WindowsTargetFlags, context, path) && good;
 	good = getInts(v, "secondTarget", s.SecondTarget, context, path) && good;
-	good = getString(v, "secondTargetTexture", s.SecondTargetTexture, context, path) && good;
+	good = M::readString(v, "secondTargetTexture", s.SecondTargetTexture, context, path) && good;
 	good = getInts(v, "thirdTarget", s.ThirdTarget, context, path) && good;
-	good = getString(v, "thirdTargetText", s.ThirdTargetText, context, path) && good;
-	good = getInt(v, "thirdTargetValue", s.ThirdTargetValue, context, path) && good;
+	good = M::readString(v, "thirdTargetText", s.ThirdTargetText, context, path) && good;
+	good = M::readInt(v, "thirdTargetValue", s.ThirdTargetValue, context, path) && good;
 	good = getInts(v, "fourthTarget", s.FourthTarget, context, path) && good;
 	good = getBools(v, "fourthTargetFlags", s.FourthTargetFlags, context, path) && good;
 	good = getInts(v, "application", s.Application, context, path) && good;
-	good = getString(v, "applicationIdentifier", s.ApplicationIdentifier, context, path) && good;
-	good = getString(v, "applicationText", s.ApplicationText, context, path) && good;
-	good = getString(v, "applicationVersion", s.ApplicationVersion, context, path) && good;
+	good = M::readString(v, "applicationIdentifier", s.ApplicationIdentifier, context, path) && good;
+	good = M::readString(v, "applicationText", s.ApplicationText, context, path) && good;
+	good = M::readString(v, "applicationVersion", s.ApplicationVersion, context, path) && good;
 	return good;
 }
 
@@ -364,7 +259,7 @@ bool CSceneJsonDocument::embeddedFilesFromJson(const SceneJson& object, CSceneJs
 	const std::string listPath = A::child(path, "embeddedFiles");
 	if (!list.is_array())
 	{
-		fail(context, listPath, A::show(list) + " is of the wrong type: expected an array of embedded files");
+		M::fail(context, listPath, A::show(list) + " is of the wrong type: expected an array of embedded files");
 		return false;
 	}
 	bool good = true;
@@ -372,7 +267,7 @@ bool CSceneJsonDocument::embeddedFilesFromJson(const SceneJson& object, CSceneJs
 	{
 		const SceneJson& entry = list[i];
 		const std::string entryPath = A::child(listPath, i);
-		if (!checkMembers(entry, { "kind", "name", "file" }, context, entryPath))
+		if (!M::checkMembers(entry, { "kind", "name", "file" }, context, entryPath))
 		{
 			good = false;
 			continue;
@@ -387,14 +282,14 @@ bool CSceneJsonDocument::embeddedFilesFromJson(const SceneJson& object, CSceneJs
 			file.Kind = kind.get<s32>();
 		else if (!file.Kind)
 		{
-			fail(context, A::child(entryPath, "kind"), A::show(kind) +
+			M::fail(context, A::child(entryPath, "kind"), A::show(kind) +
 				" is not one of the allowed values: \"texture\", \"sound\", \"skinnedMesh\" (or an integer of kind bits)");
 			good = false;
 			continue;
 		}
 		if (!entry.contains("name") || !entry["name"].is_string() || !entry.contains("file") || !entry["file"].is_string())
 		{
-			fail(context, entryPath, "an embedded file needs \"name\" and \"file\" strings");
+			M::fail(context, entryPath, "an embedded file needs \"name\" and \"file\" strings");
 			good = false;
 			continue;
 		}
@@ -466,7 +361,7 @@ bool CSceneJsonDocument::readPart(const SceneJson& name, const std::string& path
 {
 	if (!name.is_string() || name.get<std::string>().empty())
 	{
-		fail(context, path, A::show(name) + " is of the wrong type: expected the name of a part file");
+		M::fail(context, path, A::show(name) + " is of the wrong type: expected the name of a part file");
 		return false;
 	}
 	const std::string relative = name.get<std::string>();
@@ -474,7 +369,7 @@ bool CSceneJsonDocument::readPart(const SceneJson& name, const std::string& path
 	std::vector<std::string>& stack = context.getIncludeStack();
 	if (std::find(stack.begin(), stack.end(), file) != stack.end() || stack.size() >= 32)
 	{
-		fail(context, path, "\"" + file + "\" includes itself");
+		M::fail(context, path, "\"" + file + "\" includes itself");
 		return false;
 	}
 	std::vector<u8> bytes;
@@ -530,7 +425,7 @@ bool CSceneJsonDocument::sceneFromJson(const SceneJson& value, CVexelDocument* d
 {
 	if (value.is_object() && value.contains("include"))
 	{
-		if (!checkMembers(value, { "include" }, context, path))
+		if (!M::checkMembers(value, { "include" }, context, path))
 			return false;
 		SceneJson part;
 		std::string folder;
@@ -539,10 +434,10 @@ bool CSceneJsonDocument::sceneFromJson(const SceneJson& value, CVexelDocument* d
 		const std::string partPath = path + "(" + context.getIncludeStack().back() + ")";
 		const std::string outer = context.getFolder();
 		context.setFolder(folder);
-		bool good = checkMembers(part, { "format", "scenes", "embeddedFiles" }, context, partPath);
+		bool good = M::checkMembers(part, { "format", "scenes", "embeddedFiles" }, context, partPath);
 		if (good && !part.contains("scenes"))
 		{
-			fail(context, partPath, "the part holds no \"scenes\" list");
+			M::fail(context, partPath, "the part holds no \"scenes\" list");
 			good = false;
 		}
 		good = good && embeddedFilesFromJson(part, context, partPath);
@@ -553,19 +448,19 @@ bool CSceneJsonDocument::sceneFromJson(const SceneJson& value, CVexelDocument* d
 		context.getIncludeStack().pop_back();
 		return good;
 	}
-	if (!checkMembers(value, { "kind", "name", "background", "panorama", "defaultCamera", "settings", "root",
+	if (!M::checkMembers(value, { "kind", "name", "background", "panorama", "defaultCamera", "settings", "root",
 		"ambientLight", "nodes" }, context, path))
 		return false;
 	const SceneJson kind = value.contains("kind") ? value["kind"] : SceneJson("3d");
 	const bool panorama = kind.is_string() && kind.get<std::string>() == "panorama";
 	if (!panorama && !(kind.is_string() && kind.get<std::string>() == "3d"))
 	{
-		fail(context, A::child(path, "kind"), A::show(kind) + " is not one of the allowed values: \"3d\", \"panorama\"");
+		M::fail(context, A::child(path, "kind"), A::show(kind) + " is not one of the allowed values: \"3d\", \"panorama\"");
 		return false;
 	}
 	if (value.contains(panorama ? "defaultCamera" : "panorama") || (panorama && value.contains("settings")))
 	{
-		fail(context, path, panorama ? "a panorama scene has no \"defaultCamera\" or \"settings\""
+		M::fail(context, path, panorama ? "a panorama scene has no \"defaultCamera\" or \"settings\""
 									 : "a 3d scene has no \"panorama\" record");
 		return false;
 	}
@@ -574,8 +469,8 @@ bool CSceneJsonDocument::sceneFromJson(const SceneJson& value, CVexelDocument* d
 								  : static_cast<CVexelScene*>(new CVexel3DScene(manager));
 	core::stringc name;
 	video::SColor background(0);
-	bool good = getString(value, "name", name, context, path);
-	good = getColor(value, "background", background, context, path) && good;
+	bool good = M::readString(value, "name", name, context, path);
+	good = M::readColor(value, "background", background, context, path) && good;
 	scene->setName(name);
 	setBackgroundColor(manager, background);
 	if (panorama && value.contains("panorama"))
@@ -583,13 +478,13 @@ bool CSceneJsonDocument::sceneFromJson(const SceneJson& value, CVexelDocument* d
 		CVexelPanoramaScene* p = static_cast<CVexelPanoramaScene*>(scene);
 		const SceneJson& record = value["panorama"];
 		const std::string recordPath = A::child(path, "panorama");
-		good = checkMembers(record, { "values", "flag", "texture" }, context, recordPath) && good;
+		good = M::checkMembers(record, { "values", "flag", "texture" }, context, recordPath) && good;
 		if (good)
 		{
 			good = getInts(record, "values", p->PanoramaValues, context, recordPath) && good;
-			good = getBool(record, "flag", p->PanoramaFlag, context, recordPath) && good;
+			good = M::readBool(record, "flag", p->PanoramaFlag, context, recordPath) && good;
 			core::stringc texture;
-			good = getString(record, "texture", texture, context, recordPath) && good;
+			good = M::readString(record, "texture", texture, context, recordPath) && good;
 			p->setPanoramaTexture(texture.size() ? context.getTexture(texture.c_str()) : 0);
 		}
 	}
@@ -600,23 +495,23 @@ bool CSceneJsonDocument::sceneFromJson(const SceneJson& value, CVexelDocument* d
 		{
 			const SceneJson& camera = value["defaultCamera"];
 			const std::string cameraPath = A::child(path, "defaultCamera");
-			good = checkMembers(camera, { "position", "target" }, context, cameraPath) && good;
+			good = M::checkMembers(camera, { "position", "target" }, context, cameraPath) && good;
 			if (good)
 			{
-				good = getVector(camera, "position", s->DefaultCameraPosition, context, cameraPath) && good;
-				good = getVector(camera, "target", s->DefaultCameraTarget, context, cameraPath) && good;
+				good = M::readVector(camera, "position", s->DefaultCameraPosition, context, cameraPath) && good;
+				good = M::readVector(camera, "target", s->DefaultCameraTarget, context, cameraPath) && good;
 			}
 		}
 		if (value.contains("settings"))
 		{
 			const SceneJson& settings = value["settings"];
 			const std::string settingsPath = A::child(path, "settings");
-			good = checkMembers(settings, { "values", "float", "last", "flags" }, context, settingsPath) && good;
+			good = M::checkMembers(settings, { "values", "float", "last", "flags" }, context, settingsPath) && good;
 			if (good)
 			{
 				good = getInts(settings, "values", s->SettingsValues, context, settingsPath) && good;
-				good = getFloat(settings, "float", s->SettingsFloat, context, settingsPath) && good;
-				good = getInt(settings, "last", s->SettingsLast, context, settingsPath) && good;
+				good = M::readFloat(settings, "float", s->SettingsFloat, context, settingsPath) && good;
+				good = M::readInt(settings, "last", s->SettingsLast, context, settingsPath) && good;
 				good = getBools(settings, "flags", s->SettingsFlags, context, settingsPath) && good;
 			}
 		}
@@ -634,7 +529,7 @@ bool CSceneJsonDocument::sceneListFromJson(const SceneJson& list, CVexelDocument
 {
 	if (!list.is_array())
 	{
-		fail(context, path, A::show(list) + " is of the wrong type: expected an array of scenes");
+		M::fail(context, path, A::show(list) + " is of the wrong type: expected an array of scenes");
 		return false;
 	}
 	bool good = true;
@@ -672,16 +567,16 @@ SceneJson CSceneJsonDocument::documentToJson(const CVexelDocument* document, con
 
 bool CSceneJsonDocument::documentFromJson(const SceneJson& json, CVexelDocument* document, CSceneJsonContext& context)
 {
-	if (!checkMembers(json, { "format", "settings", "script", "startScene", "embeddedFiles", "scenes", "nodes" }, context, ""))
+	if (!M::checkMembers(json, { "format", "settings", "script", "startScene", "embeddedFiles", "scenes", "nodes" }, context, ""))
 		return false;
 	if (json.contains("format") && json["format"] != FORMAT)
 	{
-		fail(context, "/format", A::show(json["format"]) + " is not a format this tool reads: expected \"" + FORMAT + "\"");
+		M::fail(context, "/format", A::show(json["format"]) + " is not a format this tool reads: expected \"" + FORMAT + "\"");
 		return false;
 	}
 	if (json.contains("nodes") && json.contains("scenes"))
 	{
-		fail(context, "/nodes", "a part holds \"nodes\" or \"scenes\", not both");
+		M::fail(context, "/nodes", "a part holds \"nodes\" or \"scenes\", not both");
 		return false;
 	}
 	bool good = embeddedFilesFromJson(json, context, "");
@@ -705,14 +600,14 @@ bool CSceneJsonDocument::documentFromJson(const SceneJson& json, CVexelDocument*
 		}
 		else
 		{
-			fail(context, "/script", A::show(script) + " is of the wrong type: expected a string or {\"file\": NAME}");
+			M::fail(context, "/script", A::show(script) + " is of the wrong type: expected a string or {\"file\": NAME}");
 			good = false;
 		}
 	}
 	if (!good)
 		return false;
 	s32 start = 0;
-	good = getInt(json, "startScene", start, context, "");
+	good = M::readInt(json, "startScene", start, context, "");
 	if (json.contains("scenes"))
 		good = sceneListFromJson(json["scenes"], document, context, "/scenes") && good;
 	else if (json.contains("nodes"))
@@ -725,7 +620,7 @@ bool CSceneJsonDocument::documentFromJson(const SceneJson& json, CVexelDocument*
 	const s32 scenes = static_cast<s32>(document->getSceneCount());
 	if (good && (start < -1 || start >= (scenes > 0 ? scenes : 1)))
 	{
-		fail(context, "/startScene", std::to_string(start) + " is not the index of a scene (there are " +
+		M::fail(context, "/startScene", std::to_string(start) + " is not the index of a scene (there are " +
 			std::to_string(document->getSceneCount()) + ")");
 		good = false;
 	}

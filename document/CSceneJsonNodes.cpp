@@ -5,6 +5,7 @@
 #include "document/CMemoryWriteFile.h"
 #include "document/CSceneJsonAttributes.h"
 #include "document/CSceneJsonDocument.h"
+#include "document/CSceneJsonMembers.h"
 #include "document/CSceneJsonMeshes.h"
 #include "document/CSceneJsonProperties.h"
 #include "document/CVexelDeserializer.h"
@@ -28,71 +29,10 @@ namespace prismora
 namespace
 {
 typedef CSceneJsonAttributes A;
+typedef CSceneJsonMembers M;
 
 const char* const BEHAVIOR_PREFIX = "CVexelAnimator";
 const char* const CULLING_NAMES[] = { "off", "box", "frustum_box", "frustum_sphere", 0 };
-
-void fail(CSceneJsonContext& context, const std::string& path, const std::string& message)
-{
-	context.fail(CSceneJsonContext::FAULT_INVALID, path, message);
-}
-
-//! Checks that every member of value is one of names.
-bool checkMembers(const SceneJson& value, const std::vector<std::string>& names, CSceneJsonContext& context,
-	const std::string& path)
-{
-	bool good = true;
-	for (auto it = value.begin(); it != value.end(); ++it)
-		if (std::find(names.begin(), names.end(), it.key()) == names.end())
-		{
-			std::string known;
-			for (const std::string& name : names)
-				known += (known.empty() ? "" : ", ") + name;
-			fail(context, A::child(path, it.key()), "unknown field; the fields here are: " + known);
-			good = false;
-		}
-	return good;
-}
-
-bool readString(const SceneJson& object, const char* key, core::stringc& out, CSceneJsonContext& context,
-	const std::string& path)
-{
-	if (!object.contains(key))
-		return true;
-	if (!object[key].is_string())
-	{
-		fail(context, A::child(path, key), A::show(object[key]) + " is of the wrong type: expected a string");
-		return false;
-	}
-	out = object[key].get<std::string>().c_str();
-	return true;
-}
-
-bool readVector(const SceneJson& object, const char* key, core::vector3df& out, CSceneJsonContext& context,
-	const std::string& path)
-{
-	if (!object.contains(key))
-		return true;
-	if (!A::floatsFromJson(object[key], &out.X, 3))
-	{
-		fail(context, A::child(path, key), A::show(object[key]) + " is of the wrong type: expected [x, y, z]");
-		return false;
-	}
-	return true;
-}
-
-bool readBool(const SceneJson& object, const char* key, bool& out, CSceneJsonContext& context, const std::string& path)
-{
-	if (!object.contains(key))
-		return true;
-	if (!object[key].is_boolean())
-	{
-		fail(context, A::child(path, key), A::show(object[key]) + " is of the wrong type: expected true or false");
-		return false;
-	}
-	out = object[key].get<bool>();
-	return true;
-}
 
 bool readCulling(const SceneJson& object, u32& out, CSceneJsonContext& context, const std::string& path)
 {
@@ -105,7 +45,7 @@ bool readCulling(const SceneJson& object, u32& out, CSceneJsonContext& context, 
 			out = CVexelNodeAttributes::cullingFromFile(i);
 			return true;
 		}
-	fail(context, A::child(path, "culling"), A::show(value) +
+	M::fail(context, A::child(path, "culling"), A::show(value) +
 		" is not one of the allowed values: \"off\", \"box\", \"frustum_box\", \"frustum_sphere\"");
 	return false;
 }
@@ -221,7 +161,7 @@ bool CSceneJsonNodes::behaviorsFromJson(const SceneJson& list, scene::ISceneNode
 {
 	if (!list.is_array())
 	{
-		fail(context, path, A::show(list) + " is of the wrong type: expected an array of behaviors");
+		M::fail(context, path, A::show(list) + " is of the wrong type: expected an array of behaviors");
 		return false;
 	}
 	bool good = true;
@@ -231,14 +171,14 @@ bool CSceneJsonNodes::behaviorsFromJson(const SceneJson& list, scene::ISceneNode
 		const std::string itemPath = A::child(path, i);
 		if (!value.is_object())
 		{
-			fail(context, itemPath, A::show(value) + " is of the wrong type: expected a behavior (an object with \"type\")");
+			M::fail(context, itemPath, A::show(value) + " is of the wrong type: expected a behavior (an object with \"type\")");
 			good = false;
 			continue;
 		}
 		const s32 type = value.contains("type") && value["type"].is_string() ? findBehavior(value["type"].get<std::string>()) : -1;
 		if (type < 0)
 		{
-			fail(context, A::child(itemPath, "type"), (value.contains("type") ? A::show(value["type"]) + " is not a behavior type"
+			M::fail(context, A::child(itemPath, "type"), (value.contains("type") ? A::show(value["type"]) + " is not a behavior type"
 				: std::string("missing behavior type")) + "; the types are: " + listBehaviorNames());
 			good = false;
 			continue;
@@ -247,7 +187,7 @@ bool CSceneJsonNodes::behaviorsFromJson(const SceneJson& list, scene::ISceneNode
 		SVexelCreatedBehavior created = CVexelBehaviorFactory::createBehavior(type, sceneManager, cursor);
 		if (!created.Behavior)
 		{
-			fail(context, A::child(itemPath, "type"), "this build cannot make behaviors of this type");
+			M::fail(context, A::child(itemPath, "type"), "this build cannot make behaviors of this type");
 			good = false;
 			continue;
 		}
@@ -316,21 +256,21 @@ bool CSceneJsonNodes::nodeFromJson(const SceneJson& value, scene::ISceneNode* pa
 {
 	if (!value.is_object())
 	{
-		fail(context, path, A::show(value) + " is of the wrong type: expected a node object");
+		M::fail(context, path, A::show(value) + " is of the wrong type: expected a node object");
 		return false;
 	}
 	if (value.contains("include"))
 		return includeFromJson(value, parent, sceneManager, context, path);
 	if (value.contains("import"))
 		return importFromJson(value, parent, context, path);
-	if (!checkMembers(value, { "type", "id", "name", "position", "rotation", "scale", "visible", "culling",
+	if (!M::checkMembers(value, { "type", "id", "name", "position", "rotation", "scale", "visible", "culling",
 		"properties", "materials", "metadata", "behaviors", "children" }, context, path))
 		return false;
 	SVexelNodeHeader header;
 	header.Type = value.contains("type") && value["type"].is_string() ? findNodeType(value["type"].get<std::string>()) : 0;
 	if (!header.Type)
 	{
-		fail(context, A::child(path, "type"), (value.contains("type") ? A::show(value["type"]) + " is not a node type"
+		M::fail(context, A::child(path, "type"), (value.contains("type") ? A::show(value["type"]) + " is not a node type"
 			: std::string("missing node type")) + "; the types are: " + listNodeTypes());
 		return false;
 	}
@@ -341,15 +281,15 @@ bool CSceneJsonNodes::nodeFromJson(const SceneJson& value, scene::ISceneNode* pa
 			header.Id = value["id"].get<s32>();
 		else
 		{
-			fail(context, A::child(path, "id"), A::show(value["id"]) + " is of the wrong type: expected an integer");
+			M::fail(context, A::child(path, "id"), A::show(value["id"]) + " is of the wrong type: expected an integer");
 			good = false;
 		}
 	}
-	good = readString(value, "name", header.Name, context, path) && good;
-	good = readVector(value, "position", header.Position, context, path) && good;
-	good = readVector(value, "rotation", header.Rotation, context, path) && good;
-	good = readVector(value, "scale", header.Scale, context, path) && good;
-	good = readBool(value, "visible", header.Visible, context, path) && good;
+	good = M::readString(value, "name", header.Name, context, path) && good;
+	good = M::readVector(value, "position", header.Position, context, path) && good;
+	good = M::readVector(value, "rotation", header.Rotation, context, path) && good;
+	good = M::readVector(value, "scale", header.Scale, context, path) && good;
+	good = M::readBool(value, "visible", header.Visible, context, path) && good;
 	good = readCulling(value, header.Culling, context, path) && good;
 	if (!good)
 		return false;
@@ -360,7 +300,7 @@ bool CSceneJsonNodes::nodeFromJson(const SceneJson& value, scene::ISceneNode* pa
 	reader->drop();
 	if (!created.Node)
 	{
-		fail(context, A::child(path, "type"), "this build cannot make nodes of this type");
+		M::fail(context, A::child(path, "type"), "this build cannot make nodes of this type");
 		return false;
 	}
 	scene::ISceneNode* node = created.Node;
@@ -393,7 +333,7 @@ bool CSceneJsonNodes::nodeFromJson(const SceneJson& value, scene::ISceneNode* pa
 		const std::string materialsPath = A::child(path, "materials");
 		if (!materials.is_array() || materials.size() > node->getMaterialCount() || !writesMaterials(header.Type))
 		{
-			fail(context, materialsPath, "expected an array of at most " +
+			M::fail(context, materialsPath, "expected an array of at most " +
 				std::to_string(writesMaterials(header.Type) ? node->getMaterialCount() : 0) + " materials (the node's count)");
 			good = false;
 		}
@@ -408,7 +348,7 @@ bool CSceneJsonNodes::nodeFromJson(const SceneJson& value, scene::ISceneNode* pa
 		std::vector<u8> body;
 		if (!metadata || !value["metadata"].is_string() || !A::fromHex(value["metadata"].get<std::string>(), body))
 		{
-			fail(context, A::child(path, "metadata"), metadata ? "expected hexadecimal bytes" : "this node type has no metadata");
+			M::fail(context, A::child(path, "metadata"), metadata ? "expected hexadecimal bytes" : "this node type has no metadata");
 			good = false;
 		}
 		else
@@ -435,7 +375,7 @@ bool CSceneJsonNodes::nodeFromJson(const SceneJson& value, scene::ISceneNode* pa
 		// The document reader reads no deeper either; each level is stack on the way.
 		if (++context.getNodeNesting() >= CVexelDeserializer::MAX_NODE_DEPTH)
 		{
-			fail(context, A::child(path, "children"), "nodes are nested more than " +
+			M::fail(context, A::child(path, "children"), "nodes are nested more than " +
 				std::to_string(CVexelDeserializer::MAX_NODE_DEPTH) + " deep");
 			good = false;
 		}
@@ -449,7 +389,7 @@ bool CSceneJsonNodes::nodeFromJson(const SceneJson& value, scene::ISceneNode* pa
 bool CSceneJsonNodes::includeFromJson(const SceneJson& value, scene::ISceneNode* parent, scene::ISceneManager* sceneManager,
 	CSceneJsonContext& context, const std::string& path)
 {
-	if (!checkMembers(value, { "include" }, context, path))
+	if (!M::checkMembers(value, { "include" }, context, path))
 		return false;
 	SceneJson part;
 	std::string folder;
@@ -457,14 +397,14 @@ bool CSceneJsonNodes::includeFromJson(const SceneJson& value, scene::ISceneNode*
 		return false;
 	if (!part.is_object() || !part.contains("nodes"))
 	{
-		fail(context, A::child(path, "include"), "the part holds no \"nodes\" list");
+		M::fail(context, A::child(path, "include"), "the part holds no \"nodes\" list");
 		context.getIncludeStack().pop_back();
 		return false;
 	}
 	const std::string outer = context.getFolder();
 	context.setFolder(folder);
 	const std::string partPath = path + "(" + context.getIncludeStack().back() + ")";
-	bool good = checkMembers(part, { "format", "nodes", "embeddedFiles" }, context, partPath) &&
+	bool good = M::checkMembers(part, { "format", "nodes", "embeddedFiles" }, context, partPath) &&
 		CSceneJsonDocument::embeddedFilesFromJson(part, context, partPath);
 	// Meshes the part's nodes name must be in the mesh cache first.
 	if (good)
@@ -478,18 +418,18 @@ bool CSceneJsonNodes::includeFromJson(const SceneJson& value, scene::ISceneNode*
 bool CSceneJsonNodes::importFromJson(const SceneJson& value, scene::ISceneNode* parent, CSceneJsonContext& context,
 	const std::string& path)
 {
-	if (!checkMembers(value, { "import" }, context, path))
+	if (!M::checkMembers(value, { "import" }, context, path))
 		return false;
 	const std::string importPath = A::child(path, "import");
 	if (!value["import"].is_string())
 	{
-		fail(context, importPath, A::show(value["import"]) + " is of the wrong type: expected a model file name");
+		M::fail(context, importPath, A::show(value["import"]) + " is of the wrong type: expected a model file name");
 		return false;
 	}
 	const std::string name = value["import"].get<std::string>();
 	if (!context.getImporter())
 	{
-		fail(context, importPath, "cannot import \"" + name + "\": no model importer is available here");
+		M::fail(context, importPath, "cannot import \"" + name + "\": no model importer is available here");
 		return false;
 	}
 	const std::string file = !name.empty() && name[0] == '/' ? name : context.getFolder() + name;
@@ -507,7 +447,7 @@ bool CSceneJsonNodes::nodeListFromJson(const SceneJson& list, scene::ISceneNode*
 {
 	if (!list.is_array())
 	{
-		fail(context, path, A::show(list) + " is of the wrong type: expected an array of nodes");
+		M::fail(context, path, A::show(list) + " is of the wrong type: expected an array of nodes");
 		return false;
 	}
 	bool good = true;
@@ -563,7 +503,7 @@ bool CSceneJsonNodes::readTree(const SceneJson& scene, scene::ISceneManager* sce
 			sceneManager->setAmbientLight(video::SColorf(v[0], v[1], v[2], v[3]));
 		else
 		{
-			fail(context, A::child(path, "ambientLight"), A::show(scene["ambientLight"]) + " is of the wrong type: expected [r, g, b, a]");
+			M::fail(context, A::child(path, "ambientLight"), A::show(scene["ambientLight"]) + " is of the wrong type: expected [r, g, b, a]");
 			good = false;
 		}
 	}
@@ -573,16 +513,16 @@ bool CSceneJsonNodes::readTree(const SceneJson& scene, scene::ISceneManager* sce
 		const std::string rootPath = A::child(path, "root");
 		if (!rootObject.is_object())
 		{
-			fail(context, rootPath, A::show(rootObject) + " is of the wrong type: expected an object");
+			M::fail(context, rootPath, A::show(rootObject) + " is of the wrong type: expected an object");
 			return false;
 		}
-		if (!checkMembers(rootObject, { "name", "visible", "culling", "behaviors" }, context, rootPath))
+		if (!M::checkMembers(rootObject, { "name", "visible", "culling", "behaviors" }, context, rootPath))
 			return false;
 		core::stringc name = root->getName();
 		bool visible = root->isVisible();
 		u32 culling = root->getAutomaticCulling();
-		good = readString(rootObject, "name", name, context, rootPath) && good;
-		good = readBool(rootObject, "visible", visible, context, rootPath) && good;
+		good = M::readString(rootObject, "name", name, context, rootPath) && good;
+		good = M::readBool(rootObject, "visible", visible, context, rootPath) && good;
 		good = readCulling(rootObject, culling, context, rootPath) && good;
 		root->setName(name);
 		root->setVisible(visible);
