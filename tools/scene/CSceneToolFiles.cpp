@@ -129,6 +129,19 @@ bool CSceneToolFiles::writeJson(const SceneJson& json, const CSceneJsonContext& 
 	return writeAll(files, reason);
 }
 
+bool CSceneToolFiles::checkOutputName(const char* command, const std::string& output)
+{
+	for (const char* extension : { ".vxl", ".json" })
+	{
+		const size_t length = strlen(extension);
+		if (output.size() > length && output.compare(output.size() - length, length, extension) == 0)
+			return true;
+	}
+	fprintf(stderr, "prismora-scene %s: cannot write \"%s\": the output must be a document (.vxl) or a JSON part (.json)\n",
+		command, output.c_str());
+	return false;
+}
+
 bool CSceneToolFiles::isJsonPath(const std::string& path)
 {
 	const std::string extension = ".json";

@@ -35,6 +35,9 @@ public:
 	//! Writes JSON text to path with the context's side files in its folder, as writeAll does.
 	static bool writeJson(const SceneJson& json, const CSceneJsonContext& context, const std::string& path,
 		std::string& reason);
+	//! True when a command can write output of that name (a document, .vxl, or a JSON part, .json);
+	//! otherwise prints why to stderr, prefixed with the command's name.
+	static bool checkOutputName(const char* command, const std::string& output);
 	//! True when a path names JSON output (ends in ".json").
 	static bool isJsonPath(const std::string& path);
 };

@@ -8,7 +8,6 @@
 #include "platform/CFileKind.h"
 #include "tools/scene/CSceneToolFiles.h"
 #include "tools/scene/SceneCommands.h"
-#include "tools/scene/SceneToolSupport.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -102,9 +101,9 @@ int runImportMesh(int argc, char** argv)
 		fputs(USAGE, stderr);
 		return SCENE_TOOL_INVALID;
 	}
-	if (!checkSceneToolOutput("import-mesh", output))
+	if (!CSceneToolFiles::checkOutputName("import-mesh", output))
 		return SCENE_TOOL_INVALID;
-	IrrlichtDevice* device = createSceneToolDevice();
+	IrrlichtDevice* device = CSceneToolFiles::createDevice();
 	if (!device)
 	{
 		fprintf(stderr, "prismora-scene import-mesh: cannot start Irrlicht\n");

@@ -5,7 +5,6 @@
 #include "engine/CSceneManagerExtension.h"
 #include "tools/scene/CSceneToolFiles.h"
 #include "tools/scene/SceneCommands.h"
-#include "tools/scene/SceneToolSupport.h"
 
 #include <cstdio>
 #include <string>
@@ -39,9 +38,9 @@ int runNewPanorama(int argc, char** argv)
 		fputs(usage, stderr);
 		return SCENE_TOOL_INVALID;
 	}
-	if (!checkSceneToolOutput("new-panorama", output))
+	if (!CSceneToolFiles::checkOutputName("new-panorama", output))
 		return SCENE_TOOL_INVALID;
-	IrrlichtDevice* device = createSceneToolDevice();
+	IrrlichtDevice* device = CSceneToolFiles::createDevice();
 	if (!device)
 	{
 		fprintf(stderr, "prismora-scene new-panorama: cannot start Irrlicht\n");
