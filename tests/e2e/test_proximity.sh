@@ -19,7 +19,20 @@ sleep 0.5
 distance() {
 	tail -n 1 "$WORK/trace.txt" | awk '{ d = sqrt($6 * $6 + $7 * $7 + $8 * $8); printf "%.2f\n", d }'
 }
+# Waits until the player has drawn a few frames more than when called, so a screenshot shows the scene as
+# it is now and not a frame drawn before the last step (a loaded machine draws slowly).
+frames_on() {
+	local from now
+	from=$(tail -n 1 "$WORK/trace.txt" | awk '{ print $2 }')
+	for _ in $(seq 300); do
+		now=$(tail -n 1 "$WORK/trace.txt" | awk '{ print $2 }')
+		[ "$now" -ge $((from + 3)) ] && return 0
+		sleep 0.1
+	done
+	e2e_fail "the player stopped drawing frames (frame $now)"
+}
 marker() {
+	frames_on
 	import -window "$win" "$WORK/$1.png" || e2e_fail "screenshot $1"
 	e2e_pixel "$WORK/$1.png" 40 40
 }

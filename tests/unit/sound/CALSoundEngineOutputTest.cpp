@@ -253,29 +253,53 @@ TEST(SoundOutput, StoppedSoundsGoSilent)
 
 TEST(SoundOutput, StartPausedWaitsForUnpause)
 {
+	// Order in the output, fixed by the engine's own state rather than by the clock: a short blip is played to
+	// its end while the tone is held paused, so a paused start shows as blip-then-tone; a tone started unpaused
+	// must end by itself, without unpause, before the blip is played.
+	enum ERow
+	{
+		StartedPaused,
+		StartedPlaying
+	};
 	CSoundSandbox box(ESoundOutput::MonoFile, 2);
 	box.prepare([&] { ASSERT_TRUE(soundtest::writeTestInputs(box.getFolder())); });
-	const double wait = 0.25;
 	box.runWithEngine([&](ISoundEngine& engine, std::size_t row) {
-		const bool paused = row == 0;
-		ISound* sound = engine.play2D(box.path("tone.wav").c_str(), false, paused, true);
-		ASSERT_NE(sound, nullptr);
-		soundtest::sleepSeconds(wait);
-		sound->unpause();
-		EXPECT_TRUE(soundtest::waitUntilFinished(*sound));
-		sound->drop();
+		const bool paused = row == StartedPaused;
+		ISound* tone = engine.play2D(box.path("tone.wav").c_str(), false, paused, true);
+		ASSERT_NE(tone, nullptr);
+		if (paused)
+			soundtest::sleepSeconds(0.1);
+		else
+			EXPECT_TRUE(soundtest::waitUntilFinished(*tone, 30.0)) << "a sound not started paused never ended";
+		ISound* blip = engine.play2D(box.path("blip.wav").c_str(), false, false, true);
+		ASSERT_NE(blip, nullptr);
+		EXPECT_TRUE(soundtest::waitUntilFinished(*blip, 30.0));
+		blip->drop();
+		EXPECT_EQ(tone->isFinished(), !paused);
+		tone->unpause();
+		EXPECT_TRUE(soundtest::waitUntilFinished(*tone, 30.0));
+		tone->drop();
 		soundtest::sleepSeconds(0.05);
 	});
-	// Output starts when the device opens, just before the play call.
-	const std::vector<SSegment> paused = expectSounds(box.readOutput(0), 1, SExpected());
-	if (!paused.empty())
+	struct SRowExpected
 	{
-		EXPECT_GT(paused[0].Start, wait - 0.05) << "began before unpause";
-	}
-	const std::vector<SSegment> unpaused = expectSounds(box.readOutput(1), 1, SExpected());
-	if (!unpaused.empty())
+		const char* What;
+		double FirstSeconds;
+		double SecondSeconds;
+	};
+	const SRowExpected rows[] = {
+		{"started paused: the blip, then the tone", 0.05, ToneSeconds},
+		{"started playing: the tone, then the blip", ToneSeconds, 0.05},
+	};
+	for (std::size_t row : {StartedPaused, StartedPlaying})
 	{
-		EXPECT_LT(unpaused[0].Start, 0.12) << "a sound not started paused should begin at once";
+		SCOPED_TRACE(rows[row].What);
+		const SCapture out = box.readOutput(row);
+		ASSERT_FALSE(out.Channels.empty());
+		const std::vector<SSegment> segments = soundtest::findSegments(out.Channels[0], out.SampleRate);
+		ASSERT_EQ(segments.size(), 2u) << describe(segments);
+		EXPECT_NEAR(segments[0].getDuration(), rows[row].FirstSeconds, 0.005) << describe(segments);
+		EXPECT_NEAR(segments[1].getDuration(), rows[row].SecondSeconds, 0.005) << describe(segments);
 	}
 }
 
