@@ -97,6 +97,13 @@ void CVexelAnimator3rdPersonCamera::animateNode(scene::ISceneNode* node, u32 tim
 		return;
 	}
 
+	// Aimed before the first frame measures the node, so the middle is looked at from the second frame on.
+	const core::vector3df lookAt =
+		followed->getAbsolutePosition() + LookOffset + core::vector3df(0.0f, TargetHeight, 0.0f);
+	const bool aimed = isFiniteVector(lookAt);
+	if (aimed)
+		camera->setTarget(lookAt);
+
 	if (FirstUpdate)
 	{
 		beginFollowing(camera);
@@ -104,23 +111,22 @@ void CVexelAnimator3rdPersonCamera::animateNode(scene::ISceneNode* node, u32 tim
 		FirstUpdate = false;
 	}
 
+	if (!aimed || isEditorMode(manager) || (manager && manager->getActiveCamera() != camera))
+		return;
+
 	const core::vector3df followedPosition = followed->getAbsolutePosition();
-	const core::vector3df lookAt = followedPosition + LookOffset + core::vector3df(0.0f, TargetHeight, 0.0f);
-	if (!isFiniteVector(lookAt))
-		return;
-	camera->setTarget(lookAt);
-
-	if (isEditorMode(manager) || (manager && manager->getActiveCamera() != camera))
-		return;
-
 	const core::vector3df cameraPosition = camera->getAbsolutePosition();
 	if (CameraOffset.equals(core::vector3df(0, 0, 0), ZERO_TOLERANCE))
 	{
-		// The placement made in the editor, in the frame the mode keeps it in, so the first active frame
-		// leaves the camera where it was put.
+		// The placement made in the editor, in the node's own frame (mode 2 keeps it in world axes). The
+		// look rotation is not taken out: it turns the placement round the node, from this frame on.
 		CameraOffset = followedPosition - cameraPosition;
 		if (FollowMode != EFM_FOLLOW_FIXED_ROTATION)
-			getHeading().inverseRotateVect(CameraOffset);
+		{
+			core::matrix4 rotation;
+			rotation.setRotationDegrees(followed->getRotation());
+			rotation.inverseRotateVect(CameraOffset);
+		}
 	}
 
 	const f32 dt = static_cast<f32>(getCappedFrameTime(timeMs, LastTime));

@@ -13,12 +13,14 @@ namespace prismora
 
 //! Keeps a camera behind and above the node it follows (behavior 114).
 /** The camera always looks at the followed node's middle (its position plus half its bounding box's
-height) raised by TargetHeight. While it is the active camera it also moves with the node, keeping the
-offset it was placed at in the editor, captured on its first active frame:
+height) raised by TargetHeight; in the first frame, before the box is measured, at its position raised by
+TargetHeight. While it is the active camera it also moves with the node, keeping the offset it was placed
+at in the editor, captured on its first active frame:
 - mode 0 leaves the camera where it is;
-- mode 1 keeps the offset in the node's frame, so the camera swings round behind the node as it turns,
-  gliding there with FollowSmoothingSpeed (and jumping at once when it is more than 2.2 offset lengths
-  away or the speed is 0);
+- mode 1 keeps the offset in the node's frame turned further by AdditionalRotationForLooking, so the
+  camera swings round behind the node as it turns (and, with a look rotation, round the node from the
+  first frame on), gliding there with FollowSmoothingSpeed (and jumping at once when it is more than 2.2
+  offset lengths away or the speed is 0);
 - mode 2 keeps the offset in world axes.
 With CollideWithWorld, world geometry between the look-at point and the camera pulls the camera in front
 of it, never past the look-at point. Frames longer than 150 ms glide as 150 ms. */
@@ -96,8 +98,8 @@ public:
 
 	//! Raise of the look-at point above the followed node's position, from its bounding box.
 	const irr::core::vector3df& getLookOffset() const { return LookOffset; }
-	//! The offset captured from the editor placement (followed node minus camera, in the frame the mode
-	//! keeps it in); zero until captured.
+	//! The offset captured from the editor placement (followed node minus camera, in the node's frame, or
+	//! in world axes in mode 2); zero until captured.
 	const irr::core::vector3df& getCameraOffset() const { return CameraOffset; }
 
 private:

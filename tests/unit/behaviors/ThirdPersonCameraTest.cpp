@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 using namespace irr;
 using namespace prismora;
@@ -96,6 +98,7 @@ TEST_F(ThirdPersonCameraTest, LooksAtTheFollowedNodesMiddleRaisedByTargetHeight)
 	for (const SCase& c : cases)
 	{
 		SCOPED_TRACE(c.Name);
+		renewFollower();
 		scene::ISceneNode* followed = c.Followed == ROOT ? Manager->getRootSceneNode()
 			: c.Followed == CHARACTER ? static_cast<scene::ISceneNode*>(addCharacter(c.Position))
 									  : Manager->addEmptySceneNode();
@@ -105,7 +108,8 @@ TEST_F(ThirdPersonCameraTest, LooksAtTheFollowedNodesMiddleRaisedByTargetHeight)
 		Follower->setTargetHeight(c.TargetHeight);
 		Manager->setActiveCamera(c.Active ? Camera : 0);
 		frame(START);
-		EXPECT_TRUE(vectorsNear(c.Target, Camera->getTarget())) << "from the first frame on";
+		EXPECT_TRUE(vectorsNear(c.Position + core::vector3df(0, c.TargetHeight, 0), Camera->getTarget()))
+			<< "the first frame aims before it measures the middle";
 		place(followed, c.Position + core::vector3df(1, 2, 3));
 		frameAfter(20);
 		EXPECT_TRUE(vectorsNear(c.Target + core::vector3df(1, 2, 3), Camera->getTarget()));
@@ -124,16 +128,22 @@ TEST_F(ThirdPersonCameraTest, ModesKeepTheEditorPlacement)
 		s32 Mode;
 		f32 YawAtStart;
 		core::vector3df Additional;
+		//! Where the camera is after the first frame.
+		core::vector3df First;
 		//! Where the camera is after the node went to (0, 0, 50) and turned to yaw 120.
 		core::vector3df After;
 	};
+	const f32 half = 100.0f * std::sqrt(0.5f);
 	const SCase cases[] = {
-		{ "0 stays", 0, 30, { 0, 0, 0 }, PLACED },
+		{ "0 stays", 0, 30, { 0, 0, 0 }, PLACED, PLACED },
 		// Turned 90 degrees from the start, the placement (0, -30, 100) before the node becomes (100, -30, 0).
-		{ "1 swings round behind the node", 1, 30, { 0, 0, 0 }, { -100, 30, 50 } },
-		{ "1 with an additional rotation", 1, 30, { 0, 45, 0 }, { -100, 30, 50 } },
-		{ "2 keeps the world offset", 2, 30, { 0, 0, 0 }, PLACED + core::vector3df(0, 0, 50) },
-		{ "unknown modes stay", 7, 30, { 0, 0, 0 }, PLACED },
+		{ "1 swings round behind the node", 1, 30, { 0, 0, 0 }, PLACED, { -100, 30, 50 } },
+		// The placement is kept in the node's own frame; the look rotation turns it 45 degrees further.
+		{ "1 with a look rotation turns it at once", 1, 30, { 0, 45, 0 }, { -half, 30, -half },
+			{ -half, 30, 50 + half } },
+		{ "2 keeps the world offset", 2, 30, { 0, 0, 0 }, PLACED, PLACED + core::vector3df(0, 0, 50) },
+		{ "2 ignores the look rotation", 2, 30, { 0, 45, 0 }, PLACED, PLACED + core::vector3df(0, 0, 50) },
+		{ "unknown modes stay", 7, 30, { 0, 0, 0 }, PLACED, PLACED },
 	};
 	for (const SCase& c : cases)
 	{
@@ -147,13 +157,98 @@ TEST_F(ThirdPersonCameraTest, ModesKeepTheEditorPlacement)
 		Follower->setFollowSmoothingSpeed(0);
 		Follower->setAdditionalRotationForLooking(c.Additional);
 		frame(START);
-		EXPECT_TRUE(vectorsNear(PLACED, Camera->getAbsolutePosition())) << "the first frame keeps the placement";
+		EXPECT_TRUE(vectorsNear(c.First, Camera->getAbsolutePosition())) << "the first frame";
 		place(node, core::vector3df(0, 0, 50), c.YawAtStart + 90);
 		frameAfter(20);
 		EXPECT_TRUE(vectorsNear(c.After, Camera->getAbsolutePosition()));
 		EXPECT_TRUE(vectorsNear(core::vector3df(0, 0, 50) + EMPTY_MIDDLE, Camera->getTarget()));
 		Extension->removeNodeNow(node);
 		renewFollower();
+	}
+}
+
+// Frames as a fixed step of 16 ms runs them, from a camera placed at (0, 8, -30) behind a box 4 units high at
+// the origin, TargetHeight 1.5 and a look rotation of 30 degrees: the look rotation turns the placement round
+// the node from the first frame on, and the first frame aims at the node's position raised by TargetHeight
+// only, before the node's middle (2 above it) is measured.
+TEST_F(ThirdPersonCameraTest, FrameByFrameWithALookRotation)
+{
+	struct SFrame
+	{
+		//! The followed node during the frame.
+		core::vector3df NodePosition;
+		f32 NodeYaw;
+		//! The camera's position and target after the frame.
+		core::vector3df Camera;
+		core::vector3df Target;
+	};
+	struct SCase
+	{
+		const char* Name;
+		s32 Mode;
+		f32 Smoothing;
+		std::vector<SFrame> Frames;
+	};
+	const core::vector3df placed(0, 8, -30);
+	const core::vector3df first(0, 1.5f, 0);
+	const core::vector3df aimed(0, 3.5f, 0);
+	// The placement (0, -8, 30) before the node, turned 30 degrees: (15, -8, 25.981).
+	const core::vector3df turned(-15, 8, -25.981f);
+	const SCase cases[] = {
+		{ "1 without smoothing jumps round the node at once", 1, 0,
+			{
+				{ { 0, 0, 0 }, 0, turned, first },
+				{ { 0, 0, 0 }, 0, turned, aimed },
+				{ { 0, 0, 0 }, 60, { -30, 8, 0 }, aimed },
+				{ { 0, 0, 10 }, 60, { -30, 8, 10 }, aimed + core::vector3df(0, 0, 10) },
+			} },
+		// Captured in the node's frame: turned back by its 90 degrees, so only the look rotation shows.
+		{ "1 with the node turned at the start", 1, 0,
+			{
+				{ { 0, 0, 0 }, 90, turned, first },
+				{ { 0, 0, 0 }, 0, { 25.981f, 8, -15 }, aimed },
+			} },
+		// The first frame has no time to glide in; then sqrt(H) x 0.016 s x 15 of the way each frame.
+		{ "1 gliding at 15", 1, 15,
+			{
+				{ { 0, 0, 0 }, 0, placed, first },
+				{ { 0, 0, 0 }, 0, { -0.91354f, 8, -29.75522f }, aimed },
+				{ { 0, 0, 0 }, 0, { -1.79883f, 8, -29.51801f }, aimed },
+				{ { 0, 0, 0 }, 0, { -2.65585f, 8, -29.28837f }, aimed },
+			} },
+		{ "2 keeps the world offset, unturned", 2, 0,
+			{
+				{ { 0, 0, 0 }, 0, placed, first },
+				{ { 0, 0, 10 }, 60, { 0, 8, -20 }, aimed + core::vector3df(0, 0, 10) },
+			} },
+		{ "0 only aims", 0, 0,
+			{
+				{ { 0, 0, 0 }, 0, placed, first },
+				{ { 5, 0, 10 }, 60, placed, aimed + core::vector3df(5, 0, 10) },
+			} },
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.Name);
+		renewFollower();
+		Camera->setPosition(placed);
+		Camera->updateAbsolutePosition();
+		scene::ISceneNode* node = addBox(core::vector3df(4, 4, 4), core::vector3df(0, 0, 0), false);
+		Follower->setFollowedNode(node);
+		Follower->setFollowMode(c.Mode);
+		Follower->setFollowSmoothingSpeed(c.Smoothing);
+		Follower->setTargetHeight(1.5f);
+		Follower->setAdditionalRotationForLooking(core::vector3df(0, 30, 0));
+		for (u32 i = 0; i < c.Frames.size(); ++i)
+		{
+			SCOPED_TRACE("frame " + std::to_string(i + 1));
+			const SFrame& f = c.Frames[i];
+			place(node, f.NodePosition, f.NodeYaw);
+			frame(START + 16 * i);
+			EXPECT_TRUE(vectorsNear(f.Camera, Camera->getAbsolutePosition()));
+			EXPECT_TRUE(vectorsNear(f.Target, Camera->getTarget()));
+		}
+		Extension->removeNodeNow(node);
 	}
 }
 
@@ -352,7 +447,7 @@ TEST_F(ThirdPersonCameraTest, TheFollowedNodeIsLookedUpByIdOnceOnTheFirstFrame)
 	// Created after the camera and its behavior, as a document may order them.
 	CVexelAnimatedMeshSceneNode* character = followCharacter();
 	EXPECT_EQ(Follower->getFollowedNode(), character);
-	EXPECT_TRUE(vectorsNear(core::vector3df(0, 10, 0), Camera->getTarget()));
+	EXPECT_TRUE(vectorsNear(core::vector3df(0, 0, 0), Camera->getTarget())) << "aimed at it";
 
 	renewFollower();
 	Follower->setFollowNodeId(99);
@@ -385,6 +480,9 @@ TEST_F(ThirdPersonCameraTest, ANewFollowedNodeIsMeasuredAgainAndTheOffsetIsKept)
 	EXPECT_TRUE(vectorsNear(EMPTY_MIDDLE, Follower->getLookOffset()));
 	EXPECT_TRUE(vectorsNear(offset, Follower->getCameraOffset()));
 	EXPECT_TRUE(vectorsNear(core::vector3df(50, 30, -100), Camera->getAbsolutePosition()));
+	// Aimed before the new node is measured: raised by the old one's middle for this frame only.
+	EXPECT_TRUE(vectorsNear(core::vector3df(50, 10, 0), Camera->getTarget()));
+	frameAfter(20);
 	EXPECT_TRUE(vectorsNear(core::vector3df(50, 0, 0) + EMPTY_MIDDLE, Camera->getTarget()));
 	EXPECT_NE(Follower->getFollowedNode(), static_cast<scene::ISceneNode*>(character));
 }
