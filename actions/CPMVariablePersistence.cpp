@@ -13,14 +13,13 @@ namespace prismora
 
 const c8* const CPMVariablePersistence::STORE_KEY = "Software\\Norvale\\PrismoraApp";
 
-CPMVariablePersistence::CPMVariablePersistence(CUserStore& store) : Store(store), Logger(0), WriteFailing(false)
+CPMVariablePersistence::CPMVariablePersistence(CUserStore& store)
+	: Store(store), Logger(0), Scene(0), WriteFailing(false)
 {
 }
 
 CPMVariablePersistence::~CPMVariablePersistence()
 {
-	for (u32 i = 0; i < RetriedLoads.size(); ++i)
-		RetriedLoads[i].Variable->drop();
 	if (Logger)
 		Logger->drop();
 }
@@ -32,6 +31,11 @@ void CPMVariablePersistence::setLogger(ILogger* logger)
 	if (Logger)
 		Logger->drop();
 	Logger = logger;
+}
+
+void CPMVariablePersistence::setScene(const void* scene)
+{
+	Scene = scene;
 }
 
 void CPMVariablePersistence::report(const core::stringc& line) const
@@ -54,31 +58,25 @@ void CPMVariablePersistence::reportWriteState()
 	WriteFailing = failing;
 }
 
-s32 CPMVariablePersistence::findRetriedLoad(const c8* name) const
+s32 CPMVariablePersistence::findFailedLoad(const c8* name, const void* scene) const
 {
-	for (u32 i = 0; i < RetriedLoads.size(); ++i)
-		if (CVexelVariable::namesEqual(RetriedLoads[i].Variable->getName(), name))
+	for (u32 i = 0; i < FailedLoads.size(); ++i)
+		if (FailedLoads[i].Scene == scene && CVexelVariable::namesEqual(FailedLoads[i].Name.c_str(), name))
 			return static_cast<s32>(i);
 	return -1;
-}
-
-void CPMVariablePersistence::forgetRetriedLoad(u32 index)
-{
-	RetriedLoads[index].Variable->drop();
-	RetriedLoads.erase(index);
 }
 
 bool CPMVariablePersistence::storeVariable(IPMVariable* variable)
 {
 	if (!variable)
 		return false;
-	const s32 retried = findRetriedLoad(variable->getName());
-	if (retried >= 0)
+	const s32 failed = findFailedLoad(variable->getName(), Scene);
+	if (failed >= 0)
 	{
-		if (!RetriedLoads[retried].StoreRefusalReported)
+		if (!FailedLoads[failed].RefusalReported)
 			report(core::stringc("Warning: variable '") + variable->getName()
-				+ "' is not stored: its stored value could not be loaded yet");
-		RetriedLoads[retried].StoreRefusalReported = true;
+				+ "' is not stored: its stored value could not be loaded in this scene");
+		FailedLoads[failed].RefusalReported = true;
 		return false;
 	}
 	Store.setValue(STORE_KEY, variable->getName(), variable->getValueAsString());
@@ -108,21 +106,24 @@ bool CPMVariablePersistence::loadVariable(IPMVariable* variable)
 	std::string text;
 	// One byte more than the limit tells whether the value was cut, and where a character was split.
 	const CUserStore::E_RESULT result = Store.getValue(STORE_KEY, variable->getName(), text, LOAD_LIMIT + 1);
-	const s32 retried = findRetriedLoad(variable->getName());
 	if (result == CUserStore::RESULT_FAILED)
 	{
-		if (retried >= 0)
-			return false;
-		report(core::stringc("Warning: could not load stored variable '") + variable->getName() + "' ("
-			+ Store.getReadError().c_str() + "); trying again, and not storing it until then");
-		variable->grab();
-		SRetriedLoad entry = { variable, false };
-		RetriedLoads.push_back(entry);
+		// Said once while the name's loads keep failing in this scene.
+		if (findFailedLoad(variable->getName(), Scene) < 0)
+		{
+			report(core::stringc("Warning: could not load stored variable '") + variable->getName() + "' ("
+				+ Store.getReadError().c_str() + "); it keeps its value, and this scene does not store it "
+				+ "until a load of it succeeds");
+			SFailedLoad entry = { variable->getName(), Scene, false };
+			FailedLoads.push_back(entry);
+		}
 		return false;
 	}
-	// This load answers an earlier failed one of the same name.
-	if (retried >= 0)
-		forgetRetriedLoad(static_cast<u32>(retried));
+	// The variable now holds what the store has (or the store has nothing to lose): every scene may
+	// store it again.
+	for (u32 i = FailedLoads.size(); i-- > 0;)
+		if (CVexelVariable::namesEqual(FailedLoads[i].Name.c_str(), variable->getName()))
+			FailedLoads.erase(i);
 	if (result != CUserStore::RESULT_DONE)
 		return false;
 	applyStoredText(variable, text);
@@ -140,26 +141,6 @@ void CPMVariablePersistence::storeOrLoadVariable(IPMVariable* variable, bool loa
 void CPMVariablePersistence::update()
 {
 	reportWriteState();
-	while (RetriedLoads.size() > 0)
-	{
-		IPMVariable* variable = RetriedLoads[0].Variable;
-		std::string text;
-		const CUserStore::E_RESULT result = Store.getValue(STORE_KEY, variable->getName(), text, LOAD_LIMIT + 1);
-		// Still unreadable: the others would wait as long; try again next frame.
-		if (result == CUserStore::RESULT_FAILED)
-			return;
-		// The load the scene asked for, late: what the scene changed meanwhile gives way to the stored
-		// value it never saw.
-		if (result == CUserStore::RESULT_DONE)
-		{
-			applyStoredText(variable, text);
-			report(core::stringc("Stored variable '") + variable->getName() + "' loaded late");
-		}
-		else
-			report(core::stringc("Stored variable '") + variable->getName()
-				+ "' can be read again; nothing was stored under it");
-		forgetRetriedLoad(0);
-	}
 }
 
 bool CPMVariablePersistence::finish(u32 waitMs)

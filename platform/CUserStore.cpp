@@ -93,11 +93,12 @@ const unsigned WRITER_PAUSE_MS = 20;
 // once can keep the others out for seconds.
 const unsigned WRITER_GAP_MS = 10;
 
-//! The writer's busy handler: asks again every millisecond (the stock one sleeps up to 100 ms between
-//! asks and so loses a lock that is free only for moments) until WRITER_WAIT_MS have passed.
+//! The busy handler of both connections: asks again every millisecond (the stock one sleeps up to 100 ms
+//! between asks and so loses a lock that is free only for moments) until LIMIT_MS waits have passed.
+template <unsigned LIMIT_MS>
 int retryEveryMillisecond(void*, int tries)
 {
-	if (tries >= static_cast<int>(CUserStore::WRITER_WAIT_MS))
+	if (tries >= static_cast<int>(LIMIT_MS))
 		return 0;
 	usleep(1000);
 	return 1;
@@ -285,7 +286,7 @@ sqlite3* CUserStore::openWriter(std::string& error) const
 		return 0;
 	}
 	chmod(path.c_str(), 0600);
-	sqlite3_busy_handler(database, retryEveryMillisecond, 0);
+	sqlite3_busy_handler(database, retryEveryMillisecond<CUserStore::WRITER_WAIT_MS>, 0);
 	// With a write-ahead log readers never wait for a writer, and a process killed while writing leaves
 	// the last commit whole. FULL syncs every commit, so a commit also survives a power cut; the frame
 	// loop never waits for it.
@@ -355,7 +356,7 @@ CUserStore::E_RESULT CUserStore::openReader() const
 		sqlite3_close_v2(database);
 		return RESULT_FAILED;
 	}
-	sqlite3_busy_timeout(database, static_cast<int>(CALL_WAIT_MS));
+	sqlite3_busy_handler(database, retryEveryMillisecond<CUserStore::LOAD_WAIT_MS>, 0);
 	Reader = database;
 	return RESULT_DONE;
 }

@@ -23,9 +23,10 @@ Several players may use one store at once, and a commit that reaches the disk ta
 at a checkpoint), so the frame loop never writes: setValue queues the value and returns, and a writer
 thread of this store writes the queue, waiting for other players' locks and trying again until it
 succeeds. This is the one thread besides the sound engine's; it touches nothing but the queue and its
-own connection. Loads run on the caller's thread, see queued values first, and wait at most CALL_WAIT_MS
-for a lock: with the write-ahead log readers never wait for writers, so only a writer that keeps readers
-out (a rollback journal) makes a load fail. */
+own connection. Loads run on the caller's thread and see queued values first. A load is answered within
+the call, never later: with the write-ahead log readers never wait for writers, so only a writer that
+keeps readers out (a rollback journal) makes a load wait, for up to LOAD_WAIT_MS, and fail when the lock
+is held for longer. */
 class CUserStore
 {
 public:
@@ -33,8 +34,11 @@ public:
 	static const char* const DATABASE_FILE_NAME;
 	//! Environment variable naming the store's folder instead of the default.
 	static const char* const FOLDER_VARIABLE;
-	//! Longest a load waits for another connection's lock, in milliseconds: well within a frame.
-	static const unsigned CALL_WAIT_MS = 4;
+	//! Longest a load waits for another connection's lock, in milliseconds (counted in waits of one
+	//! millisecond each, as SQLite's busy timeout counts its sleeps). Long enough to outlast another
+	//! player's commit, even at a checkpoint on a slow disk; short enough that a store held by a stuck
+	//! process stalls the game once, briefly, rather than for good.
+	static const unsigned LOAD_WAIT_MS = 2000;
 	//! Longest one try of the writer waits for another connection's lock; then it tries again.
 	static const unsigned WRITER_WAIT_MS = 1000;
 
@@ -69,7 +73,8 @@ public:
 
 	//! Creates or replaces the value: queued at once, written by the writer thread.
 	void setValue(const std::string& key, const std::string& name, const std::string& value);
-	//! The first maxBytes bytes of the value (the stored value stays whole), a queued one first. Anything
+	//! The first maxBytes bytes of the value (the stored value stays whole), a queued one first. Waits up
+	//! to LOAD_WAIT_MS for a lock that keeps readers out; RESULT_FAILED when it is still held then. Anything
 	//! but RESULT_DONE leaves value untouched.
 	E_RESULT getValue(const std::string& key, const std::string& name, std::string& value, size_t maxBytes) const;
 	//! Waits up to waitMs for the writer to write every value queued so far; true when none is left.

@@ -147,7 +147,7 @@ private:
 	CPMVariableList Variables;
 	//! Where stored variables persist (the per-user store, or the folder of --store).
 	CUserStore UserStore;
-	//! Loads and stores through UserStore; writes what waits once a frame.
+	//! Loads and stores through UserStore, for the scene activated last; reports the writer once a frame.
 	CPMVariablePersistence Persistence;
 
 	SPlayerOptions Options;

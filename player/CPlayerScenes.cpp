@@ -30,6 +30,8 @@ void CPlayer::activateScene(CVexelScene* scene)
 	if (CurrentSceneManager)
 		CurrentSceneManager->drop();
 	CurrentSceneManager = scene->getSceneManager();
+	// Loads that failed are remembered per scene; a reload is the same scene.
+	Persistence.setScene(scene);
 	if (!CurrentSceneManager)
 		return;
 	CurrentSceneManager->grab();

@@ -1,6 +1,8 @@
 #include "FixtureSupport.h"
 
 #include "actions/CPMActionMakeSceneNodeInvisible.h"
+#include "actions/CPMActionSetOrChangeAVariable.h"
+#include "actions/CPMActionStoreLoadVariable.h"
 
 #include <cstdio>
 
@@ -73,6 +75,26 @@ CPMActionHandler* hideList(s32 id)
 	CPMActionHandler* list = listOf(action);
 	action->drop();
 	return list;
+}
+
+void addStoreLoad(CPMActionHandler* list, const std::string& name, bool load)
+{
+	CPMActionStoreLoadVariable* action = new CPMActionStoreLoadVariable();
+	action->VariableName = name.c_str();
+	action->Load = load;
+	list->addAction(action);
+	action->drop();
+}
+
+void addChange(CPMActionHandler* list, const std::string& name, s32 operation, s32 valueType, const char* value)
+{
+	CPMActionSetOrChangeAVariable* action = new CPMActionSetOrChangeAVariable();
+	action->VariableName = name.c_str();
+	action->Operation = operation;
+	action->ValueType = valueType;
+	action->Value = value;
+	list->addAction(action);
+	action->drop();
 }
 
 } // namespace fixture

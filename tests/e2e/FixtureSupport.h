@@ -1,8 +1,8 @@
 #ifndef PRISMORA_E2E_FIXTURE_SUPPORT_H
 #define PRISMORA_E2E_FIXTURE_SUPPORT_H
 
-// What the end-to-end fixtures share: writing a one-scene document, a start camera, coloured boxes and
-// one-action lists.
+// What the end-to-end fixtures share: writing a one-scene document, a start camera, coloured boxes,
+// one-action lists and variable actions.
 #include "actions/CPMActionHandler.h"
 #include "document/CMemoryWriteFile.h"
 #include "document/CVexel3DScene.h"
@@ -61,6 +61,13 @@ CPMActionHandler* listOf(IPMAction* action);
 
 //! A list that makes the node of that id invisible; the caller drops it.
 CPMActionHandler* hideList(irr::s32 id);
+
+//! Appends a StoreLoadVariable action for the variable of that name.
+void addStoreLoad(CPMActionHandler* list, const std::string& name, bool load);
+
+//! Appends a SetOrChangeAVariable action (operation and value type of CPMActionSetOrChangeAVariable).
+void addChange(CPMActionHandler* list, const std::string& name, irr::s32 operation, irr::s32 valueType,
+	const char* value);
 
 } // namespace fixture
 } // namespace prismora

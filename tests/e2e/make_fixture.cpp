@@ -1,4 +1,5 @@
-// Writes the scene documents the end-to-end tests play (those of the input tests: InputFixtures.h).
+// Writes the scene documents the end-to-end tests play (those of the input tests: InputFixtures.h; of the
+// saved-variable tests: StoreFixtures.h).
 //   prismora-e2e-fixture cube OUTPUT             red unlit cube before the start camera, background 0xFF336699
 //   prismora-e2e-fixture character OUTPUT B3D    a skinned model imported through Irrlicht's loader, embedded
 //                                                with its texture and two named ranges, walking
@@ -10,10 +11,6 @@
 //                                                rectangle (40,320)-(160,440)
 //   prismora-e2e-fixture particles OUTPUT        a yellow particle fountain left, the red cube turning right
 //   prismora-e2e-fixture overlay OUTPUT          a green overlay rectangle (40,40)-(340,140) with white text
-//   prismora-e2e-fixture store OUTPUT PREFIX     saved variables: at the first frame loads PREFIXruns, adds 1
-//                                                and stores it, loads the variable named STORE_LONG_NAME and
-//                                                stores it as PREFIXcopy; every 20 ms adds 1 to PREFIXticks
-//                                                and stores it
 //   prismora-e2e-fixture sound OUTPUT FILE NAME KIND Z  embeds FILE as the sound NAME; the start camera at
 //                                                (0,0,Z) looks at the origin, where KIND puts: "2d" a looping
 //                                                2D node, "3d" a looping 3D node (distances 10 to 50),
@@ -93,6 +90,7 @@
 #include "nodes/VexelNodeTypes.h"
 #include "FixtureSupport.h"
 #include "InputFixtures.h"
+#include "StoreFixtures.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -192,59 +190,6 @@ void fillOverlay(scene::ISceneManager* manager)
 	overlay->setTextColor(video::SColor(0xFFFFFFFF));
 	overlay->setFontDescription("#fnt_24;Default;Arial;Normal;Bold;False");
 	overlay->drop();
-}
-
-// Quotes, slashes and "..'" in a name stay part of the name.
-const char* const STORE_LONG_NAME = "long'../\"value";
-
-void addStoreLoad(CPMActionHandler* list, const std::string& name, bool load)
-{
-	CPMActionStoreLoadVariable* action = new CPMActionStoreLoadVariable();
-	action->VariableName = name.c_str();
-	action->Load = load;
-	list->addAction(action);
-	action->drop();
-}
-
-void addChange(CPMActionHandler* list, const std::string& name, s32 operation, s32 valueType, const char* value)
-{
-	CPMActionSetOrChangeAVariable* action = new CPMActionSetOrChangeAVariable();
-	action->VariableName = name.c_str();
-	action->Operation = operation;
-	action->ValueType = valueType;
-	action->Value = value;
-	list->addAction(action);
-	action->drop();
-}
-
-void fillStore(scene::ISceneManager* manager, const std::string& prefix)
-{
-	CVexelCameraSceneNode* camera = addCamera(manager, core::vector3df(0, 0, -30), core::vector3df(0, 0, 0));
-	CPMActionHandler* first = new CPMActionHandler(0, 0);
-	addStoreLoad(first, prefix + "runs", true);
-	addChange(first, prefix + "runs", CPMActionSetOrChangeAVariable::OP_ADD, CPMActionSetOrChangeAVariable::VALUE_LITERAL,
-		"1");
-	addStoreLoad(first, prefix + "runs", false);
-	addStoreLoad(first, STORE_LONG_NAME, true);
-	addChange(first, prefix + "copy", CPMActionSetOrChangeAVariable::OP_SET,
-		CPMActionSetOrChangeAVariable::VALUE_VARIABLE, STORE_LONG_NAME);
-	addStoreLoad(first, prefix + "copy", false);
-	CVexelAnimatorOnFirstFrame* onFirstFrame = new CVexelAnimatorOnFirstFrame(manager);
-	onFirstFrame->setAction(first);
-	first->drop();
-	camera->addAnimator(onFirstFrame);
-	onFirstFrame->drop();
-
-	CPMActionHandler* tick = new CPMActionHandler(0, 0);
-	addChange(tick, prefix + "ticks", CPMActionSetOrChangeAVariable::OP_ADD, CPMActionSetOrChangeAVariable::VALUE_LITERAL,
-		"1");
-	addStoreLoad(tick, prefix + "ticks", false);
-	CVexelAnimatorTimer* timer = new CVexelAnimatorTimer(manager);
-	timer->setIntervalMS(20);
-	timer->setAction(tick);
-	tick->drop();
-	camera->addAnimator(timer);
-	timer->drop();
 }
 
 void addShowText(CPMActionHandler* list, s32 overlayId, const char* text)
@@ -825,12 +770,8 @@ int main(int argc, char** argv)
 		}
 		good = good && writeScene(device, argv[2], "Cube Fixture", 0xFF336699, fillCube, embedded);
 	}
-	else if (kind == "store" && argc == 4)
-	{
-		const std::string prefix = argv[3];
-		good = writeScene(device, argv[2], "Store Fixture", 0xFF336699,
-			[&](scene::ISceneManager* manager) { fillStore(manager, prefix); });
-	}
+	else if (isStoreFixture(kind))
+		good = writeStoreFixture(device, kind, std::vector<std::string>(argv + 2, argv + argc));
 	else if (kind == "texture-names" && argc >= 4)
 		good = writeTextureNames(device, argv[2], std::vector<std::string>(argv + 3, argv + argc));
 	else if (kind == "sound" && (argc == 7 || (argc == 8 && std::string(argv[7]) == "walk")))

@@ -11,6 +11,10 @@
 //   prismora-store-hammer set FOLDER NAME VALUE    stores one value
 //   prismora-store-hammer hold FOLDER MS           holds the database's write lock for MS milliseconds,
 //                                                  printing "held" once it has it
+//   prismora-store-hammer hold-readers FOLDER FILE TEXT  holds a lock that keeps readers out too (the
+//                                                  database turned to a rollback journal), printing "held"
+//                                                  once it has it, until FILE contains TEXT (60 s at most);
+//                                                  then prints "released"
 #include "actions/CPMVariablePersistence.h"
 #include "actions/CVexelVariable.h"
 #include "platform/CUserStore.h"
@@ -224,6 +228,47 @@ int hold(const std::string& folder, int ms)
 	return 0;
 }
 
+//! Whether the file's text contains text.
+bool fileContains(const std::string& path, const std::string& text)
+{
+	FILE* file = fopen(path.c_str(), "rb");
+	if (!file)
+		return false;
+	std::string content;
+	char buffer[4096];
+	for (size_t n; (n = fread(buffer, 1, sizeof(buffer), file)) > 0;)
+		content.append(buffer, n);
+	fclose(file);
+	return content.find(text) != std::string::npos;
+}
+
+int holdReaders(const std::string& folder, const std::string& path, const std::string& text)
+{
+	CUserStore store(folder);
+	sqlite3* database = 0;
+	// The database exists already (the test stored into it): a rollback journal's exclusive lock, unlike
+	// the write-ahead log's, stops readers.
+	if (sqlite3_open_v2(store.getDatabasePath().c_str(), &database, SQLITE_OPEN_READWRITE, 0) != SQLITE_OK
+		|| sqlite3_busy_timeout(database, 10000) != SQLITE_OK
+		|| sqlite3_exec(database, "PRAGMA journal_mode = DELETE", 0, 0, 0) != SQLITE_OK
+		|| sqlite3_exec(database, "BEGIN EXCLUSIVE", 0, 0, 0) != SQLITE_OK)
+	{
+		fprintf(stderr, "cannot take the lock: %s\n", sqlite3_errmsg(database));
+		sqlite3_close_v2(database);
+		return 1;
+	}
+	printf("held\n");
+	fflush(stdout);
+	const double end = now() + 60000;
+	bool seen = false;
+	while (!(seen = fileContains(path, text)) && now() < end)
+		usleep(5000);
+	sqlite3_exec(database, "COMMIT", 0, 0, 0);
+	sqlite3_close_v2(database);
+	printf(seen ? "released\n" : "released without seeing the text\n");
+	return seen ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -241,6 +286,9 @@ int main(int argc, char** argv)
 		return set(argv[2], argv[3], argv[4]);
 	if (mode == "hold" && argc == 4)
 		return hold(argv[2], atoi(argv[3]));
-	fprintf(stderr, "usage: prismora-store-hammer write|verify|loop|check|set|hold FOLDER ... (see the source)\n");
+	if (mode == "hold-readers" && argc == 5)
+		return holdReaders(argv[2], argv[3], argv[4]);
+	fprintf(stderr, "usage: prismora-store-hammer write|verify|loop|check|set|hold|hold-readers FOLDER ... (see the "
+					"source)\n");
 	return 2;
 }

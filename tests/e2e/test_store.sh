@@ -2,7 +2,8 @@
 # Saved variables from real processes: four writers at once lose nothing, also while another process
 # holds the database's lock; a writer killed with SIGKILL leaves a sound database holding what it had
 # committed; the player keeps its variables where --store or PRISMORA_STORE says, across runs, with a
-# second player storing at the same time and another process holding the lock, and killed mid-store.
+# second player storing at the same time and another process holding the lock, and killed mid-store; a
+# load that fails under a lock that keeps readers out is never applied later, nor stored over.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
 HAMMER="$BUILD/prismora-store-hammer"
@@ -76,6 +77,27 @@ PRISMORA_STORE="$saves" play "$WORK/a.vxl"
 PRISMORA_STORE="$WORK/elsewhere" play "$WORK/a.vxl" --store="$saves"
 [ "$(stored "$saves" a_runs)" = 4 ] || e2e_fail "--store did not win over PRISMORA_STORE"
 [ ! -e "$WORK/elsewhere" ] || e2e_fail "PRISMORA_STORE was used despite --store"
+
+# A load the store cannot answer within its wait is over, never applied later: another process keeps
+# readers out until the player has said the load failed, then lets go. Frames paced in real time (no fixed
+# step) run for seconds after that; the variable keeps the scene's own value (0 + 5, copied to late_seen
+# every 20 ms), the saved 41 is never stored over, and the refused stores are one console line.
+"$BUILD/prismora-e2e-fixture" late-load "$WORK/late.vxl" || e2e_fail "make the late-load fixture"
+late="$WORK/late"
+"$HAMMER" set "$late" late 41 || e2e_fail "seed the late value"
+"$HAMMER" hold-readers "$late" "$WORK/late.log" "could not load stored variable 'late'" >"$WORK/hold3.log" 2>&1 &
+holder=$!
+for i in $(seq 50); do grep -q held "$WORK/hold3.log" && break; sleep 0.1; done
+grep -q held "$WORK/hold3.log" || e2e_fail "the readers' lock was not taken: $(cat "$WORK/hold3.log")"
+"$PLAYER" "$WORK/late.vxl" --driver=null --frames=150 --store="$late" --log="$WORK/late.log" ||
+	e2e_fail "player late-load"
+wait "$holder" || e2e_fail "hold-readers: $(cat "$WORK/hold3.log")"
+grep -q "could not load stored variable 'late' (database is locked)" "$WORK/late.log" ||
+	e2e_fail "the failed load was not on the console: $(cat "$WORK/late.log")"
+[ "$(stored "$late" late_seen)" = 5 ] || e2e_fail "late_seen is $(stored "$late" late_seen), not the scene's 5"
+[ "$(stored "$late" late)" = 41 ] || e2e_fail "the saved late is $(stored "$late" late), not 41"
+[ "$(grep -c "variable 'late' is not stored" "$WORK/late.log")" = 1 ] ||
+	e2e_fail "the refused store is not one line: $(cat "$WORK/late.log")"
 
 # Two players at once, while another process holds the lock for 1.8 s: both end with the ticks one
 # player alone stores in as many frames, and the wait is on the console. Fixed steps run the frames back

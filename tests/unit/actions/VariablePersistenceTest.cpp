@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 using namespace irr;
 using namespace prismora;
@@ -168,7 +170,7 @@ TEST_F(VariablePersistenceTest, HostileVariableNamesAreOnlyNames)
 	}
 }
 
-TEST_F(VariablePersistenceTest, FailedLoadIsNeverStoredOver)
+TEST_F(VariablePersistenceTest, FailedLoadIsNeverAppliedLaterNorStoredOver)
 {
 	{
 		CUserStore first;
@@ -178,47 +180,59 @@ TEST_F(VariablePersistenceTest, FailedLoadIsNeverStoredOver)
 		ASSERT_TRUE(persistence.storeVariable(saved));
 		saved->drop();
 	}
+	// Two scenes, told apart by identity only.
+	const char sceneA = 'A', sceneB = 'B';
 	CUserStore store;
 	CPMVariablePersistence persistence(store);
 	persistence.setLogger(Logger);
+	persistence.setScene(&sceneA);
 	// Fresh variables of a scene that loads them first: both hold 0.
 	CVexelVariable* score = new CVexelVariable("score");
 	CVexelVariable* fresh = new CVexelVariable("fresh");
 	{
-		// Another writer keeps even readers out: the loads cannot be answered.
+		// Another writer keeps even readers out, for longer than a load waits: it lets go only after the
+		// loads have given up.
 		test::CStoreLockHolder holder(store.getDatabasePath(), true);
 		ASSERT_TRUE(holder.isLocked());
 		EXPECT_FALSE(persistence.loadVariable(score));
 		EXPECT_FALSE(persistence.loadVariable(fresh));
+		EXPECT_TRUE(score->isInt());
 		EXPECT_EQ(0, score->getValueAsInt());
 		EXPECT_TRUE(logged("could not load stored variable 'score' (database is locked)"));
-		EXPECT_EQ(2u, persistence.getRetriedLoadCount());
-
-		// The scene goes on and stores its 1, which would replace the saved 41: refused, reported once.
-		score->setValueAsInt(1);
-		EXPECT_FALSE(persistence.storeVariable(score));
-		EXPECT_FALSE(persistence.storeVariable(score));
-		size_t refusals = 0;
-		for (const std::string& line : Logger->Lines)
-			refusals += line.find("'score' is not stored") != std::string::npos;
-		EXPECT_EQ(1u, refusals);
-		persistence.update();
-		EXPECT_EQ(2u, persistence.getRetriedLoadCount());
-		EXPECT_EQ(1, score->getValueAsInt());
+		EXPECT_TRUE(logged("could not load stored variable 'fresh' (database is locked)"));
 		EXPECT_EQ("41", holder.read(CPMVariablePersistence::STORE_KEY, "score"));
 	}
-	// A later frame answers the loads the scene asked for.
-	persistence.update();
-	EXPECT_EQ(0u, persistence.getRetriedLoadCount());
-	EXPECT_STREQ("41", score->getValueAsString());
-	EXPECT_TRUE(logged("'score' loaded late"));
-	EXPECT_EQ(0, fresh->getValueAsInt());
-	EXPECT_TRUE(logged("'fresh' can be read again; nothing was stored under it"));
+	// The scene goes on with its own value. Frames pass with the store readable again: the load it asked
+	// for is over, so nothing overwrites what the scene did.
+	score->setValueAsInt(1);
+	for (int frame = 0; frame < 5; ++frame)
+		persistence.update();
+	EXPECT_TRUE(score->isInt());
+	EXPECT_EQ(1, score->getValueAsInt());
 
-	// From now on stores go through.
-	score->setValueAsInt(42);
+	// Storing the 1 would replace the saved 41 with a value that never saw it: refused, said once.
+	EXPECT_FALSE(persistence.storeVariable(score));
+	EXPECT_FALSE(persistence.storeVariable(score));
+	size_t refusals = 0;
+	for (const std::string& line : Logger->Lines)
+		refusals += line.find("variable 'score' is not stored") != std::string::npos;
+	EXPECT_EQ(1u, refusals);
+	EXPECT_EQ(0u, store.getWaitingCount());
+
+	// The refusal belongs to the scene the load failed in.
 	fresh->setValueAsInt(3);
+	persistence.setScene(&sceneB);
+	EXPECT_TRUE(persistence.storeVariable(fresh));
+	persistence.setScene(&sceneA);
+	EXPECT_FALSE(persistence.storeVariable(fresh));
+
+	// A load that reads the store ends the refusals: the variable holds what was saved.
+	EXPECT_TRUE(persistence.loadVariable(score));
+	EXPECT_STREQ("41", score->getValueAsString());
+	score->setValueAsInt(42);
 	EXPECT_TRUE(persistence.storeVariable(score));
+	EXPECT_TRUE(persistence.loadVariable(fresh));
+	EXPECT_STREQ("3", fresh->getValueAsString());
 	EXPECT_TRUE(persistence.storeVariable(fresh));
 	score->drop();
 	fresh->drop();
@@ -229,6 +243,58 @@ TEST_F(VariablePersistenceTest, FailedLoadIsNeverStoredOver)
 	EXPECT_EQ("42", value);
 	ASSERT_EQ(CUserStore::RESULT_DONE, later.getValue(CPMVariablePersistence::STORE_KEY, "fresh", value, 100));
 	EXPECT_EQ("3", value);
+}
+
+TEST_F(VariablePersistenceTest, FailedLoadOfANameNeverStoredLiftsWhenTheStoreAnswers)
+{
+	{
+		CUserStore first;
+		first.setValue(CPMVariablePersistence::STORE_KEY, "other", "1");
+	}
+	CUserStore store;
+	CPMVariablePersistence persistence(store);
+	persistence.setLogger(Logger);
+	CVexelVariable* fresh = new CVexelVariable("fresh");
+	{
+		test::CStoreLockHolder holder(store.getDatabasePath(), true);
+		ASSERT_TRUE(holder.isLocked());
+		EXPECT_FALSE(persistence.loadVariable(fresh));
+	}
+	fresh->setValueAsInt(3);
+	EXPECT_FALSE(persistence.storeVariable(fresh));
+	// Nothing is stored under the name, so a store loses nothing: the scene may store it again.
+	EXPECT_FALSE(persistence.loadVariable(fresh));
+	EXPECT_EQ(3, fresh->getValueAsInt());
+	EXPECT_TRUE(persistence.storeVariable(fresh));
+	fresh->drop();
+}
+
+TEST_F(VariablePersistenceTest, LoadWaitsForALockReleasedWithinItsWait)
+{
+	{
+		CUserStore first;
+		first.setValue(CPMVariablePersistence::STORE_KEY, "score", "41");
+	}
+	CUserStore store;
+	CPMVariablePersistence persistence(store);
+	persistence.setLogger(Logger);
+	CVexelVariable* score = new CVexelVariable("score");
+	test::CStoreLockHolder holder(store.getDatabasePath(), true);
+	ASSERT_TRUE(holder.isLocked());
+	// Let go after a twentieth of the load's wait: a machine that keeps this thread off the processor for
+	// most of the rest still lets the load see the value.
+	std::thread release([&holder] {
+		std::this_thread::sleep_for(std::chrono::milliseconds(CUserStore::LOAD_WAIT_MS / 20));
+		holder.release();
+	});
+	const bool loaded = persistence.loadVariable(score);
+	release.join();
+	EXPECT_TRUE(loaded);
+	EXPECT_STREQ("41", score->getValueAsString());
+	EXPECT_FALSE(logged("could not load"));
+	score->setValueAsInt(42);
+	EXPECT_TRUE(persistence.storeVariable(score));
+	score->drop();
 }
 
 TEST_F(VariablePersistenceTest, StoresUnderAHeldLockWaitAndAreWrittenLater)

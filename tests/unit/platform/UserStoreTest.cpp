@@ -53,8 +53,8 @@ double timeCall(const std::function<void()>& call)
 	return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// No call may block the frame loop the way the old 2 s wait did. Loads wait CALL_WAIT_MS at most and
-// stores do not wait; the bound is generous so a loaded machine does not fail it, and still far from 2000.
+// No store may block the frame loop, nor a load past a writer that lets readers in; the bound is generous
+// so a loaded machine does not fail it, and still far from a lock held for seconds.
 const double MOST_MS_PER_CALL = 100;
 // How long a test lets the writer take for what it was given (it needs milliseconds).
 const unsigned WRITE_WAIT_MS = 10000;
@@ -263,7 +263,7 @@ TEST_F(UserStoreTest, HeldWriteLockNeverStallsACall)
 	EXPECT_EQ("2", value);
 }
 
-TEST_F(UserStoreTest, LockThatKeepsReadersOutFailsLoadsQuickly)
+TEST_F(UserStoreTest, LockThatKeepsReadersOutFailsLoadsAfterTheirWait)
 {
 	{
 		// Written when the store goes, unasked.
@@ -275,10 +275,9 @@ TEST_F(UserStoreTest, LockThatKeepsReadersOutFailsLoadsQuickly)
 	{
 		test::CStoreLockHolder holder(path, true);
 		ASSERT_TRUE(holder.isLocked());
+		// The lock outlasts the load's wait (it goes only after the call): the load gives up.
 		std::string value = "unchanged";
-		CUserStore::E_RESULT result = CUserStore::RESULT_DONE;
-		EXPECT_LT(timeCall([&] { result = store.getValue(KEY, "score", value, 100); }), MOST_MS_PER_CALL);
-		EXPECT_EQ(CUserStore::RESULT_FAILED, result);
+		EXPECT_EQ(CUserStore::RESULT_FAILED, store.getValue(KEY, "score", value, 100));
 		EXPECT_EQ("unchanged", value);
 		EXPECT_NE(std::string::npos, store.getReadError().find("locked"));
 		EXPECT_LT(timeCall([&] { store.setValue(KEY, "new", "1"); }), MOST_MS_PER_CALL);

@@ -6,7 +6,9 @@
 #include "engine/CWorldTriangleSelector.h"
 #include "nodes/CVexelCameraSceneNode.h"
 #include "nodes/CVexelMeshSceneNode.h"
+#include "actions/CPMVariablePersistence.h"
 #include "actions/IPMVariable.h"
+#include "platform/CStoreLockHolder.h"
 #include "player/CPlayer.h"
 #include "engine/CWrenfoldServices.h"
 
@@ -315,6 +317,53 @@ TEST_F(SceneActivationTest, VariablesThroughTheControlInterface)
 	Player = 0;
 	struct stat info;
 	EXPECT_EQ(stat((StoreFolder + "/prismora/" + CUserStore::DATABASE_FILE_NAME).c_str(), &info), 0);
+}
+
+TEST_F(SceneActivationTest, FailedLoadRefusesStoresInItsSceneOnlyAndIsNeverAppliedLater)
+{
+	const std::string folder = StoreFolder + "/prismora";
+	{
+		CUserStore seed(folder);
+		seed.setValue(CPMVariablePersistence::STORE_KEY, "score", "41");
+	}
+	IPMControlInterface* control = Player;
+	IPMVariable* score = control->getVariable("score", true);
+	ASSERT_TRUE(score);
+	{
+		// Another writer keeps readers out until the load has given up.
+		test::CStoreLockHolder holder(folder + "/" + CUserStore::DATABASE_FILE_NAME, true);
+		ASSERT_TRUE(holder.isLocked());
+		control->storeOrLoadVariable(score, true);
+	}
+	EXPECT_NE(readLog().find("could not load stored variable 'score' (database is locked)"), std::string::npos);
+	// The scene sets its own value; a frame passes with the store readable again.
+	score->setValueAsInt(7);
+	Player->run();
+	EXPECT_EQ(Player->getFrameCount(), 1u);
+	EXPECT_TRUE(score->isInt());
+	EXPECT_EQ(score->getValueAsInt(), 7);
+	control->storeOrLoadVariable(score, false);
+	const std::string refusal = "variable 'score' is not stored: its stored value could not be loaded in this scene";
+	EXPECT_NE(readLog().find(refusal), std::string::npos);
+	// A reload is the same scene; another scene stores the variable as it is.
+	Player->reloadScene("first");
+	score->setValueAsInt(8);
+	control->storeOrLoadVariable(score, false);
+	Player->switchToScene("second");
+	score->setValueAsInt(9);
+	control->storeOrLoadVariable(score, false);
+	Player->switchToScene("first");
+	score->setValueAsInt(10);
+	control->storeOrLoadVariable(score, false);
+	score->drop();
+	const std::string log = readLog();
+	EXPECT_EQ(log.find(refusal), log.rfind(refusal));
+	delete Player;
+	Player = 0;
+	CUserStore later(folder);
+	std::string value;
+	ASSERT_EQ(later.getValue(CPMVariablePersistence::STORE_KEY, "score", value, 100), CUserStore::RESULT_DONE);
+	EXPECT_EQ(value, "9");
 }
 
 TEST_F(SceneActivationTest, ScriptFacingPlayerState)
