@@ -69,6 +69,18 @@ CPlayer* CPlayer::getInstance()
 	return playerInstance;
 }
 
+bool CPlayer::carriesOwnDocument()
+{
+	const std::string path = CModulePath::getExecutablePath();
+	io::IReadFile* file = path.empty() ? 0 : CPosixReadFile::open(path.c_str());
+	if (!file)
+		return false;
+	SPlayerSettings settings;
+	const bool published = CGameFile::examine(file, settings) == GAME_FILE_PUBLISHED;
+	file->drop();
+	return published;
+}
+
 CPlayer::CPlayer(const SPlayerOptions& options)
 	: Device(0), ExecutableFile(0), Document(0), SoundEngine(0), Services(0), ScriptEngine(0),
 	  CloseOnEscape(false),
@@ -82,6 +94,11 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 	playerInstance = this;
 	if (Options.LogFile.size() && !Console.openLogFile(Options.LogFile.c_str()))
 		Succeeded = false;
+	for (const std::string& line : Options.Ignored)
+	{
+		fprintf(stderr, "prismora-player: %s\n", line.c_str());
+		Console.print(line.c_str());
+	}
 	bool traceFailed = false;
 	if (Options.TraceFile.size())
 		TraceFile = CDebugConsole::openOutputFile(Options.TraceFile.c_str(), false, "trace file", traceFailed);

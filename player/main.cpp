@@ -14,7 +14,7 @@ int main(int argc, char** argv)
 	signal(SIGPIPE, SIG_IGN);
 	std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
 	prismora::SPlayerOptions options;
-	if (!options.parse(arguments))
+	if (!options.parse(arguments, prismora::CPlayer::carriesOwnDocument()))
 	{
 		fprintf(stderr, "prismora-player: %s\n%s", options.Error.c_str(), prismora::SPlayerOptions::getUsage());
 		return 2;
