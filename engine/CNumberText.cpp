@@ -1,7 +1,6 @@
 #include "engine/CNumberText.h"
 
 #include <charconv>
-#include <clocale>
 #include <cstdlib>
 #include <locale.h>
 
