@@ -1,5 +1,7 @@
 #include "actions/CVexelVariable.h"
 
+#include "engine/CNumberText.h"
+
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -118,15 +120,11 @@ bool CVexelVariable::namesEqual(const c8* a, const c8* b)
 
 core::stringc CVexelVariable::floatToText(f32 value)
 {
-	// "%f" of the largest float needs 47 characters; "%.0f" fewer.
-	c8 buffer[64];
 	const double v = value;
 	if (std::fabs(std::fmod(v, 1.0)) <= 0.000001)
 		// Adding 0.0 turns a truncated -0.0 into 0, so -0.0000001 reads "0" as the integer text would.
-		snprintf(buffer, sizeof(buffer), "%.0f", std::trunc(v) + 0.0);
-	else
-		snprintf(buffer, sizeof(buffer), "%f", v);
-	return core::stringc(buffer);
+		return CNumberText::formatFixed(std::trunc(v) + 0.0, 0);
+	return CNumberText::formatFixed(v, 6);
 }
 
 s32 CVexelVariable::floatToInt(f32 value)

@@ -43,7 +43,8 @@ public:
 	//! True when the names are equal with ASCII A-Z folded to a-z (no other folding: names are bytes).
 	static bool namesEqual(const irr::c8* a, const irr::c8* b);
 	//! Text of a float: a value within 0.000001 above an integer (C fmod by 1) as that integer without
-	//! decimals ("%.0f" of the truncated value, so large values stay exact), otherwise "%f".
+	//! decimals ("%.0f" of the truncated value, so large values stay exact), otherwise "%f"; the decimal point
+	//! is '.' under any locale.
 	static irr::core::stringc floatToText(irr::f32 value);
 	//! Truncated toward zero and clamped to the s32 range; NaN gives 0.
 	static irr::s32 floatToInt(irr::f32 value);

@@ -1,6 +1,7 @@
 #include "nodes/CVexelFontManager.h"
 
 #include "engine/CFontLookup.h"
+#include "engine/CNumberText.h"
 #include "platform/CFontRasterizer.h"
 #include "platform/CFontResolver.h"
 
@@ -93,7 +94,7 @@ bool CVexelFontManager::parseDescription(const c8* description, SVexelFontDescri
 	}
 	if (fields.size() < 6)
 		return false;
-	const f64 points = strtod(fields[0].c_str(), 0);
+	const f64 points = CNumberText::parse(fields[0].c_str(), 0);
 	if (!std::isfinite(points) || points < 1.0 || points > MAX_POINTS)
 		return false;
 	out.Points = static_cast<s32>(points);

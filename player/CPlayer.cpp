@@ -10,6 +10,7 @@
 #include "document/CVexelScene.h"
 #include "document/VexelTags.h"
 #include "actions/CPMVariablePersistence.h"
+#include "engine/CNumberText.h"
 #include "engine/CPlayerClock.h"
 #include "engine/CSceneManagerExtension.h"
 #include "engine/CSceneNodeLookup.h"
@@ -68,6 +69,18 @@ CPlayer* CPlayer::getInstance()
 	return playerInstance;
 }
 
+bool CPlayer::carriesOwnDocument()
+{
+	const std::string path = CModulePath::getExecutablePath();
+	io::IReadFile* file = path.empty() ? 0 : CPosixReadFile::open(path.c_str());
+	if (!file)
+		return false;
+	SPlayerSettings settings;
+	const bool published = CGameFile::examine(file, settings) == GAME_FILE_PUBLISHED;
+	file->drop();
+	return published;
+}
+
 CPlayer::CPlayer(const SPlayerOptions& options)
 	: Device(0), ExecutableFile(0), Document(0), SoundEngine(0), Services(0), ScriptEngine(0),
 	  CloseOnEscape(false),
@@ -81,6 +94,11 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 	playerInstance = this;
 	if (Options.LogFile.size() && !Console.openLogFile(Options.LogFile.c_str()))
 		Succeeded = false;
+	for (const std::string& line : Options.Ignored)
+	{
+		fprintf(stderr, "prismora-player: %s\n", line.c_str());
+		Console.print(line.c_str());
+	}
 	bool traceFailed = false;
 	if (Options.TraceFile.size())
 		TraceFile = CDebugConsole::openOutputFile(Options.TraceFile.c_str(), false, "trace file", traceFailed);
@@ -559,18 +577,22 @@ void CPlayer::updateListener()
 
 void CPlayer::writeTraceLine()
 {
-	c8 line[512];
-	const int length = snprintf(line, sizeof(line), "frame %u time %u", FramesDrawn, Clock->getTime());
+	c8 head[64];
+	snprintf(head, sizeof(head), "frame %u time %u", FramesDrawn, Clock->getTime());
+	core::stringc line(head);
 	scene::ICameraSceneNode* camera = CurrentSceneManager ? CurrentSceneManager->getActiveCamera() : 0;
-	if (camera && length > 0 && static_cast<size_t>(length) < sizeof(line))
+	if (camera)
 	{
 		const core::vector3df p = camera->getAbsolutePosition();
 		const core::vector3df t = camera->getTarget();
-		// Six of the longest floats in %.4f take 270 characters: the buffer holds any line.
-		snprintf(line + length, sizeof(line) - length, " position %.4f %.4f %.4f target %.4f %.4f %.4f", p.X, p.Y,
-			p.Z, t.X, t.Y, t.Z);
+		const f32 values[] = { p.X, p.Y, p.Z, t.X, t.Y, t.Z };
+		for (u32 i = 0; i < 6; ++i)
+		{
+			line += i == 0 ? " position " : (i == 3 ? " target " : " ");
+			line += CNumberText::formatFixed(values[i], 4);
+		}
 	}
-	CDebugConsole::writeLine(TraceFile, line, "trace file", Options.TraceFile.c_str());
+	CDebugConsole::writeLine(TraceFile, line.c_str(), "trace file", Options.TraceFile.c_str());
 }
 
 bool CPlayer::writeScreenshot(video::IVideoDriver* driver)

@@ -38,6 +38,8 @@ public:
 
 	//! The one player of the process, or 0.
 	static CPlayer* getInstance();
+	//! Whether this executable is a published game: a settings record at its end names its own document.
+	static bool carriesOwnDocument();
 
 	//! The frame loop; returns when the device stops running.
 	void run();

@@ -44,8 +44,8 @@ const char* SPlayerOptions::getUsage()
 {
 	return "Usage: prismora-player [FILE] [-debug] [-windowed] [-script:SCRIPT] [options]\n"
 		   "\n"
-		   "Plays the scene document appended to this executable, or FILE: a published game\n"
-		   "(an executable with a settings record at its end) or a bare scene document.\n"
+		   "Plays the scene document appended to this executable (a published game), or else FILE:\n"
+		   "a published game (an executable with a settings record at its end) or a bare scene document.\n"
 		   "\n"
 		   "  -debug             show the debug console; ESCAPE closes the player\n"
 		   "  -windowed          open a window even if the game asks for full screen\n"
@@ -64,10 +64,11 @@ const char* SPlayerOptions::getUsage()
 		   "  --version          print the version and exit\n"
 		   "  --help             show this text\n"
 		   "\n"
-		   "Options that take a value accept --option=VALUE and --option VALUE.\n";
+		   "Options that take a value accept --option=VALUE and --option VALUE. Other arguments, a\n"
+		   "second FILE and, in a published game, any FILE are ignored, each with a line on standard error.\n";
 }
 
-bool SPlayerOptions::parse(const std::vector<std::string>& arguments)
+bool SPlayerOptions::parse(const std::vector<std::string>& arguments, bool ownDocument)
 {
 	// Options of our own that take a value, as "--name=V" or "--name V".
 	static const char* const valued[] = { "--frames", "--fixed-step", "--script-timeout", "--screenshot", "--log",
@@ -114,22 +115,18 @@ bool SPlayerOptions::parse(const std::vector<std::string>& arguments)
 			if (!parseValue(name, value))
 				return false;
 		}
-		else if (startsWith(argument, "--", value))
-		{
-			Error = "unknown option '" + argument + "'";
-			return false;
-		}
-		else if (!argument.empty() && argument[0] != '-' && argument.find("-script:") == std::string::npos)
-		{
-			if (PlayFile.size())
-			{
-				Error = "only one FILE can be played: got '" + std::string(PlayFile.c_str()) + "' and '" + argument +
-					"'";
-				return false;
-			}
+		else if (argument.empty())
+			Ignored.push_back("ignored an empty argument");
+		else if (argument[0] == '-' || argument.find("-script:") != std::string::npos)
+			// "-script:" anywhere but at the start is no script option, and no file name either.
+			Ignored.push_back("ignored argument '" + argument + "': not an option of the player (see --help)");
+		else if (ownDocument)
+			Ignored.push_back("ignored argument '" + argument + "': this game plays its own document");
+		else if (PlayFile.size())
+			Ignored.push_back("ignored argument '" + argument + "': only one FILE is played ('" +
+				std::string(PlayFile.c_str()) + "')");
+		else
 			PlayFile = argument.c_str();
-		}
-		// Anything else, including "-script:" inside an argument, is ignored as it always was.
 	}
 	return true;
 }

@@ -14,9 +14,13 @@ struct SPlayerOptions
 {
 	SPlayerOptions();
 
-	//! Parses the arguments after the program name. Unknown single-dash arguments are ignored.
-	/** \return false on a malformed option of our own or a second FILE; error then says why. */
-	bool parse(const std::vector<std::string>& arguments);
+	//! Parses the arguments after the program name.
+	/** Launchers pass arguments of their own, so what the player does not know is not an error: an unknown
+	argument, a second FILE, and any FILE when the executable is a published game (it plays its own
+	document) are ignored, each with a line in Ignored. Our own options count in every position.
+	\param ownDocument whether the executable carries a document of its own (a published game).
+	\return false on a malformed option of our own; Error then says why. */
+	bool parse(const std::vector<std::string>& arguments, bool ownDocument = false);
 	//! The text --help prints.
 	static const char* getUsage();
 
@@ -27,7 +31,8 @@ struct SPlayerOptions
 	//! "-script:FILE", the last one; empty for none.
 	irr::core::stringc ScriptFile;
 
-	//! A published executable or a bare document to play instead of the one appended to the player.
+	//! A published executable or a bare document to play instead of the one appended to the player: the
+	//! first FILE argument of a player without a document of its own.
 	irr::core::stringc PlayFile;
 	//! Quit after this many drawn frames; 0 runs until closed.
 	irr::u32 Frames;
@@ -51,6 +56,8 @@ struct SPlayerOptions
 	bool Help;
 	bool Version;
 	std::string Error;
+	//! One line per argument that was ignored, in command-line order ("ignored argument '--foo': ...").
+	std::vector<std::string> Ignored;
 
 private:
 	//! Checks and stores the value of one valued option; false with error set.

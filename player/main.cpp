@@ -6,13 +6,15 @@
 
 int main(int argc, char** argv)
 {
-	// Window captions with non-ASCII text are only set under the user's (UTF-8) locale.
-	setlocale(LC_ALL, "");
+	// Window captions with non-ASCII text are only set under the user's (UTF-8) character set. Only that:
+	// Irrlicht's attributes write floats with printf and read them back with a '.'-only parser, so a
+	// locale's decimal comma would turn 2.5 into 2, and messages and numbers would change per machine.
+	setlocale(LC_CTYPE, "");
 	// A log or trace FIFO whose reader goes away must end that file, not the game.
 	signal(SIGPIPE, SIG_IGN);
 	std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
 	prismora::SPlayerOptions options;
-	if (!options.parse(arguments))
+	if (!options.parse(arguments, prismora::CPlayer::carriesOwnDocument()))
 	{
 		fprintf(stderr, "prismora-player: %s\n%s", options.Error.c_str(), prismora::SPlayerOptions::getUsage());
 		return 2;

@@ -9,6 +9,8 @@ packages=(
   xvfb xdotool openbox x11-utils imagemagick sox libsox-fmt-all
   libgl-dev libgl1-mesa-dri
   clang libclang-rt-14-dev libx11-dev
+  # localedef's sources: tests make a locale with a decimal comma in a private folder
+  locales
   # third-party models the import tests load: a B3D character, and OBJ and 3DS models
   minetest-data glmark2-data
 )

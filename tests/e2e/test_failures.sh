@@ -34,7 +34,7 @@ cases=(
 	"1|^prismora-player: cannot write $WORK/no/such/shot.png: No such file or directory$|$PLAYER $WORK/doc.vxl --frames=3 --screenshot=$WORK/no/such/shot.png"
 	"1|^prismora-player: cannot write $WORK/folder.png: not a regular file$|$PLAYER $WORK/doc.vxl --frames=3 --screenshot=$WORK/folder.png"
 	"2|^prismora-player: --screenshot needs a name ending in .png|$PLAYER $WORK/doc.vxl --frames=3 --screenshot=$WORK/shot"
-	"2|^prismora-player: only one FILE can be played: got '$WORK/doc.vxl' and '$WORK/game'|$PLAYER $WORK/doc.vxl $WORK/game"
+	"0|^prismora-player: ignored argument '$WORK/game': only one FILE is played \('$WORK/doc.vxl'\)$|$PLAYER $WORK/doc.vxl $WORK/game --driver=burnings --frames=3"
 )
 for entry in "${cases[@]}"; do
 	IFS='|' read -r want pattern command <<<"$entry"

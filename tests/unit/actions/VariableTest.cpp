@@ -1,3 +1,4 @@
+#include "CCommaLocale.h"
 #include "actions/CPMVariableList.h"
 #include "actions/CVexelVariable.h"
 
@@ -73,7 +74,9 @@ TEST(VariableValue, NewVariableIsIntegerZero)
 	variable->drop();
 }
 
-TEST(VariableValue, ConversionTable)
+namespace
+{
+void checkConversionTable()
 {
 	const CVexelVariable::E_TYPE S = CVexelVariable::TYPE_STRING;
 	const CVexelVariable::E_TYPE I = CVexelVariable::TYPE_INT;
@@ -109,6 +112,20 @@ TEST(VariableValue, ConversionTable)
 		EXPECT_EQ(c.Type, variable->getType());
 		variable->drop();
 	}
+}
+} // namespace
+
+TEST(VariableValue, ConversionTable)
+{
+	checkConversionTable();
+}
+
+// A game's numbers are the same on every machine: a decimal comma in the locale changes no text.
+TEST(VariableValue, ConversionTableUnderACommaLocale)
+{
+	test::CCommaLocale comma;
+	ASSERT_EQ(comma.getError(), "");
+	checkConversionTable();
 }
 
 TEST(VariableValue, FloatThatIsNotANumberReadsAsZero)

@@ -1,3 +1,4 @@
+#include "CCommaLocale.h"
 #include "FontTestSupport.h"
 #include "TestSupport.h"
 
@@ -118,6 +119,16 @@ TEST(FontDescriptionTest, ParsesTheSixFields)
 	EXPECT_FALSE(CVexelFontManager::parseDescription(0, unused));
 	EXPECT_STREQ("#fnt_10;default;arial;normal;normal;false",
 		CVexelFontManager::makeKey("  #fnt_10;Default;Arial;Normal;Normal;False\t\n").c_str());
+}
+
+// A size written with a point and an exponent reads the same on a machine whose locale has a decimal comma.
+TEST(FontDescriptionTest, SizeReadsTheSameUnderACommaLocale)
+{
+	test::CCommaLocale comma;
+	ASSERT_EQ(comma.getError(), "");
+	SVexelFontDescription font;
+	ASSERT_TRUE(CVexelFontManager::parseDescription("#fnt_1.5e1;x;Arial;Normal;Normal;False", font));
+	EXPECT_EQ(15, font.Points);
 }
 
 TEST(FontDescriptionTest, SheetNamesKeepOnlySafeCharacters)

@@ -167,39 +167,59 @@ TEST(PlayerOptionsTest, CommandLine)
 	struct Case
 	{
 		std::vector<std::string> Arguments;
+		bool OwnDocument;
 		bool Debug;
 		bool Windowed;
 		const char* Script;
 		const char* PlayFile;
+		std::vector<std::string> Ignored;
 	};
+	const std::string unknown = "': not an option of the player (see --help)";
+	const std::string own = "': this game plays its own document";
 	const Case cases[] = {
-		{ {}, false, false, "", "" },
-		{ { "-debug" }, true, false, "", "" },
-		{ { "-windowed" }, false, true, "", "" },
-		{ { "-debug", "-windowed" }, true, true, "", "" },
-		{ { "-Debug", "-debugx" }, false, false, "", "" },
-		{ { "-script:a.js" }, false, false, "a.js", "" },
-		{ { "-script:" }, false, false, "", "" },
-		{ { "-script:a.js", "-script:b.js" }, false, false, "b.js", "" },
-		{ { "-script:a.js", "-script:" }, false, false, "", "" },
-		{ { "x-script:a.js" }, false, false, "", "" },
-		{ { "x-script:a.js", "game.vxl" }, false, false, "", "game.vxl" },
-		{ { "-script:d\xe9j\xe0.js" }, false, false, "d\xe9j\xe0.js", "" },
-		{ { "game.vxl", "-debug" }, true, false, "", "game.vxl" },
-		{ { "-other", "game" }, false, false, "", "game" },
+		{ {}, false, false, false, "", "", {} },
+		{ { "-debug" }, false, true, false, "", "", {} },
+		{ { "-windowed" }, false, false, true, "", "", {} },
+		{ { "-debug", "-windowed" }, false, true, true, "", "", {} },
+		{ { "-Debug", "-debugx" }, false, false, false, "", "",
+			{ "ignored argument '-Debug" + unknown, "ignored argument '-debugx" + unknown } },
+		{ { "-script:a.js" }, false, false, false, "a.js", "", {} },
+		{ { "-script:" }, false, false, false, "", "", {} },
+		{ { "-script:a.js", "-script:b.js" }, false, false, false, "b.js", "", {} },
+		{ { "-script:a.js", "-script:" }, false, false, false, "", "", {} },
+		{ { "x-script:a.js" }, false, false, false, "", "", { "ignored argument 'x-script:a.js" + unknown } },
+		{ { "x-script:a.js", "game.vxl" }, false, false, false, "", "game.vxl",
+			{ "ignored argument 'x-script:a.js" + unknown } },
+		{ { "-script:d\xe9j\xe0.js" }, false, false, false, "d\xe9j\xe0.js", "", {} },
+		{ { "game.vxl", "-debug" }, false, true, false, "", "game.vxl", {} },
+		{ { "-other", "game" }, false, false, false, "", "game", { "ignored argument '-other" + unknown } },
+		// Launchers pass arguments of their own: none of them stops the game.
+		{ { "--foo" }, false, false, false, "", "", { "ignored argument '--foo" + unknown } },
+		{ { "--foo=1", "-" }, false, false, false, "", "",
+			{ "ignored argument '--foo=1" + unknown, "ignored argument '-" + unknown } },
+		{ { "" }, false, false, false, "", "", { "ignored an empty argument" } },
+		{ { "a.vxl", "b.vxl", "-debug", "a.vxl" }, false, true, false, "", "a.vxl",
+			{ "ignored argument 'b.vxl': only one FILE is played ('a.vxl')",
+				"ignored argument 'a.vxl': only one FILE is played ('a.vxl')" } },
+		// A published game plays its own document: every FILE is ignored, our options still count.
+		{ { "bar" }, true, false, false, "", "", { "ignored argument 'bar" + own } },
+		{ { "--foo", "bar", "-debug", "-script:s.js" }, true, true, false, "s.js", "",
+			{ "ignored argument '--foo" + unknown, "ignored argument 'bar" + own } },
+		{ { "-windowed" }, true, false, true, "", "", {} },
 	};
 	for (const Case& c : cases)
 	{
-		std::string joined;
+		std::string joined = c.OwnDocument ? "(published) " : "";
 		for (const std::string& a : c.Arguments)
 			joined += a + " ";
 		SCOPED_TRACE(joined);
 		SPlayerOptions o;
-		ASSERT_TRUE(o.parse(c.Arguments)) << o.Error;
+		ASSERT_TRUE(o.parse(c.Arguments, c.OwnDocument)) << o.Error;
 		EXPECT_EQ(o.Debug, c.Debug);
 		EXPECT_EQ(o.Windowed, c.Windowed);
 		EXPECT_STREQ(o.ScriptFile.c_str(), c.Script);
 		EXPECT_STREQ(o.PlayFile.c_str(), c.PlayFile);
+		EXPECT_EQ(o.Ignored, c.Ignored);
 	}
 }
 
@@ -229,11 +249,22 @@ TEST(PlayerOptionsTest, ToolOptions)
 	EXPECT_STREQ(s.PlayFile.c_str(), "game.vxl");
 	EXPECT_TRUE(s.ShowFrameRate);
 	EXPECT_FALSE(o.ShowFrameRate);
+	EXPECT_TRUE(o.Ignored.empty());
+	EXPECT_TRUE(s.Ignored.empty());
 
+	// A value that looks like an option or a file is still the option's value.
+	SPlayerOptions v;
+	ASSERT_TRUE(v.parse({ "--log", "--foo", "--store", "saves", "--trace", "game.vxl" }, true)) << v.Error;
+	EXPECT_STREQ(v.LogFile.c_str(), "--foo");
+	EXPECT_STREQ(v.StoreFolder.c_str(), "saves");
+	EXPECT_STREQ(v.TraceFile.c_str(), "game.vxl");
+	EXPECT_TRUE(v.Ignored.empty());
+
+	// Our own options with a value that cannot be right are refused, also after arguments that are ignored.
 	const std::vector<std::vector<std::string>> bad = { { "--frames=0" }, { "--frames=-1" }, { "--frames=x" },
-		{ "--fixed-step=" }, { "--driver=direct3d9" }, { "--screenshot=" }, { "--store=" }, { "--unknown" },
+		{ "--fixed-step=" }, { "--driver=direct3d9" }, { "--screenshot=" }, { "--store=" },
 		{ "--screenshot=shot" }, { "--screenshot", "shot.gif" }, { "--frames" }, { "--log" }, { "--frames", "x" },
-		{ "a.vxl", "b.vxl" }, { "a.vxl", "-debug", "a.vxl" } };
+		{ "--unknown", "a.vxl", "b.vxl", "--fixed-step=0" } };
 	for (const std::vector<std::string>& arguments : bad)
 	{
 		SPlayerOptions b;
