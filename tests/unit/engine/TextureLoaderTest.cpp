@@ -12,7 +12,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#ifdef __SANITIZE_ADDRESS__
+// g++ says __SANITIZE_ADDRESS__, clang answers __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define PRISMORA_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PRISMORA_TEST_ASAN 1
+#endif
+#endif
+#ifdef PRISMORA_TEST_ASAN
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -25,7 +33,7 @@ namespace
 //! Leaks are not reported for what is allocated while one of these lives (under LeakSanitizer).
 struct SLeakCheckPause
 {
-#ifdef __SANITIZE_ADDRESS__
+#ifdef PRISMORA_TEST_ASAN
 	SLeakCheckPause() { __lsan_disable(); }
 	~SLeakCheckPause() { __lsan_enable(); }
 #endif
@@ -148,7 +156,8 @@ TEST_F(TextureLoaderTest, AnAllocationFailureInALoaderSkipsTheTexture)
 	{
 		// Irrlicht's frames free nothing while the exception passes them (here the driver's one-byte
 		// empty name): that is lost, as the loader's buffers would be.
-		SLeakCheckPause pause;
+		const SLeakCheckPause pause;
+		(void)pause;
 		EXPECT_FALSE(CTextureLoader::loadTexture(Device, file));
 	}
 	file->drop();
