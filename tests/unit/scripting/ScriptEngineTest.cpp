@@ -203,7 +203,8 @@ TEST_F(ScriptEngineTest, TypedReturns)
 	EXPECT_EQ("5", value("new vector3d(3, 4, 0).add(rVector().substract(rVector())).getLength()"));
 	EXPECT_EQ("number:-7", value("typeof rInt() + ':' + rInt()"));
 	EXPECT_EQ("boolean:true", value("typeof rBool() + ':' + rBool()"));
-	EXPECT_EQ("4", value("rWide().length"));
+	// Wide text reaches the script as its UTF-8 bytes, equal to the literal of a UTF-8 script.
+	EXPECT_EQ("5:true", value("rWide().length + ':' + (rWide() == 'caf\xc3\xa9')"));
 	EXPECT_EQ("string:", value("typeof rNull() + ':' + rNull()"));
 	EXPECT_EQ("0.5", value("rFloat()"));
 	EXPECT_EQ("undefined", value("typeof rNothing()"));
