@@ -199,6 +199,9 @@ TEST(DebugConsoleTest, EightBitLinesShowAsUtf8WhereWellFormedElseLatin1)
 		{ "Property does not exist: caf\xE9", L"Property does not exist: caf\u00e9",
 			"Property does not exist: caf\xC3\xA9" },
 		{ "\xE9 and \xE2\x82\xAC", L"\u00e9 and \u20ac", "\xC3\xA9 and \xE2\x82\xAC" },
+		{ "\xF0\x9F\x98\x80", L"\U0001F600", "\xF0\x9F\x98\x80" },
+		// Past U+10FFFF.
+		{ "\xF4\x90\x80\x80", L"\u00f4\u0090\u0080\u0080", "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80" },
 		// Cut short, overlong, a surrogate: no UTF-8, so byte by byte.
 		{ "\xE2\x82", L"\u00e2\u0082", "\xC3\xA2\xC2\x82" },
 		{ "\xC0\xAF", L"\u00c0\u00af", "\xC3\x80\xC2\xAF" },
