@@ -319,6 +319,15 @@ TEST_F(PlayerScriptTest, EightBitScriptsRunAndPrintWhatTheyMean)
 	}
 }
 
+TEST_F(PlayerScriptTest, PrintedNodeHandlesShowNoAddress)
+{
+	start("print(pmbGetRootSceneNode()); print(pmbGetSceneNodeFromName('firstNode'));");
+	const std::string log = readLog();
+	EXPECT_EQ(1u, count(log, "[node smng \"\" id -1]\n")) << log;
+	EXPECT_EQ(1u, count(log, "[node fmsh \"firstNode\" id 3]\n")) << log;
+	EXPECT_EQ(0u, count(log, "0x")) << log;
+}
+
 TEST_F(PlayerScriptTest, LongTextsInConsoleMessagesAreLoggedWhole)
 {
 	start("");
