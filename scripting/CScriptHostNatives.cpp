@@ -274,6 +274,17 @@ s32 scriptSystem(IScriptEngine* engine)
 		return 0;
 	}
 	const core::stringc command = args.getText(0);
+	// The command is one argument of the shell, and the system takes no longer argument: the shell would
+	// never start, and say nothing.
+	const long pageSize = sysconf(_SC_PAGESIZE);
+	const size_t longest = static_cast<size_t>(pageSize > 0 ? pageSize : 4096) * 32 - 1;
+	if (command.size() > longest)
+	{
+		char line[128];
+		snprintf(line, sizeof(line), "Could not call system(), the command is longer than %zu bytes.", longest);
+		args.log(line);
+		return 0;
+	}
 	// What the player printed comes before what the command prints.
 	fflush(stdout);
 	fflush(stderr);

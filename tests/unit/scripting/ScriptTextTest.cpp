@@ -256,6 +256,11 @@ TEST_F(ScriptTextTest, LongTextsPassThroughEveryNativeThatTakesText)
 		{ "check(pmbReadFileContent('" + file + "') === L)", "true", {} },
 		{ "pmbWriteFileContent(L, 'x')", "", { "Could not open file for writing file content." } },
 		{ "check(String(pmbReadFileContent(L)))", "undefined", { "Could not read file content from: " + longText } },
+		// Longer than the system passes to a shell: refused with a line, never silently not run.
+		{ "system('echo ran > " + path("ran") + " #' + L)", "",
+			{ "Could not call system(), the command is longer than " + std::to_string(32 * sysconf(_SC_PAGESIZE) - 1) +
+				" bytes." },
+			[&] { EXPECT_FALSE(std::filesystem::exists(path("ran"))); } },
 		{ "pmbSwitchToScene(L)", "", {}, [&] { EXPECT_EQ(std::vector<std::string>{ "switch:" + longText }, Player.Log); } },
 		{ "pmbRegisterKeyDownEvent(L); pmbRegisterKeyUpEvent(L); pmbRegisterMouseDownEvent(L);"
 		  "pmbRegisterMouseUpEvent(L); pmbRegisterOnFrameEvent(L)",
