@@ -8,13 +8,12 @@
 #include "scripting/ScriptPrelude.h"
 #include "sound/ISoundEngine.h"
 
-#include <js/CharacterEncoding.h>
+#include <js/CallAndConstruct.h>
 #include <js/CompilationAndEvaluation.h>
 #include <js/Conversions.h>
 #include <js/ErrorReport.h>
 #include <js/Exception.h>
 #include <js/Interrupt.h>
-#include <js/CallAndConstruct.h>
 #include <js/Object.h>
 #include <js/PropertyAndElement.h>
 #include <js/SourceText.h>
@@ -170,10 +169,15 @@ CSpidermonkeyScriptEngine::CSpidermonkeyScriptEngine(IrrlichtDevice* device, ISo
 	}
 	{
 		JSAutoRealm realm(context, Roots->Global);
-		Roots->NodePrototype = JS_NewPlainObject(context);
-		if (!JS::InitRealmStandardClasses(context) || !Roots->NodePrototype
-			|| !JS_DefineFunction(context, Roots->NodePrototype, "toString", &CSpidermonkeyScriptEngine::nodeToString,
-				0, 0))
+		bool ready = JS::InitRealmStandardClasses(context);
+		if (ready)
+		{
+			Roots->NodePrototype = JS_NewPlainObject(context);
+			ready = Roots->NodePrototype
+				&& JS_DefineFunction(context, Roots->NodePrototype, "toString", &CSpidermonkeyScriptEngine::nodeToString,
+					0, 0);
+		}
+		if (!ready)
 		{
 			JS_ClearPendingException(context);
 			delete Roots;
