@@ -6,16 +6,22 @@
 namespace prismora
 {
 
-//! Conversions between the UTF-8 text of documents and the wide strings Irrlicht draws.
+//! Conversions between the 8-bit text the player keeps (documents, scripts, logs) and the wide strings
+//! Irrlicht draws. Every conversion is linear in the length of its text.
 class CTextConversion
 {
 public:
-	//! Decodes UTF-8; malformed bytes become U+FFFD, so any byte string gives some text.
+	//! Text as shown: each well-formed UTF-8 sequence is its character, every other byte the Latin-1
+	//! character of the same code, so UTF-8 text and 8-bit Western text both read right and no byte is lost.
 	static irr::core::stringw utf8ToWide(const irr::core::stringc& text);
+	//! The same for a zero-terminated text (0 gives the empty text).
+	static irr::core::stringw utf8ToWide(const irr::c8* text);
 	//! Encodes a wide string as UTF-8.
 	static irr::core::stringc wideToUtf8(const irr::core::stringw& text);
-	//! Widens byte by byte (what the engine log and 8-bit names need).
-	static irr::core::stringw widenBytes(const irr::c8* text);
+	//! Length of the well-formed UTF-8 sequence at the start of bytes (at most available long), or 0 when
+	//! none starts there (a stray byte, an overlong form, a surrogate, a code past U+10FFFF).
+	/** \param code receives the character of a sequence. */
+	static irr::u32 utf8SequenceLength(const irr::u8* bytes, size_t available, irr::u32& code);
 };
 
 } // namespace prismora

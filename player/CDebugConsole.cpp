@@ -144,7 +144,7 @@ void CDebugConsole::showFrameRate(u32 framesPerSecond)
 
 void CDebugConsole::print(const c8* text)
 {
-	print(CTextConversion::widenBytes(text).c_str());
+	print(CTextConversion::utf8ToWide(text).c_str());
 }
 
 } // namespace prismora

@@ -42,7 +42,8 @@ eturn false once the file is closed. */
 
 	//! Appends a line: to the list box (shown from the first line on) and to the log file.
 	void print(const wchar_t* text);
-	//! Appends an 8-bit line widened byte by byte.
+	//! Appends an 8-bit line (the engine's log, script text), shown as UTF-8 where it is well-formed, else as
+	//! Latin-1.
 	void print(const irr::c8* text);
 	//! Counts a drawn frame at a real time in ms; once a second the list box's last line shows the frame rate
 	//! ("fps: 60") over that second.

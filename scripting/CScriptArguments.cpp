@@ -1,5 +1,8 @@
 #include "scripting/CScriptArguments.h"
 
+#include "scripting/CScriptNodeRegistry.h"
+#include "scripting/CSpidermonkeyScriptEngine.h"
+
 #include <cmath>
 
 using namespace irr;
@@ -22,7 +25,20 @@ core::stringc CScriptArguments::getText(u32 index) const
 {
 	if (index >= count())
 		return core::stringc();
+	// The attribute's own text of a pointer is the address.
+	if (Attributes->getAttributeType(static_cast<s32>(index)) == io::EAT_USER_POINTER)
+		return describeNodeHandle(Engine->getNodeArgument(index));
 	return Attributes->getAttributeAsString(static_cast<s32>(index));
+}
+
+std::string CScriptArguments::getBytes(u32 index) const
+{
+	std::string bytes;
+	const CSpidermonkeyScriptEngine* host = dynamic_cast<const CSpidermonkeyScriptEngine*>(Engine);
+	if (host && host->getStringArgument(index, bytes))
+		return bytes;
+	const core::stringc text = getText(index);
+	return std::string(text.c_str(), text.size());
 }
 
 bool CScriptArguments::getInteger(u32 index, s32& value) const

@@ -5,11 +5,15 @@
 
 #include <irrlicht.h>
 
+#include <string>
+
 namespace prismora
 {
 
 //! What a native reads of its call: the arguments (dropped with this object), the message channel and
-//! arguments read as indices.
+//! arguments read as text or indices.
+/** Text is the script's 8-bit text, byte for byte (the host's one conversion, in CScriptText): a string
+character U+0000 to U+00FF is that byte, a character above is its UTF-8 bytes. */
 class CScriptArguments
 {
 public:
@@ -23,8 +27,11 @@ public:
 	irr::io::IAttributes* operator->() const { return Attributes; }
 	irr::io::IAttributes* get() const { return Attributes; }
 
-	//! Argument index as text (UTF-8); empty past the end.
+	//! Argument index as text, up to its first zero byte; empty past the end. A node handle reads as its
+	//! description (describeNodeHandle), never as an address.
 	irr::core::stringc getText(irr::u32 index) const;
+	//! Argument index as text with every byte, zeros included (what a file is written from).
+	std::string getBytes(irr::u32 index) const;
 	//! Argument index truncated to an integer; false when it is no finite number in the s32 range
 	//! (such a value is never a valid index or count).
 	bool getInteger(irr::u32 index, irr::s32& value) const;

@@ -25,81 +25,26 @@ namespace
 // Beyond this a file is refused rather than read: a script string cannot hold much more anyway.
 const off_t MAX_FILE_CONTENT = 256 * 1024 * 1024;
 
-void appendLatin1(std::string& text, u8 c)
-{
-	if (c < 0x80)
-		text += static_cast<char>(c);
-	else
-	{
-		text += static_cast<char>(0xC0 | (c >> 6));
-		text += static_cast<char>(0x80 | (c & 0x3F));
-	}
-}
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF (what the script library takes).
-bool isValidUtf8(const std::string& text)
-{
-	const u8* at = reinterpret_cast<const u8*>(text.data());
-	const u8* end = at + text.size();
-	while (at < end)
-	{
-		const u8 lead = *at++;
-		if (lead < 0x80)
-			continue;
-		u32 length;
-		u32 code;
-		if ((lead & 0xE0) == 0xC0)
-		{
-			length = 1;
-			code = lead & 0x1F;
-		}
-		else if ((lead & 0xF0) == 0xE0)
-		{
-			length = 2;
-			code = lead & 0x0F;
-		}
-		else if ((lead & 0xF8) == 0xF0)
-		{
-			length = 3;
-			code = lead & 0x07;
-		}
-		else
-			return false;
-		if (static_cast<size_t>(end - at) < length)
-			return false;
-		for (u32 i = 0; i < length; ++i)
-		{
-			if ((at[i] & 0xC0) != 0x80)
-				return false;
-			code = (code << 6) | (at[i] & 0x3F);
-		}
-		at += length;
-		const u32 smallest[] = { 0, 0x80, 0x800, 0x10000 };
-		if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-			return false;
-	}
-	return true;
-}
-
-// The low byte of each code unit after a byte-order mark, as characters U+0000 to U+00FF, up to the
-// first zero; a trailing partial unit is ignored.
+// The low byte of each code unit after a byte-order mark, up to the first zero; a trailing partial unit is
+// ignored.
 std::string keepLowBytes(const std::string& bytes, size_t markSize, size_t unitSize, size_t lowOffset)
 {
 	std::string text;
+	text.reserve((bytes.size() - markSize) / unitSize);
 	for (size_t at = markSize; at + unitSize <= bytes.size(); at += unitSize)
 	{
-		const u8 c = static_cast<u8>(bytes[at + lowOffset]);
+		const char c = bytes[at + lowOffset];
 		if (!c)
 			break;
-		appendLatin1(text, c);
+		text += c;
 	}
 	return text;
 }
 
-// A file's bytes as the UTF-8 text a script receives.
+// A file's bytes as the text a script receives, one character per byte.
 /** UTF-32 and UTF-16 files (by their byte-order marks, UTF-32 tested first, both byte orders) keep the low
-8 bits of each code unit, so text within Latin-1 reads right. Other files are taken byte for byte up to the
-first zero: as UTF-8 when they are valid UTF-8, else as Latin-1, so that no byte is lost. */
+8 bits of each code unit. Other files are taken byte for byte up to the first zero, whatever their
+encoding, so that writing the text back gives the same file. */
 std::string decodeFileContent(const std::string& bytes)
 {
 	const u8* b = reinterpret_cast<const u8*>(bytes.data());
@@ -112,13 +57,7 @@ std::string decodeFileContent(const std::string& bytes)
 		return keepLowBytes(bytes, 2, 2, 0);
 	if (n >= 2 && b[0] == 0xFE && b[1] == 0xFF)
 		return keepLowBytes(bytes, 2, 2, 1);
-	const std::string text(bytes.c_str());
-	if (isValidUtf8(text))
-		return text;
-	std::string widened;
-	for (size_t i = 0; i < text.size(); ++i)
-		appendLatin1(widened, static_cast<u8>(text[i]));
-	return widened;
+	return std::string(bytes.c_str());
 }
 
 // Reads a whole regular file without ever blocking on a FIFO or a device; false after the message.
@@ -291,7 +230,8 @@ s32 scriptWriteFileContent(IScriptEngine* engine)
 		return 0;
 	}
 	const core::stringc name = args.getText(0);
-	const core::stringc text = args.getText(1);
+	// All of the text: a zero character is a byte of the file like any other.
+	const std::string text = args.getBytes(1);
 	// Non-blocking only for the open: a FIFO without a reader fails instead of waiting forever.
 	const int file = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
 	if (file < 0)
@@ -302,7 +242,7 @@ s32 scriptWriteFileContent(IScriptEngine* engine)
 	const int flags = fcntl(file, F_GETFL);
 	if (flags != -1)
 		fcntl(file, F_SETFL, flags & ~O_NONBLOCK);
-	const bool written = writeAll(file, std::string(text.c_str(), text.size()));
+	const bool written = writeAll(file, text);
 	// A full disk may only show when the file is closed.
 	const bool closed = close(file) == 0;
 	if (!written || !closed)
@@ -334,6 +274,17 @@ s32 scriptSystem(IScriptEngine* engine)
 		return 0;
 	}
 	const core::stringc command = args.getText(0);
+	// The command is one argument of the shell, and the system takes no longer argument: the shell would
+	// never start, and say nothing.
+	const long pageSize = sysconf(_SC_PAGESIZE);
+	const size_t longest = static_cast<size_t>(pageSize > 0 ? pageSize : 4096) * 32 - 1;
+	if (command.size() > longest)
+	{
+		char line[128];
+		snprintf(line, sizeof(line), "Could not call system(), the command is longer than %zu bytes.", longest);
+		args.log(line);
+		return 0;
+	}
 	// What the player printed comes before what the command prints.
 	fflush(stdout);
 	fflush(stderr);

@@ -1,5 +1,7 @@
 #include "scripting/CScriptNodeRegistry.h"
 
+#include <cstdio>
+
 using namespace irr;
 
 namespace prismora
@@ -98,6 +100,34 @@ bool isNodeInScene(const scene::ISceneNode* node, const scene::ISceneManager* sc
 		if (at == root)
 			return true;
 	return false;
+}
+
+core::stringc describeNodeHandle(const scene::ISceneNode* node)
+{
+	if (!node)
+		return core::stringc("[node (invalid)]");
+	// The type as its four letters (as the scene format writes them); a code that is no letters in hex.
+	const u32 type = static_cast<u32>(node->getType());
+	c8 code[16];
+	bool printable = true;
+	for (u32 i = 0; i < 4; ++i)
+	{
+		code[i] = static_cast<c8>((type >> (8 * i)) & 0xFF);
+		printable = printable && code[i] >= 0x21 && code[i] <= 0x7E;
+	}
+	code[4] = 0;
+	if (!printable)
+		snprintf(code, sizeof(code), "0x%08x", type);
+	c8 id[16];
+	snprintf(id, sizeof(id), "%d", node->getID());
+	core::stringc text("[node ");
+	text += code;
+	text += " \"";
+	text += node->getName();
+	text += "\" id ";
+	text += id;
+	text += "]";
+	return text;
 }
 
 } // namespace prismora

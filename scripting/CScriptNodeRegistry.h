@@ -46,6 +46,10 @@ private:
 //! Whether the node is the scene's root or lies below it.
 bool isNodeInScene(const irr::scene::ISceneNode* node, const irr::scene::ISceneManager* sceneManager);
 
+//! How a node handle reads as text: [node fmsh "door" id 7] (type code, name, id), and [node (invalid)]
+//! for a handle that is refused. Never the node's address.
+irr::core::stringc describeNodeHandle(const irr::scene::ISceneNode* node);
+
 } // namespace prismora
 
 #endif

@@ -7,6 +7,7 @@
 #include "engine/CWrenfoldServices.h"
 #include "engine/IPMControlInterface.h"
 #include "nodes/VexelNodeTypes.h"
+#include "scripting/CScriptArguments.h"
 #include "scripting/CScriptNodeRegistry.h"
 #include "scripting/CSpidermonkeyScriptEngine.h"
 
@@ -24,25 +25,6 @@ namespace prismora
 
 namespace
 {
-// The arguments of the running call, dropped when it goes out of scope.
-class CArguments
-{
-public:
-	explicit CArguments(IScriptEngine* engine) : Attributes(engine->getCallArguments()) {}
-	~CArguments()
-	{
-		if (Attributes)
-			Attributes->drop();
-	}
-	CArguments(const CArguments&) = delete;
-	CArguments& operator=(const CArguments&) = delete;
-	u32 count() const { return Attributes ? Attributes->getAttributeCount() : 0; }
-	io::IAttributes* operator->() const { return Attributes; }
-
-private:
-	io::IAttributes* Attributes;
-};
-
 IPMControlInterface* player()
 {
 	CWrenfoldServices* services = CWrenfoldServices::getInstance();
@@ -82,12 +64,12 @@ s32 toInteger(f64 value)
 	return static_cast<s32>(value);
 }
 
-s32 integerArgument(const CArguments& args, u32 index)
+s32 integerArgument(const CScriptArguments& args, u32 index)
 {
 	return toInteger(args->getAttributeAsFloat(static_cast<s32>(index)));
 }
 
-f32 floatArgument(const CArguments& args, u32 index)
+f32 floatArgument(const CScriptArguments& args, u32 index)
 {
 	return args->getAttributeAsFloat(static_cast<s32>(index));
 }
@@ -95,7 +77,7 @@ f32 floatArgument(const CArguments& args, u32 index)
 // A colour number as 0xAARRGGBB, taken modulo 2^32 like the script's own ">>> 0": 0xFF00FF00 and the
 // negative number a script gets from (0xFF << 24) | 0x00FF00 are the same colour. The exact number is
 // read from the call where the host offers it; the attribute's f32 would turn 0x80FFFFFF into 0x81000000.
-u32 colourArgument(IScriptEngine* engine, const CArguments& args, u32 index)
+u32 colourArgument(IScriptEngine* engine, const CScriptArguments& args, u32 index)
 {
 	f64 value = args->getAttributeAsFloat(static_cast<s32>(index));
 	if (const CSpidermonkeyScriptEngine* host = dynamic_cast<const CSpidermonkeyScriptEngine*>(engine))
@@ -106,12 +88,12 @@ u32 colourArgument(IScriptEngine* engine, const CArguments& args, u32 index)
 	return static_cast<u32>(wrapped < 0 ? wrapped + 4294967296.0 : wrapped);
 }
 
-core::vector3df vectorArguments(const CArguments& args, u32 first)
+core::vector3df vectorArguments(const CScriptArguments& args, u32 first)
 {
 	return core::vector3df(floatArgument(args, first), floatArgument(args, first + 1), floatArgument(args, first + 2));
 }
 
-core::recti rectangleArguments(const CArguments& args, u32 first)
+core::recti rectangleArguments(const CScriptArguments& args, u32 first)
 {
 	return core::recti(integerArgument(args, first), integerArgument(args, first + 1), integerArgument(args, first + 2),
 		integerArgument(args, first + 3));
@@ -121,10 +103,10 @@ core::recti rectangleArguments(const CArguments& args, u32 first)
 
 s32 registerHandler(IScriptEngine* engine, IPMControlInterface::E_SCRIPT_HANDLER handler)
 {
-	CArguments args(engine);
+	CScriptArguments args(engine);
 	IPMControlInterface* control = player();
 	if (control && args.count() >= 1)
-		control->setScriptHandler(handler, args->getAttributeAsString(0).c_str());
+		control->setScriptHandler(handler, args.getText(0).c_str());
 	return 0;
 }
 
@@ -166,7 +148,7 @@ video::IVideoDriver* frameDriver(IScriptEngine* engine)
 
 s32 drawColoredRectangle(IScriptEngine* engine)
 {
-	CArguments args(engine);
+	CScriptArguments args(engine);
 	video::IVideoDriver* driver = args.count() == 5 ? frameDriver(engine) : 0;
 	if (driver)
 		driver->draw2DRectangle(video::SColor(colourArgument(engine, args, 0)), rectangleArguments(args, 1), 0);
@@ -192,11 +174,11 @@ video::ITexture* textureNamed(IrrlichtDevice* device, const io::path& name)
 
 void drawTexture(IScriptEngine* engine, bool useAlphaChannel)
 {
-	CArguments args(engine);
+	CScriptArguments args(engine);
 	video::IVideoDriver* driver = args.count() == 5 ? frameDriver(engine) : 0;
 	if (!driver)
 		return;
-	video::ITexture* texture = textureNamed(engine->getDevice(), args->getAttributeAsString(0).c_str());
+	video::ITexture* texture = textureNamed(engine->getDevice(), args.getText(0).c_str());
 	if (!texture)
 		return;
 	const core::dimension2du size = texture->getOriginalSize();
@@ -239,7 +221,7 @@ s32 getMousePosY(IScriptEngine* engine)
 
 s32 setCursorVisible(IScriptEngine* engine)
 {
-	CArguments args(engine);
+	CScriptArguments args(engine);
 	IPMControlInterface* control = player();
 	if (control && args.count() == 1)
 		control->setCursorVisible(args->getAttributeAsBool(0));
@@ -248,7 +230,7 @@ s32 setCursorVisible(IScriptEngine* engine)
 
 s32 setCloseOnEscapePressed(IScriptEngine* engine)
 {
-	CArguments args(engine);
+	CScriptArguments args(engine);
 	IPMControlInterface* control = player();
 	if (control && args.count() == 1)
 		control->setCloseOnEscape(args->getAttributeAsBool(0));
@@ -266,10 +248,10 @@ s32 endProgram(IScriptEngine* engine)
 
 s32 switchToScene(IScriptEngine* engine)
 {
-	CArguments args(engine);
+	CScriptArguments args(engine);
 	IPMControlInterface* control = player();
 	if (control && args.count() >= 1)
-		control->switchToScene(args->getAttributeAsString(0).c_str());
+		control->switchToScene(args.getText(0).c_str());
 	return 0;
 }
 
@@ -281,7 +263,7 @@ bool isCamera(const scene::ISceneNode* node)
 
 s32 setActiveCamera(IScriptEngine* engine)
 {
-	CArguments args(engine);
+	CScriptArguments args(engine);
 	scene::ISceneNode* node = args.count() == 1 ? nodeOfCurrentScene(engine, 0) : 0;
 	// Both camera classes derive from ICameraSceneNode; the type code says which nodes do.
 	if (node && isCamera(node))
@@ -298,7 +280,7 @@ s32 getActiveCamera(IScriptEngine* engine)
 
 s32 cloneSceneNode(IScriptEngine* engine)
 {
-	CArguments args(engine);
+	CScriptArguments args(engine);
 	scene::ISceneNode* node = args.count() == 1 ? nodeOfCurrentScene(engine, 0) : 0;
 	if (!node || isRoot(node))
 		return 0;
@@ -330,7 +312,7 @@ s32 cloneSceneNode(IScriptEngine* engine)
 
 s32 get3DPosFrom2DPos(IScriptEngine* engine)
 {
-	CArguments args(engine);
+	CScriptArguments args(engine);
 	scene::ISceneManager* sceneManager = args.count() == 2 ? currentScene() : 0;
 	scene::ICameraSceneNode* camera = sceneManager ? sceneManager->getActiveCamera() : 0;
 	// Without a camera there is no ray; the collision manager would answer with the origin.
@@ -344,7 +326,7 @@ s32 get3DPosFrom2DPos(IScriptEngine* engine)
 
 s32 get2DPosFrom3DPos(IScriptEngine* engine)
 {
-	CArguments args(engine);
+	CScriptArguments args(engine);
 	scene::ISceneManager* sceneManager = args.count() == 3 ? currentScene() : 0;
 	scene::ICameraSceneNode* camera = sceneManager ? sceneManager->getActiveCamera() : 0;
 	if (!camera)
@@ -357,7 +339,7 @@ s32 get2DPosFrom3DPos(IScriptEngine* engine)
 
 s32 doesLineCollideWithBoundingBoxOfSceneNode(IScriptEngine* engine)
 {
-	CArguments args(engine);
+	CScriptArguments args(engine);
 	scene::ISceneNode* node = args.count() == 7 ? nodeOfCurrentScene(engine, 0) : 0;
 	if (!node)
 		return 0;
@@ -374,7 +356,7 @@ s32 doesLineCollideWithBoundingBoxOfSceneNode(IScriptEngine* engine)
 
 s32 getCollisionPointOfWorldWithLine(IScriptEngine* engine)
 {
-	CArguments args(engine);
+	CScriptArguments args(engine);
 	IPMControlInterface* control = player();
 	scene::ISceneManager* sceneManager = args.count() == 6 ? currentScene() : 0;
 	scene::ITriangleSelector* world = sceneManager ? control->getCurrentWorldSelector() : 0;
@@ -394,11 +376,11 @@ s32 getCollisionPointOfWorldWithLine(IScriptEngine* engine)
 
 s32 getPrismoraVariable(IScriptEngine* engine)
 {
-	CArguments args(engine);
+	CScriptArguments args(engine);
 	if (args.count() != 1)
 		return 0;
 	IPMControlInterface* control = player();
-	IPMVariable* variable = control ? control->getVariable(args->getAttributeAsString(0).c_str(), false) : 0;
+	IPMVariable* variable = control ? control->getVariable(args.getText(0).c_str(), false) : 0;
 	if (!variable)
 	{
 		engine->setReturnInt(0);
@@ -416,29 +398,29 @@ s32 getPrismoraVariable(IScriptEngine* engine)
 
 s32 setPrismoraVariable(IScriptEngine* engine)
 {
-	CArguments args(engine);
+	CScriptArguments args(engine);
 	IPMControlInterface* control = player();
 	if (!control || args.count() != 2)
 		return 0;
-	IPMVariable* variable = control->getVariable(args->getAttributeAsString(0).c_str(), true);
+	IPMVariable* variable = control->getVariable(args.getText(0).c_str(), true);
 	if (!variable)
 		return 0;
 	// No change notification: a special "#node.property" name set from a script leaves the node alone.
 	if (args->getAttributeType(1) == io::EAT_FLOAT)
 		variable->setValueAsFloat(args->getAttributeAsFloat(1));
 	else
-		variable->setValueAsString(args->getAttributeAsString(1).c_str());
+		variable->setValueAsString(args.getText(1).c_str());
 	variable->drop();
 	return 0;
 }
 
 s32 print(IScriptEngine* engine)
 {
-	CArguments args(engine);
+	CScriptArguments args(engine);
 	IPMControlInterface* control = player();
 	if (!control)
 		return 0;
-	const core::stringc text = args.count() ? args->getAttributeAsString(0) : core::stringc();
+	const core::stringc text = args.getText(0);
 	control->printToConsole(CTextConversion::utf8ToWide(text).c_str());
 	return 0;
 }

@@ -2,12 +2,13 @@
 
 #include "engine/CTextConversion.h"
 #include "scripting/CScriptRuntime.h"
+#include "scripting/CScriptText.h"
 #include "scripting/CScriptWatchdog.h"
 #include "scripting/ScriptNativeTable.h"
 #include "scripting/ScriptPrelude.h"
 #include "sound/ISoundEngine.h"
 
-#include <js/CharacterEncoding.h>
+#include <js/CallAndConstruct.h>
 #include <js/CompilationAndEvaluation.h>
 #include <js/Conversions.h>
 #include <js/ErrorReport.h>
@@ -38,9 +39,15 @@ struct SScriptCallState
 //! What the engine keeps rooted for its whole life.
 struct SScriptContextRoots
 {
-	explicit SScriptContextRoots(JSContext* context) : Global(context), VectorConstructor(context) {}
+	explicit SScriptContextRoots(JSContext* context)
+		: Global(context), VectorConstructor(context), NodePrototype(context)
+	{
+	}
 	JS::PersistentRootedObject Global;
+	//! The prelude's vector3d, for when a script took the global one away.
 	JS::PersistentRootedObject VectorConstructor;
+	//! What node handles inherit: a toString that names the node without its address.
+	JS::PersistentRootedObject NodePrototype;
 };
 
 namespace
@@ -65,22 +72,13 @@ CSpidermonkeyScriptEngine* engineOf(JSContext* context)
 	return static_cast<CSpidermonkeyScriptEngine*>(JS_GetContextPrivate(context));
 }
 
-// Text of a value in UTF-8; a conversion that throws gives the empty text and leaves nothing pending.
+// Text of a value as the bytes natives see; a conversion that throws gives the empty text and leaves
+// nothing pending.
 core::stringc toText(JSContext* context, JS::HandleValue value)
 {
-	JS::RootedString string(context, JS::ToString(context, value));
-	if (!string)
-	{
-		JS_ClearPendingException(context);
-		return core::stringc();
-	}
-	JS::UniqueChars chars = JS_EncodeStringToUTF8(context, string);
-	if (!chars)
-	{
-		JS_ClearPendingException(context);
-		return core::stringc();
-	}
-	return core::stringc(chars.get());
+	std::string bytes;
+	CScriptText::valueToBytes(context, value, bytes);
+	return core::stringc(bytes.c_str());
 }
 
 f32 propertyAsNumber(JSContext* context, JS::HandleObject object, const char* name)
@@ -98,6 +96,21 @@ f32 propertyAsNumber(JSContext* context, JS::HandleObject object, const char* na
 		return 0.0f;
 	}
 	return static_cast<f32>(number);
+}
+
+// What natives return vectors with: the script's own vector3d while it is a constructor, else the prelude's
+// (a script may have set it to something else).
+void findVectorConstructor(JSContext* context, JS::HandleObject global, JS::HandleObject prelude,
+	JS::MutableHandleObject constructor)
+{
+	JS::RootedValue value(context);
+	if (JS_GetProperty(context, global, "vector3d", &value) && value.isObject() && JS::IsConstructor(&value.toObject()))
+		constructor.set(&value.toObject());
+	else
+	{
+		JS_ClearPendingException(context);
+		constructor.set(prelude);
+	}
 }
 
 // The number a "%0.6f" text of the value stands for, without depending on the C locale's decimal point.
@@ -156,7 +169,15 @@ CSpidermonkeyScriptEngine::CSpidermonkeyScriptEngine(IrrlichtDevice* device, ISo
 	}
 	{
 		JSAutoRealm realm(context, Roots->Global);
-		if (!JS::InitRealmStandardClasses(context))
+		bool ready = JS::InitRealmStandardClasses(context);
+		if (ready)
+		{
+			Roots->NodePrototype = JS_NewPlainObject(context);
+			ready = Roots->NodePrototype
+				&& JS_DefineFunction(context, Roots->NodePrototype, "toString", &CSpidermonkeyScriptEngine::nodeToString,
+					0, 0);
+		}
+		if (!ready)
 		{
 			JS_ClearPendingException(context);
 			delete Roots;
@@ -287,12 +308,13 @@ void CSpidermonkeyScriptEngine::reportFailure()
 		return;
 	}
 	const JSErrorReport* error = report.report();
-	const char* message = error->message().c_str();
+	// The message quotes the script in the engine's UTF-8: back to the script's own bytes.
+	const std::string message = CScriptText::fromEngineUtf8(error->message().c_str());
 	core::stringc line = error->filename ? error->filename : "<no filename>";
 	line += ":";
 	line += core::stringc(static_cast<u32>(error->lineno));
 	line += ":";
-	line += message ? message : "";
+	line += message.c_str();
 	log(line.c_str());
 	JS_ClearPendingException(Context);
 }
@@ -305,8 +327,11 @@ bool CSpidermonkeyScriptEngine::evaluate(const c8* text, size_t length, const c8
 	enter();
 	JS::CompileOptions options(Context);
 	options.setFileAndLine(fileName, 1);
-	JS::SourceText<mozilla::Utf8Unit> source;
-	bool success = source.init(Context, text, length, JS::SourceOwnership::Borrowed);
+	// One character per byte, as the engine the scripts were written for read them.
+	std::u16string units;
+	CScriptText::toSource(text, length, units);
+	JS::SourceText<char16_t> source;
+	bool success = source.init(Context, units.data(), units.size(), JS::SourceOwnership::Borrowed);
 	JS::RootedValue result(Context);
 	if (success)
 		success = JS::Evaluate(Context, options, source, &result);
@@ -315,9 +340,9 @@ bool CSpidermonkeyScriptEngine::evaluate(const c8* text, size_t length, const c8
 	else if (EchoResults && !result.isNullOrUndefined())
 	{
 		JS::RootedString string(Context, JS::ToString(Context, result));
-		JS::UniqueChars chars = string ? JS_EncodeStringToUTF8(Context, string) : JS::UniqueChars();
-		if (chars)
-			log(chars.get());
+		std::string bytes;
+		if (string && CScriptText::toBytes(Context, string, bytes))
+			log(bytes.c_str());
 		else
 			reportFailure();
 	}
@@ -491,11 +516,24 @@ io::IAttributes* CSpidermonkeyScriptEngine::getCallArguments()
 	return attributes;
 }
 
+bool CSpidermonkeyScriptEngine::getStringArgument(u32 index, std::string& bytes) const
+{
+	bytes.clear();
+	if (!Call || index >= Call->Args->length() || !(*Call->Args)[index].isString())
+		return false;
+	JS::RootedString string(Context, (*Call->Args)[index].toString());
+	return CScriptText::toBytes(Context, string, bytes);
+}
+
 scene::ISceneNode* CSpidermonkeyScriptEngine::getNodeArgument(u32 index)
 {
 	if (!Call || index >= Call->Args->length() || !(*Call->Args)[index].isObject())
 		return 0;
-	JSObject* object = &(*Call->Args)[index].toObject();
+	return nodeOfHandle(&(*Call->Args)[index].toObject());
+}
+
+scene::ISceneNode* CSpidermonkeyScriptEngine::nodeOfHandle(JSObject* object) const
+{
 	if (JS::GetClass(object) != &nodeClass)
 		return 0;
 	scene::ISceneNode* node = JS::GetMaybePtrFromReservedSlot<scene::ISceneNode>(object, NODE_SLOT_POINTER);
@@ -510,13 +548,18 @@ scene::ISceneNode* CSpidermonkeyScriptEngine::getNodeArgument(u32 index)
 
 void CSpidermonkeyScriptEngine::setReturnVector(f32 x, f32 y, f32 z)
 {
-	if (!Call || !Roots->VectorConstructor)
+	if (!Call)
+		return;
+	// Looked up on every return, as "new vector3d(...)" would be: a script's replacement is honoured.
+	JS::RootedObject found(Context);
+	findVectorConstructor(Context, Roots->Global, Roots->VectorConstructor, &found);
+	if (!found)
 		return;
 	JS::RootedValueArray<3> components(Context);
 	components[0].setDouble(sixDecimals(x));
 	components[1].setDouble(sixDecimals(y));
 	components[2].setDouble(sixDecimals(z));
-	JS::RootedValue constructor(Context, JS::ObjectValue(*Roots->VectorConstructor));
+	JS::RootedValue constructor(Context, JS::ObjectValue(*found));
 	JS::RootedObject vector(Context);
 	if (!JS::Construct(Context, constructor, components, &vector))
 	{
@@ -552,14 +595,8 @@ void CSpidermonkeyScriptEngine::setReturnString(const c8* text)
 {
 	if (!Call)
 		return;
-	const char* chars = text ? text : "";
-	JSString* string = JS_NewStringCopyUTF8Z(Context, JS::ConstUTF8CharsZ(chars, strlen(chars)));
-	if (!string)
-	{
-		JS_ClearPendingException(Context);
-		return;
-	}
-	Call->Args->rval().setString(string);
+	if (JSString* string = CScriptText::fromBytes(Context, text, text ? strlen(text) : 0))
+		Call->Args->rval().setString(string);
 }
 
 void CSpidermonkeyScriptEngine::setReturnFloat(f32 value)
@@ -572,7 +609,7 @@ void CSpidermonkeyScriptEngine::setReturnSceneNode(scene::ISceneNode* node)
 {
 	if (!Call)
 		return;
-	JS::RootedObject handle(Context, JS_NewObject(Context, &nodeClass));
+	JS::RootedObject handle(Context, JS_NewObjectWithGivenProto(Context, &nodeClass, Roots->NodePrototype));
 	if (!handle)
 	{
 		JS_ClearPendingException(Context);
@@ -581,6 +618,22 @@ void CSpidermonkeyScriptEngine::setReturnSceneNode(scene::ISceneNode* node)
 	JS::SetReservedSlot(handle, NODE_SLOT_POINTER, JS::PrivateValue(node));
 	JS::SetReservedSlot(handle, NODE_SLOT_SERIAL, JS::NumberValue(static_cast<double>(Nodes.enter(node))));
 	Call->Args->rval().setObject(*handle);
+}
+
+bool CSpidermonkeyScriptEngine::nodeToString(JSContext* context, unsigned argc, JS::Value* vp)
+{
+	JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+	const CSpidermonkeyScriptEngine* engine = engineOf(context);
+	scene::ISceneNode* node = 0;
+	if (engine && args.thisv().isObject())
+		node = engine->nodeOfHandle(&args.thisv().toObject());
+	const core::stringc text = describeNodeHandle(node);
+	JSString* string = CScriptText::fromBytes(context, text.c_str(), text.size());
+	if (string)
+		args.rval().setString(string);
+	else
+		args.rval().setUndefined();
+	return true;
 }
 
 void CSpidermonkeyScriptEngine::runPrelude()

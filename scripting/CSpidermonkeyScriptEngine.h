@@ -6,6 +6,9 @@
 
 #include <irrlicht.h>
 
+#include <string>
+
+class JSObject;
 struct JSContext;
 namespace JS
 {
@@ -86,6 +89,9 @@ public:
 	//! The exact value of a number argument of the running native call; false when it is not a number.
 	/** The attribute set holds numbers as f32, which cannot carry every 32-bit value (0x80FFFFFF). */
 	bool getNumberArgument(irr::u32 index, irr::f64& value) const;
+	//! Every byte of a string argument of the running native call, zeros included (the attribute set's
+	//! copy ends at the first zero); false when it is not a string.
+	bool getStringArgument(irr::u32 index, std::string& bytes) const;
 	//! Logs a line through the device's logger at information level (with the hint after ": ").
 	void log(const irr::c8* text, const irr::c8* hint = 0) const;
 
@@ -98,6 +104,11 @@ private:
 
 	static bool trampoline(JSContext* context, unsigned argc, JS::Value* vp);
 	static bool interruptCallback(JSContext* context);
+	//! toString of node handles: the node's type, name and id, never its address.
+	static bool nodeToString(JSContext* context, unsigned argc, JS::Value* vp);
+
+	//! The live node of the current scene a handle refers to, else 0 (also for objects that are no handle).
+	irr::scene::ISceneNode* nodeOfHandle(JSObject* object) const;
 
 	bool evaluate(const irr::c8* text, size_t length, const irr::c8* fileName);
 	bool call(const irr::c8* name, const irr::s32* value);

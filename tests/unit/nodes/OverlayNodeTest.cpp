@@ -432,6 +432,10 @@ TEST_F(OverlayTest, Utf8TextIsConvertedAtTheNextDraw)
 	node->render();
 	EXPECT_TRUE(node->wideText() == core::stringw(L"Gr\u00fc\u00dfe \u20ac"));
 	EXPECT_STREQ(node->getText().c_str(), node->drawnText().c_str());
+	// Text from a Western 8-bit script is no UTF-8: its bytes show as Latin-1.
+	node->setText("Gr\xFC\xDF" "e");
+	node->render();
+	EXPECT_TRUE(node->wideText() == core::stringw(L"Gr\u00fc\u00dfe"));
 }
 
 TEST_F(OverlayTest, WrapsWordsToTheWidth)

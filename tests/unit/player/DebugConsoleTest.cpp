@@ -172,6 +172,66 @@ TEST(DebugConsoleTest, LogFileGetsEveryLineWithOrWithoutTheListBox)
 	EXPECT_FALSE(broken.openLogFile("/nonexistent-folder/x.log"));
 }
 
+TEST(DebugConsoleTest, EightBitLinesShowAsUtf8WhereWellFormedElseLatin1)
+{
+	char path[] = "/tmp/prismora-console-XXXXXX";
+	const int fd = mkstemp(path);
+	ASSERT_GE(fd, 0);
+	close(fd);
+	IrrlichtDevice* device = test::createNullDevice();
+	ASSERT_TRUE(device);
+	struct Case
+	{
+		std::string Line;
+		std::wstring Shown;
+		//! The log file's line, always UTF-8.
+		std::string Logged;
+	};
+	// 2^20 bytes: widening one character at a time would take minutes.
+	const size_t longLength = size_t(1) << 20;
+	std::string longLatin1(longLength, '\xE9');
+	std::string longLogged;
+	for (size_t i = 0; i < longLength; ++i)
+		longLogged += "\xC3\xA9";
+	const Case cases[] = {
+		{ "Property does not exist: caf\xC3\xA9", L"Property does not exist: caf\u00e9",
+			"Property does not exist: caf\xC3\xA9" },
+		{ "Property does not exist: caf\xE9", L"Property does not exist: caf\u00e9",
+			"Property does not exist: caf\xC3\xA9" },
+		{ "\xE9 and \xE2\x82\xAC", L"\u00e9 and \u20ac", "\xC3\xA9 and \xE2\x82\xAC" },
+		{ "\xF0\x9F\x98\x80", L"\U0001F600", "\xF0\x9F\x98\x80" },
+		// Past U+10FFFF.
+		{ "\xF4\x90\x80\x80", L"\u00f4\u0090\u0080\u0080", "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80" },
+		// Cut short, overlong, a surrogate: no UTF-8, so byte by byte.
+		{ "\xE2\x82", L"\u00e2\u0082", "\xC3\xA2\xC2\x82" },
+		{ "\xC0\xAF", L"\u00c0\u00af", "\xC3\x80\xC2\xAF" },
+		{ "\xED\xA0\x80", L"\u00ed\u00a0\u0080", "\xC3\xAD\xC2\xA0\xC2\x80" },
+		{ std::string(longLength, 'x'), std::wstring(longLength, L'x'), std::string(longLength, 'x') },
+		{ longLatin1, std::wstring(longLength, L'\u00e9'), longLogged },
+	};
+	{
+		CDebugConsole console;
+		ASSERT_TRUE(console.openLogFile(path));
+		console.createListBox(device->getGUIEnvironment(), 640, 480);
+		gui::IGUIListBox* box = console.getListBox();
+		ASSERT_TRUE(box);
+		for (const Case& c : cases)
+		{
+			console.print(c.Line.c_str());
+			EXPECT_TRUE(box->getListItem(box->getItemCount() - 1) == c.Shown) << c.Line.substr(0, 40);
+		}
+	}
+	std::ifstream in(path, std::ios::binary);
+	for (const Case& c : cases)
+	{
+		std::string line;
+		ASSERT_TRUE(std::getline(in, line));
+		EXPECT_TRUE(line == c.Logged) << c.Line.substr(0, 40) << ": " << line.size() << " bytes";
+	}
+	unlink(path);
+	device->drop();
+}
+
 TEST(DebugConsoleTest, LogFifoWithoutReaderIsLeftOutAndAReaderThatLeavesEndsTheLog)
 {
 	test::CFileKindFolder folder;

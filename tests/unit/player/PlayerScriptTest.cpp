@@ -290,6 +290,57 @@ TEST_F(PlayerScriptTest, EmptyOrMissingScriptFileKeepsTheDocumentScript)
 		readLog().find("Warning: could not open script file /tmp/prismora-no-such-dir/none.js"));
 }
 
+TEST_F(PlayerScriptTest, EightBitScriptsRunAndPrintWhatTheyMean)
+{
+	struct SCase
+	{
+		const char* DocumentScript;
+		const char* FileText;
+		const char* Logged;
+	};
+	// A script saved in a Western 8-bit code page (E9 is é) runs whole, from the document or a file, and
+	// its text shows as it was meant; so does a UTF-8 one.
+	const SCase cases[] = {
+		{ "print(\"caf\xE9 ok\"); print('after');", 0, "caf\xC3\xA9 ok\n" },
+		{ "var from = 'document';", "print(\"caf\xE9 ok\"); print('after');", "caf\xC3\xA9 ok\n" },
+		{ "print('caf\xC3\xA9 ' + '\xC3\xA9'.length); print('after');", 0, "caf\xC3\xA9 2\n" },
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.DocumentScript);
+		start(c.DocumentScript, c.FileText ? "/tmp/prismora-script-8bit.js" : 0, c.FileText);
+		const std::string log = readLog();
+		EXPECT_EQ(1u, count(log, c.Logged)) << log;
+		EXPECT_EQ(1u, count(log, "after\n")) << log;
+		TearDown();
+		Player = 0;
+		ScriptPath.clear();
+		strcpy(Path, "/tmp/prismora-script-XXXXXX.vxel");
+	}
+}
+
+TEST_F(PlayerScriptTest, PrintedNodeHandlesShowNoAddress)
+{
+	start("print(pmbGetRootSceneNode()); print(pmbGetSceneNodeFromName('firstNode'));");
+	const std::string log = readLog();
+	EXPECT_EQ(1u, count(log, "[node smng \"\" id -1]\n")) << log;
+	EXPECT_EQ(1u, count(log, "[node fmsh \"firstNode\" id 3]\n")) << log;
+	EXPECT_EQ(0u, count(log, "0x")) << log;
+}
+
+TEST_F(PlayerScriptTest, LongTextsInConsoleMessagesAreLoggedWhole)
+{
+	start("");
+	// 2^20 characters quoted in the player's own messages: converting them one character at a time
+	// would not finish.
+	const std::string name(size_t(1) << 20, 'n');
+	ASSERT_TRUE(Player->getScriptEngine()->executeCode("var L = 'n'.repeat(1 << 20); pmbSwitchToScene(L);"
+													   "pmbGetSceneNodeProperty(pmbGetRootSceneNode(), L);"));
+	const std::string log = readLog();
+	EXPECT_EQ(1u, count(log, "The scene does not exist: " + name + "\n"));
+	EXPECT_EQ(1u, count(log, "Property does not exist: " + name + "\n"));
+}
+
 TEST_F(PlayerScriptTest, NodesRemovedFromTheFrameHandlerOrFromTheirOwnActionStaySafe)
 {
 	// The frame handler removes a turning node at once; the first-frame action removes its own node while

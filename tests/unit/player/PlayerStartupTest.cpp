@@ -309,7 +309,8 @@ TEST(PlayerCaptionTest, LoadingText)
 		{ "$PROGRESS$$PROGRESS$%", L"%" },
 		{ "", L"" },
 		{ "Chargement \xc3\xa9t\xc3\xa9", L"Chargement \u00e9t\u00e9" },
-		{ "bad \xff byte", L"bad \ufffd byte" },
+		// A byte that is no UTF-8 is shown as its Latin-1 character.
+		{ "bad \xff byte", L"bad \u00ff byte" },
 	};
 	for (const Case& c : cases)
 		EXPECT_STREQ(CPlayer::composeLoadingText(c.Record).c_str(), c.Expected) << c.Record;

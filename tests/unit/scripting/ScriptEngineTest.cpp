@@ -203,12 +203,68 @@ TEST_F(ScriptEngineTest, TypedReturns)
 	EXPECT_EQ("5", value("new vector3d(3, 4, 0).add(rVector().substract(rVector())).getLength()"));
 	EXPECT_EQ("number:-7", value("typeof rInt() + ':' + rInt()"));
 	EXPECT_EQ("boolean:true", value("typeof rBool() + ':' + rBool()"));
-	EXPECT_EQ("4", value("rWide().length"));
+	// Wide text reaches the script as its UTF-8 bytes, equal to the literal of a UTF-8 script.
+	EXPECT_EQ("5:true", value("rWide().length + ':' + (rWide() == 'caf\xc3\xa9')"));
 	EXPECT_EQ("string:", value("typeof rNull() + ':' + rNull()"));
 	EXPECT_EQ("0.5", value("rFloat()"));
 	EXPECT_EQ("undefined", value("typeof rNothing()"));
 	// The return slot never hands the native's own function back.
 	EXPECT_EQ("undefined", value("typeof rNothing(1, 2)"));
+}
+
+TEST_F(ScriptEngineTest, ReturnedVectorsComeFromTheScriptsOwnVectorClass)
+{
+	struct SVector
+	{
+		static s32 back(IScriptEngine* e) { e->setReturnVector(1.0f, 2.5f, -3.0f); return 0; }
+	};
+	ASSERT_TRUE(Engine->registerFunction(&SVector::back, "vectorBack"));
+	Device->getSceneManager()->addEmptySceneNode()->setName("placed");
+	ASSERT_TRUE(Engine->executeCode("var preludeVector = vector3d;"));
+	struct SCase
+	{
+		const char* Replacement;
+		const char* Expression;
+		const char* Expected;
+	};
+	const SCase cases[] = {
+		// A script's own declaration replaces the prelude's, and natives build with it.
+		{ "function vector3d(x, y, z) { this.x = x; this.y = y; this.z = z; this.own = true; }",
+			"[vectorBack() instanceof vector3d, vectorBack().own, vectorBack() instanceof preludeVector]",
+			"true,true,false" },
+		{ "class Vec { constructor(x, y, z) { this.sum = x + y + z; } } vector3d = Vec;",
+			"[vectorBack() instanceof Vec, vectorBack().sum]", "true,0.5" },
+		{ "vector3d = class extends preludeVector { get twice() { return this.x * 2; } };",
+			"[vectorBack() instanceof vector3d, vectorBack().twice, vectorBack()]", "true,2,(1, 2.5, -3)" },
+		{ "function vector3d(x, y, z) { this.x = x; }",
+			"pmbGetSceneNodeProperty(pmbGetSceneNodeFromName('placed'), 'Position') instanceof vector3d", "true" },
+		// Nothing left to construct with: the prelude's class, methods and all.
+		{ "vector3d = undefined;", "[vectorBack() instanceof preludeVector, vectorBack().getLength() > 0]",
+			"true,true" },
+		{ "vector3d = 3;", "vectorBack()", "(1, 2.5, -3)" },
+		{ "vector3d = () => 1;", "vectorBack() instanceof preludeVector", "true" },
+		{ "vector3d = Math.max;", "vectorBack() instanceof preludeVector", "true" },
+		// The prelude's declaration cannot be deleted; trying changes nothing.
+		{ "delete vector3d;", "vectorBack() instanceof vector3d", "true" },
+	};
+	for (const SCase& c : cases)
+	{
+		Log.Lines.clear();
+		ASSERT_TRUE(Engine->executeCode(c.Replacement)) << c.Replacement;
+		EXPECT_EQ(c.Expected, value(c.Expression)) << c.Replacement;
+		EXPECT_TRUE(Log.Lines.empty()) << c.Replacement;
+		ASSERT_TRUE(Engine->executeCode("vector3d = preludeVector;"));
+	}
+	// The name is the prelude's declaration: a lexical one of the same name is refused, so none can hide
+	// the global that natives look up.
+	Log.Lines.clear();
+	EXPECT_FALSE(Engine->executeCode("class vector3d {}"));
+	EXPECT_EQ(std::vector<std::string>{ "script:1:redeclaration of var vector3d" }, Log.Lines);
+	// A script constructor that throws is the script's error: reported, and the native gives undefined.
+	ASSERT_TRUE(Engine->executeCode("vector3d = function() { throw new Error('no vectors here'); };"));
+	Log.Lines.clear();
+	EXPECT_EQ("undefined", value("vectorBack()"));
+	EXPECT_EQ(std::vector<std::string>{ "script:1:no vectors here" }, Log.Lines);
 }
 
 TEST_F(ScriptEngineTest, RootHandlesAreNewObjectsForTheSameNode)

@@ -101,27 +101,55 @@ TEST_F(ScriptHostNativesTest, WrongArgumentCounts)
 	EXPECT_FALSE(std::filesystem::exists("a.txt"));
 }
 
-TEST_F(ScriptHostNativesTest, FileContentRoundTrip)
+TEST_F(ScriptHostNativesTest, FilesRoundTripByteForByte)
 {
+	using namespace std::string_literals;
+	std::string everyByte;
+	for (int b = 1; b < 256; ++b)
+		everyByte += static_cast<char>(b);
+	// Files of any code page come back as they were: a byte is one character of the same code.
+	const std::string files[] = { "caf\xE9"s, "\x41\xFF\x80\xA0\x7A"s, "h\xC3\xA9llo \xE2\x82\xAC"s, "two\nlines\r\n"s,
+		everyByte, ""s };
+	for (const std::string& bytes : files)
+	{
+		writeBytes("in.bin", bytes);
+		EXPECT_TRUE(logOf("var t = pmbReadFileContent(" + quoted("in.bin") + "); pmbWriteFileContent(" +
+			quoted("out.bin") + ", t);").empty());
+		EXPECT_EQ(bytes, readBytes(path("out.bin"))) << testing::PrintToString(bytes);
+		EXPECT_EQ(std::to_string(bytes.size()), value("t.length"));
+	}
+	writeBytes("in.bin", "caf\xE9"s);
+	EXPECT_EQ("233", value("pmbReadFileContent(" + quoted("in.bin") + ").charCodeAt(3)"));
+
 	struct SCase
 	{
 		const char* Text;
-		const char* Bytes;
+		std::string Bytes;
 	};
-	// Script strings are written as UTF-8 and read back as they were.
+	// What a script writes: characters up to U+00FF as their byte, others as UTF-8, zeros included.
 	const SCase cases[] = {
-		{ "'plain text'", "plain text" },
-		{ "'h\\u00e9llo \\u20ac \\ud83d\\ude00'", "h\xC3\xA9llo \xE2\x82\xAC \xF0\x9F\x98\x80" },
-		{ "'two\\nlines\\r\\n'", "two\nlines\r\n" },
-		{ "''", "" },
+		{ "'plain text'", "plain text"s },
+		{ "'caf\\u00e9'", "caf\xE9"s },
+		{ "'\\u20ac'", "\xE2\x82\xAC"s },
+		{ "'\\u00e9\\u20ac'", "\xE9\xE2\x82\xAC"s },
+		{ "'\\ud83d\\ude00'", "\xF0\x9F\x98\x80"s },
+		// A lone surrogate is no character: the replacement character stands for it.
+		{ "'<\\ud800>'", "<\xEF\xBF\xBD>"s },
+		{ "'a\\0b\\0'", "a\0b\0"s },
+		{ "'\\0'.repeat(3) + 'x'.repeat(131)", std::string(3, '\0') + std::string(131, 'x') },
+		{ "''", ""s },
 	};
 	for (const SCase& c : cases)
 	{
-		const std::string file = quoted("round.txt");
+		const std::string file = quoted("written.bin");
 		EXPECT_TRUE(logOf("pmbWriteFileContent(" + file + ", " + c.Text + ")").empty()) << c.Text;
-		EXPECT_EQ(c.Bytes, readBytes(path("round.txt"))) << c.Text;
-		EXPECT_EQ("true", value("pmbReadFileContent(" + file + ") === " + c.Text)) << c.Text;
+		EXPECT_EQ(c.Bytes, readBytes(path("written.bin"))) << c.Text;
 	}
+	// Reading stops at the first zero byte, though the whole text is on disk.
+	Engine->executeCode(("pmbWriteFileContent(" + quoted("written.bin") + ", 'a\\0b')").c_str());
+	EXPECT_EQ("a\0b"s, readBytes(path("written.bin")));
+	EXPECT_EQ("1:a", value("pmbReadFileContent(" + quoted("written.bin") + ").length + ':' +"
+		"pmbReadFileContent(" + quoted("written.bin") + ")"));
 	// Writing truncates what was there.
 	writeBytes("long.txt", "a much longer text than the next one");
 	Engine->executeCode(("pmbWriteFileContent(" + quoted("long.txt") + ", 'short')").c_str());
@@ -148,10 +176,10 @@ TEST_F(ScriptHostNativesTest, ByteOrderMarks)
 		{ "UTF-16 LE beyond Latin-1", "\xFF\xFE" "\xAC\x20" "!\0"s, "'\\u00ac!'" },
 		{ "UTF-16 LE up to the first zero", "\xFF\xFE" "H\0\0\0i\0"s, "'H'" },
 		{ "UTF-16 LE odd length", "\xFF\xFE" "H\0i"s, "'H'" },
-		{ "UTF-8", "h\xC3\xA9llo"s, "'h\\u00e9llo'" },
-		{ "UTF-8 with its mark, byte for byte", "\xEF\xBB\xBF" "A"s, "'\\ufeffA'" },
+		// Anything else byte for byte, whatever its encoding.
+		{ "UTF-8", "h\xC3\xA9llo"s, "'h\\u00c3\\u00a9llo'" },
+		{ "UTF-8 with its mark", "\xEF\xBB\xBF" "A"s, "'\\u00ef\\u00bb\\u00bfA'" },
 		{ "bytes up to the first zero", "ab\0cd"s, "'ab'" },
-		// Not UTF-8: each byte as the Latin-1 character, nothing lost.
 		{ "Latin-1", "caf\xE9"s, "'caf\\u00e9'" },
 		{ "empty", ""s, "''" },
 	};

@@ -476,7 +476,7 @@ TEST_F(ScriptNodeNativesTest, WrongArgumentTypesGiveTheFailureResult)
 		  "pmbGetSceneNodeProperty(mesh, 'Position')", "(0, 5, 1)" },
 		{ "pmbGetSceneNodeMaterialProperty(mesh, 'x', null)", "false" },
 		{ "pmbSetSceneNodeMaterialProperty(mesh, 0, {}, {}); pmbGetSceneNodeMaterialCount(mesh)", "2" },
-		{ "pmbGetChildSceneNode(pmbGetRootSceneNode(), function(){})", "[object Object]" },
+		{ "pmbGetChildSceneNode(pmbGetRootSceneNode(), function(){})", "[node fmsh \"mesh\" id 3]" },
 		{ "pmbSetSceneNodeAnimationSpeed(mesh, {}); pmbGetSceneNodeType(mesh)", "" },
 		{ "pmbGetSceneNodeFromName(Symbol('x'))", "undefined" },
 	};
@@ -735,7 +735,7 @@ TEST_F(ScriptNodeNativesTest, RemovingNodesWhileTheSceneAnimates)
 		Checked.clear();
 		drawFrame();
 		// Stale at once, inside the same script, though the node waits for the frame's end.
-		EXPECT_EQ("0:[object Object]", Checked);
+		EXPECT_EQ("0:[node (invalid)]", Checked);
 		EXPECT_TRUE(Log.has("Could not get child count, provided scene node is invalid."));
 		EXPECT_EQ("false", value("pmbGetSceneNodeProperty(pmbGetSceneNodeFromName('self'), 'Visible')"))
 			<< "a handle made later for a retired node is rejected too";
