@@ -3,6 +3,7 @@
 #include "engine/CTextConversion.h"
 #include "scripting/CScriptRuntime.h"
 #include "scripting/CScriptText.h"
+#include "scripting/CScriptSourceRewriter.h"
 #include "scripting/CScriptWatchdog.h"
 #include "scripting/ScriptNativeTable.h"
 #include "scripting/ScriptPrelude.h"
@@ -23,6 +24,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <string>
 
 using namespace irr;
 
@@ -111,6 +113,26 @@ void findVectorConstructor(JSContext* context, JS::HandleObject global, JS::Hand
 		JS_ClearPendingException(context);
 		constructor.set(prelude);
 	}
+}
+
+// The value a bare name has at the top level: top-level let and const (and arrow functions held in them)
+// live in the global lexical scope, which comes before the global object's properties, as for a name in
+// the script. A binding not yet initialised gives undefined.
+bool lookUpGlobal(JSContext* context, JS::HandleObject global, const char* name, JS::MutableHandleValue value)
+{
+	JS::RootedObject lexical(context, JS_GlobalLexicalEnvironment(global));
+	bool found = false;
+	if (lexical && JS_HasOwnProperty(context, lexical, name, &found) && found)
+	{
+		if (!JS_GetProperty(context, lexical, name, value))
+			return false;
+		// The magic value of a binding still in its temporal dead zone must not reach a call.
+		if (value.isMagic())
+			value.setUndefined();
+		return true;
+	}
+	JS_ClearPendingException(context);
+	return JS_GetProperty(context, global, name, value);
 }
 
 // The number a "%0.6f" text of the value stands for, without depending on the C locale's decimal point.
@@ -323,6 +345,13 @@ bool CSpidermonkeyScriptEngine::evaluate(const c8* text, size_t length, const c8
 {
 	if (!Context || !text)
 		return false;
+	// Older-engine forms the engine refuses are rewritten first; every line keeps its number.
+	std::string rewritten;
+	if (CScriptSourceRewriter(text, length).rewrite(rewritten))
+	{
+		text = rewritten.c_str();
+		length = rewritten.size();
+	}
 	JSAutoRealm realm(Context, Roots->Global);
 	enter();
 	JS::CompileOptions options(Context);
@@ -391,7 +420,7 @@ bool CSpidermonkeyScriptEngine::call(const c8* name, const s32* value)
 	JSAutoRealm realm(Context, Roots->Global);
 	enter();
 	JS::RootedValue function(Context);
-	bool success = JS_GetProperty(Context, Roots->Global, name, &function);
+	bool success = lookUpGlobal(Context, Roots->Global, name, &function);
 	if (success && !(function.isObject() && JS::IsCallable(&function.toObject())))
 	{
 		// Calling it would only say "undefined is not a function": name the handler instead.

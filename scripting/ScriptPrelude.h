@@ -4,7 +4,10 @@
 namespace prismora
 {
 
-//! Script text every engine runs before its natives exist: the vector class natives return.
+//! Script text every engine runs before its natives exist: the vector class natives return, and the
+//! generator rewritten `for each` loops take their values from (see CScriptSourceRewriter::EACH_VALUES).
+/** The generator reads each value when the loop reaches its key, as the older loop did, and is neither
+enumerable nor writable, so scripts listing or assigning globals do not meet it. */
 const char* const SCRIPT_PRELUDE =
 	"function vector3d(_x, _y, _z) {\n"
 	"  if (_x === null) { this.x = 0; this.y = 0; this.z = 0; }\n"
@@ -25,7 +28,10 @@ const char* const SCRIPT_PRELUDE =
 	"};\n"
 	"vector3d.prototype.toString = function() {\n"
 	"  return \"(\" + this.x + \", \" + this.y + \", \" + this.z + \")\";\n"
-	"};\n";
+	"};\n"
+	"Object.defineProperty(this, \"__prismoraEachValues\", { value: function* (object) {\n"
+	"  for (var key in object) yield object[key];\n"
+	"} });\n";
 
 } // namespace prismora
 

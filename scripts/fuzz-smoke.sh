@@ -9,17 +9,18 @@ seconds=${1:-60}
 workers=${2:-1}
 build="$top/build-fuzz"
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DPRISMORA_FUZZ=ON -DPRISMORA_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target fuzz_document fuzz_image prismora-fuzz-seeds prismora-e2e-fixture prismora-make-demo \
+cmake --build "$build" --target fuzz_document fuzz_image fuzz_script_rewriter prismora-fuzz-seeds prismora-e2e-fixture prismora-make-demo \
 	>"$build/fuzz-build.log" 2>&1 || { cat "$build/fuzz-build.log"; exit 1; }
 
 work=$(mktemp -d /tmp/prismora-fuzz.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/documents" "$work/images" "$work/findings"
+mkdir -p "$work/documents" "$work/images" "$work/scripts" "$work/findings"
 "$build/prismora-make-demo" "$work/documents/demo.vxl"
 for kind in cube particles fps overlay; do "$build/prismora-e2e-fixture" "$kind" "$work/documents/$kind.vxl"; done
 "$build/prismora-fuzz-seeds" "$work/documents" >/dev/null
 cp "$top"/tests/fixtures/fuzz/*.vxl "$work/documents/"
 cp "$top"/tests/fixtures/images/* "$work/images/" 2>/dev/null || true
+cp "$top"/tests/fixtures/scripts/* "$top"/examples/demo/demo.js "$work/scripts/"
 
 # No sound card on test machines: OpenAL's silent backend.
 printf '[general]\ndrivers=null\n' >"$work/alsoft.conf"
@@ -43,4 +44,5 @@ run() {
 }
 run fuzz_document "$work/documents"
 run fuzz_image "$work/images"
+run fuzz_script_rewriter "$work/scripts"
 echo "fuzz smoke passed"

@@ -358,4 +358,25 @@ TEST_F(PlayerScriptTest, NodesRemovedFromTheFrameHandlerOrFromTheirOwnActionStay
 	EXPECT_NE(std::string::npos, readLog().find("Could not get child count, provided scene node is invalid."));
 }
 
+TEST_F(PlayerScriptTest, HandlersDeclaredWithConstOrLetAndOlderFormsRun)
+{
+	// A script of today registers handlers held in const and let; one for the older engine uses
+	// expression closures and for each, in the document script and in an action's text.
+	start("var seen = [];\n"
+		  "const frame = () => { seen.push('f'); };\n"
+		  "let down = (k) => seen.push('d' + k);\n"
+		  "pmbRegisterOnFrameEvent('frame');\n"
+		  "pmbRegisterKeyDownEvent('down');\n"
+		  "function up(k) seen.push('u' + k)\n"
+		  "pmbRegisterKeyUpEvent('up');\n"
+		  "var total = 0; for each (var v in {a: 2, b: 5}) total += v;",
+		0, 0, "for each (var w in [1, 2]) seen.push(['a' + w].map(function(x) x + '!'));");
+	key(KEY_KEY_A, true);
+	key(KEY_KEY_A, false);
+	Player->run();
+	EXPECT_EQ("d65,u65,a1!,a2!,f,f,f", value("seen"));
+	EXPECT_EQ("7", value("total"));
+	EXPECT_EQ(std::string::npos, readLog().find("not a function")) << readLog();
+}
+
 } // namespace

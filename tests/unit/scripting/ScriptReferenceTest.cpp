@@ -1,5 +1,6 @@
 #include "ScriptTestSupport.h"
 
+#include "scripting/CScriptSourceRewriter.h"
 #include "scripting/ScriptNativeTable.h"
 
 #include <fstream>
@@ -174,6 +175,27 @@ TEST_F(ScriptReferenceSyntaxTest, OlderFormsFailAndTheirReplacementsWork)
 			<< "line " << row.Line << ": " << replacement << ": " << (Log.Lines.empty() ? "" : Log.Lines[0]);
 	}
 	EXPECT_LT(0u, rows) << "no rows found in the section \"Older script syntax\"";
+}
+
+TEST_F(ScriptReferenceSyntaxTest, RewrittenFormsRunAsDocumented)
+{
+	const SDocument document = readReference();
+	irr::u32 rows = 0;
+	for (const SDocumentRow& row : document.Rows)
+	{
+		if (row.Section != "Older forms that are rewritten" || row.Cells.size() != 2 || codeOf(row.Cells[0]).empty())
+			continue;
+		++rows;
+		const std::string older = codeOf(row.Cells[0]);
+		std::string rewritten;
+		CScriptSourceRewriter rewriter(older.data(), older.size());
+		EXPECT_TRUE(rewriter.rewrite(rewritten)) << "line " << row.Line << " is not rewritten: " << older;
+		EXPECT_EQ(codeOf(row.Cells[1]), rewritten) << "line " << row.Line;
+		Log.Lines.clear();
+		EXPECT_TRUE(Engine->executeCode(older.c_str()))
+			<< "line " << row.Line << ": " << older << ": " << (Log.Lines.empty() ? "" : Log.Lines[0]);
+	}
+	EXPECT_LT(0u, rows) << "no rows found in the section \"Older forms that are rewritten\"";
 }
 
 } // namespace
