@@ -1,23 +1,46 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs every test: unit and end-to-end tests through ctest, then the
-# document reader's tests, the image check, the script host and natives, the fuzz findings and the
-# node-lifetime tests again under AddressSanitizer (with LeakSanitizer) and UndefinedBehaviorSanitizer; last,
-# a minute of each fuzz target (scripts/fuzz-smoke.sh).
+# Installs what is needed, builds, and runs every test. Two builds and no more, so that a small CI machine
+# (2 cores) gets through in well under its time:
+#   build/       the release build: unit and end-to-end tests;
+#   build-fuzz/  one clang build with AddressSanitizer, UndefinedBehaviorSanitizer and the fuzzers'
+#                coverage: the whole unit suite again with LeakSanitizer, the end-to-end suite once under
+#                AddressSanitizer, then each fuzz target from the project's seeds (scripts/fuzz-smoke.sh).
+# The short forms are CI's; --full runs the long ones (a minute of each fuzz target instead of 30 s).
+# Usage: scripts/test-all.sh [--full]
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
+full=0
+[ "${1:-}" = "--full" ] && full=1
 jobs=$(nproc)
+step() { echo "== $* ($(date +%H:%M:%S))"; }
+
+step "packages"
 bash "$top/scripts/install-deps.sh"
+step "release build"
 bash "$top/scripts/build.sh" "$top/build"
+step "unit tests"
 (cd "$top/build" && ctest --output-on-failure -j "$jobs" -L unit)
 # Each end-to-end test runs its own X server, window manager and player (OpenGL in software): a few at a
 # time, so that timing-sensitive ones (windows appearing, a lock held for a while) are not starved.
+step "end-to-end tests"
 (cd "$top/build" && ctest --output-on-failure -j 4 -L e2e)
 
-bash "$top/scripts/build.sh" "$top/build-sanitize" -DPRISMORA_SANITIZE=ON -DPRISMORA_BUILD_BENCH=OFF
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+step "sanitizer build"
+CC=clang CXX=clang++ bash "$top/scripts/build.sh" "$top/build-fuzz" -DPRISMORA_FUZZ=ON -DPRISMORA_BUILD_BENCH=OFF
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd "$top/build-sanitize" && ctest --output-on-failure -j "$jobs" -L unit \
-	-R '^(Deserializer|Document|Mesh|Material|Skinned|ImageHeaderCheck|TextureLoader|FuzzFixtures/|EveryBehavior/|SceneNodeBounds|FollowPath|FlyStraight|TriggerClick|PlayerRootBehavior|ActionNodeLifetime|ScriptNodeNatives|ScriptHostNatives|ScriptMeshBuffer|PlayerScript|ScriptEngine|MobileInput|SceneExtension|GameAI|ThirdPersonCamera|ShootAction)')
+step "unit tests under the sanitizers"
+(cd "$top/build-fuzz" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	ctest --output-on-failure -j "$jobs" -L unit)
+# Leaks are not looked for here: the OpenGL driver unloads itself before the leak check and leaves
+# allocations no stack can name. Memory errors and undefined behaviour still stop the run.
+step "end-to-end tests under AddressSanitizer"
+(cd "$top/build-fuzz" && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+	ctest --output-on-failure -j 4 -L e2e)
 
-# A minute of each fuzz target from the project's seeds: any crash, leak or slow input fails the run.
-bash "$top/scripts/fuzz-smoke.sh" 60
+step "fuzz targets"
+if [ "$full" -eq 1 ]; then
+	bash "$top/scripts/fuzz-smoke.sh" 60
+else
+	bash "$top/scripts/fuzz-smoke.sh" 30
+fi
+step "all passed"

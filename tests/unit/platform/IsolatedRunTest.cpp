@@ -24,7 +24,9 @@ TEST(IsolatedRunTest, ResultsCrashesAndHangsOfTheWorkComeBackAsOutcomes)
 	const SCase cases[] = {
 		{ "true", [] { return true; }, CIsolatedRun::EIO_TRUE, 0 },
 		{ "false", [] { return false; }, CIsolatedRun::EIO_FALSE, 0 },
-		{ "crash", [nowhere] { return *nowhere == 1; }, CIsolatedRun::EIO_CRASHED, SIGSEGV },
+		// The default action, so that a sanitizer's own handler does not turn the fault into an abort.
+		{ "crash", [nowhere] { std::signal(SIGSEGV, SIG_DFL); return *nowhere == 1; }, CIsolatedRun::EIO_CRASHED,
+			SIGSEGV },
 		{ "killed", [] { kill(getpid(), SIGKILL); return true; }, CIsolatedRun::EIO_CRASHED, SIGKILL },
 		{ "other exit", [] { _exit(7); return true; }, CIsolatedRun::EIO_CRASHED, 0 },
 		{ "hang", [] { for (;;) pause(); return true; }, CIsolatedRun::EIO_TIMED_OUT, 0 },
