@@ -1,4 +1,5 @@
 #include "behaviors/CVexelAnimatorCameraModelViewer.h"
+#include "nodes/CVexelNodeAttributes.h"
 
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
@@ -223,10 +224,11 @@ void CVexelAnimatorCameraModelViewer::serializeAttributes(io::IAttributes* out, 
 	out->addBool("VerticalMovementAllowed", !NoVerticalMovement);
 	out->addBool("LookOnlyWhenMouseDown", LookOnlyWhenMouseDown);
 	out->addBool("SlideAfterMovementEnd", SlideAfterMovementEnd);
-	if (SlideAfterMovementEnd)
+	const bool every = CVexelNodeAttributes::showsEveryField(options);
+	if (SlideAfterMovementEnd || every)
 		out->addFloat("SlidingSpeed", SlidingSpeed);
 	out->addBool("AllowZooming", AllowZooming);
-	if (AllowZooming)
+	if (AllowZooming || every)
 	{
 		out->addFloat("MinZoom", MinZoom);
 		out->addFloat("MaxZoom", MaxZoom);

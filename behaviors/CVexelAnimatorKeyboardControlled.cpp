@@ -1,4 +1,5 @@
 #include "behaviors/CVexelAnimatorKeyboardControlled.h"
+#include "nodes/CVexelNodeAttributes.h"
 #include "behaviors/CVexelAnimationRanges.h"
 #include "behaviors/CVexelAnimator3rdPersonCamera.h"
 #include "behaviors/VexelFrameTime.h"
@@ -408,7 +409,7 @@ void CVexelAnimatorKeyboardControlled::serializeAttributes(io::IAttributes* out,
 	out->addVector3d("AdditionalRotationForLooking", AdditionalRotation);
 	out->addBool("DisableWithoutActiveCamera", DisableWithoutActiveCamera);
 	out->addBool("UseAcceleration", UseAcceleration);
-	if (UseAcceleration)
+	if (UseAcceleration || CVexelNodeAttributes::showsEveryField(options))
 	{
 		out->addFloat("AccelerationSpeed", AccelerationSpeed);
 		out->addFloat("DecelerationSpeed", DecelerationSpeed);

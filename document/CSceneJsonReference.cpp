@@ -107,6 +107,12 @@ shows it, such as "BoxMin"). Compiling applies the shown values first and the st
 value given in the JSON decides, so in a decompiled scene edit the "Stored ..." member (or delete it and
 edit the shown one); a scene written by hand can leave the stored members out.
 
+Members that those sets show only in some states (a field of one mode, a choice offered only for some nodes
+or scenes) are always there in the text format, and accepted whatever the other members say: which members
+an object may hold never depends on their values, nor on what the scene holds. A member whose mode is off
+does nothing (the document keeps it where it has a place for it). A vector shown under a name that depends on
+a mode ("Position", "Vector") has all its names; the one edited decides.
+
 ## Values
 
 | Attribute type | JSON |
@@ -139,8 +145,7 @@ std::string CSceneJsonReference::generate(IrrlichtDevice* device)
 	text += CSceneJsonMeshes::describeMaterial();
 
 	scene::ISceneManager* manager = device->getSceneManager()->createNewSceneManager(false);
-	text += "\n## Node types\n\nThe properties of a new node of each type (members may come and go with the "
-			"node's state).\n";
+	text += "\n## Node types\n\nThe properties of a new node of each type.\n";
 	CPMMemoryReadFile* file = new CPMMemoryReadFile(std::vector<u8>(), "archive");
 	CVexelDeserializer* reader = new CVexelDeserializer(file, device, 0);
 	file->drop();
