@@ -1,8 +1,8 @@
 #include "behaviors/CVexelAnimatorCameraModelViewer.h"
-#include "nodes/CVexelNodeAttributes.h"
 
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
+#include "nodes/CVexelNodeAttributes.h"
 #include "nodes/VexelNodeTypes.h"
 #include "behaviors/VexelFiniteFields.h"
 

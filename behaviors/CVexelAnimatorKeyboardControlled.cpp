@@ -1,5 +1,4 @@
 #include "behaviors/CVexelAnimatorKeyboardControlled.h"
-#include "nodes/CVexelNodeAttributes.h"
 #include "behaviors/CVexelAnimationRanges.h"
 #include "behaviors/CVexelAnimator3rdPersonCamera.h"
 #include "behaviors/VexelFrameTime.h"
@@ -9,6 +8,7 @@
 #include "document/CVexelSkinnedMesh.h"
 #include "engine/CSceneManagerExtension.h"
 #include "engine/CSceneNodeLookup.h"
+#include "nodes/CVexelNodeAttributes.h"
 #include "behaviors/VexelFiniteFields.h"
 
 #include <cmath>
