@@ -120,19 +120,21 @@ void CPMActionChangeSceneNodePosition::serializeAttributes(io::IAttributes* out,
 		return;
 	out->addEnum("Set position type", CPMActionLiterals::get(typeLiterals, PositionType), typeLiterals);
 	Target.serializeAttribute(out, "Change which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
-	if (PositionType == EPT_FIXED || PositionType == EPT_RELATIVE_TO_NODE)
+	// The vector's name says what it is in each mode: with every state's attributes, it has all of them.
+	const bool every = CVexelNodeAttributes::showsEveryField(options);
+	if (PositionType == EPT_FIXED || PositionType == EPT_RELATIVE_TO_NODE || every)
 		out->addVector3d("Position", Vector);
-	else if (PositionType == EPT_RANDOM_IN_AREA)
+	if (PositionType == EPT_RANDOM_IN_AREA || every)
 	{
 		out->addVector3d("MinPosition", Vector);
 		out->addVector3d("MaxPosition", MaxPosition);
 	}
-	else
+	if ((PositionType != EPT_FIXED && PositionType != EPT_RELATIVE_TO_NODE && PositionType != EPT_RANDOM_IN_AREA) || every)
 		out->addVector3d("Vector", Vector);
-	if (PositionType == EPT_RELATIVE_TO_NODE)
+	if (PositionType == EPT_RELATIVE_TO_NODE || every)
 		RelativeNode.serializeAttribute(out, "Relative to which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
 	out->addBool("Move Animated", Animated);
-	if (Animated)
+	if (Animated || every)
 		out->addInt("Time to move (ms)", MoveTime);
 	// The payload fields the set above does not carry as stored.
 	if (CVexelNodeAttributes::wantsDocumentFields(options))
@@ -166,7 +168,14 @@ void CPMActionChangeSceneNodePosition::deserializeAttributes(io::IAttributes* in
 		PositionType = CPMActionLiterals::find(
 			in->getAttributeAsString("Set position type").c_str(), typeLiterals, PositionType);
 	Target.deserializeAttribute(in, "Change which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
-	if (PositionType == EPT_RANDOM_IN_AREA)
+	if (CVexelNodeAttributes::showsEveryField(options))
+	{
+		static const c8* const names[] = { "Position", "MinPosition", "Vector", 0 };
+		CVexelNodeAttributes::readRenamedVector(in, names, Vector);
+		if (in->existsAttribute("MaxPosition"))
+			MaxPosition = in->getAttributeAsVector3d("MaxPosition");
+	}
+	else if (PositionType == EPT_RANDOM_IN_AREA)
 	{
 		if (in->existsAttribute("MinPosition"))
 			Vector = in->getAttributeAsVector3d("MinPosition");

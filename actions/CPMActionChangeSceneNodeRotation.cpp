@@ -6,6 +6,7 @@
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
 #include "engine/CSceneManagerExtension.h"
+#include "nodes/CVexelNodeAttributes.h"
 
 using namespace irr;
 
@@ -62,7 +63,7 @@ void CPMActionChangeSceneNodeRotation::serializeAttributes(io::IAttributes* out,
 	Target.serializeAttribute(out, "Change which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
 	out->addVector3d("Vector", Vector);
 	out->addBool("Rotate Animated", Animated);
-	if (Animated)
+	if (Animated || CVexelNodeAttributes::showsEveryField(options))
 		out->addInt("Time to rotate (ms)", RotateTime);
 }
 

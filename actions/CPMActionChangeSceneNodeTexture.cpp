@@ -5,6 +5,7 @@
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
 #include "nodes/CVexel2DOverlayNode.h"
+#include "nodes/CVexelNodeAttributes.h"
 #include "nodes/VexelNodeTypes.h"
 
 using namespace irr;
@@ -77,7 +78,7 @@ void CPMActionChangeSceneNodeTexture::serializeAttributes(io::IAttributes* out, 
 	out->addEnum("Change which texture", CPMActionLiterals::get(modeLiterals, TextureMode), modeLiterals);
 	Target.serializeAttribute(out, "Change which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
 	out->addTexture("Texture", Texture);
-	if (TextureMode == 1)
+	if (TextureMode == 1 || CVexelNodeAttributes::showsEveryField(options))
 		out->addInt("Material Index", MaterialIndex);
 }
 

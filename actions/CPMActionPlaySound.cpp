@@ -92,7 +92,8 @@ void CPMActionPlaySound::serializeAttributes(io::IAttributes* out, scene::IScene
 	else
 		out->addString("SoundFileName", FileName.c_str());
 	out->addBool("PlayAs2D", PlayAs2D);
-	if (!PlayAs2D)
+	const bool every = CVexelNodeAttributes::showsEveryField(options);
+	if (!PlayAs2D || every)
 	{
 		out->addFloat("3DRadius", Radius);
 		out->addVector3d("3DPosition", Position);
@@ -102,7 +103,7 @@ void CPMActionPlaySound::serializeAttributes(io::IAttributes* out, scene::IScene
 	out->addBool("Looped", Looped);
 	const bool relative = RelativeTo.NodeId != -1 || RelativeTo.UseCurrentNode;
 	out->addBool("Relative to Scene Node", relative);
-	if (relative)
+	if (relative || every)
 		RelativeTo.serializeAttribute(out, "Relative to which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
 	// The payload fields the set above does not carry as stored.
 	if (CVexelNodeAttributes::wantsDocumentFields(options))

@@ -67,11 +67,16 @@ void CPMActionSetCameraTarget::serializeAttributes(io::IAttributes* out, scene::
 		return;
 	out->addEnum("Set position type", CPMActionLiterals::get(typeLiterals, TargetType), typeLiterals);
 	Camera.serializeAttribute(out, "Change which Camera", sceneManager, PM_CURRENT_NODE_LITERAL, options);
-	out->addVector3d(TargetType == 1 ? "Vector" : "Position", Vector);
-	if (TargetType == 2)
+	// The vector's name says what it is in each mode: with every state's attributes, it has both.
+	const bool every = CVexelNodeAttributes::showsEveryField(options);
+	if (TargetType != 1 || every)
+		out->addVector3d("Position", Vector);
+	if (TargetType == 1 || every)
+		out->addVector3d("Vector", Vector);
+	if (TargetType == 2 || every)
 		RelativeNode.serializeAttribute(out, "Relative to which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
 	out->addBool("Move Animated", Animated);
-	if (Animated)
+	if (Animated || every)
 		out->addInt("Time to move (ms)", MoveTime);
 	// The payload fields the set above does not carry as stored.
 	if (CVexelNodeAttributes::wantsDocumentFields(options))
@@ -104,7 +109,12 @@ void CPMActionSetCameraTarget::deserializeAttributes(io::IAttributes* in, scene:
 	if (in->existsAttribute("Set position type"))
 		TargetType = CPMActionLiterals::find(in->getAttributeAsString("Set position type").c_str(), typeLiterals, TargetType);
 	Camera.deserializeAttribute(in, "Change which Camera", sceneManager, PM_CURRENT_NODE_LITERAL, options);
-	if (in->existsAttribute("Vector"))
+	if (CVexelNodeAttributes::showsEveryField(options))
+	{
+		static const c8* const names[] = { "Position", "Vector", 0 };
+		CVexelNodeAttributes::readRenamedVector(in, names, Vector);
+	}
+	else if (in->existsAttribute("Vector"))
 		Vector = in->getAttributeAsVector3d("Vector");
 	else if (in->existsAttribute("Position"))
 		Vector = in->getAttributeAsVector3d("Position");

@@ -320,9 +320,11 @@ void CPMActionShoot::serializeAttributes(io::IAttributes* out, scene::ISceneMana
 	if (!out)
 		return;
 	const bool clone = BulletType == EBT_CLONE;
+	// The node to shoot from is looked up in the scene: what it offers must not depend on that.
+	const bool every = CVexelNodeAttributes::showsEveryField(options);
 	out->addEnum("Bullet", clone ? bulletTypeNames[1] : bulletTypeNames[0], bulletTypeNames);
 	out->addInt("Damage", Damage);
-	if (clone)
+	if (clone || every)
 	{
 		out->addFloat("BulletSpeed", BulletSpeed);
 		addNodeEnum(out, templateLabel, "", "<select>", 0, findNode(sceneManager, BulletTemplateId));
@@ -330,13 +332,13 @@ void CPMActionShoot::serializeAttributes(io::IAttributes* out, scene::ISceneMana
 	out->addFloat("WeaponRange", WeaponRange);
 	scene::ISceneNode* from = findNode(sceneManager, ShootFromId);
 	addNodeEnum(out, shootFromLabel, "<select>", PM_CURRENT_SHOOTER_LITERAL, 1, from);
-	if (from)
+	if (from || every)
 	{
 		out->addBool("Shoot to camera target", ShootToCameraTarget);
-		if (!ShootToCameraTarget)
+		if (!ShootToCameraTarget || every)
 			out->addVector3d("Additional Shoot Rotation", AdditionalShootRotation);
 	}
-	if (clone)
+	if (clone || every)
 		serializeNestedList(out, impactLabel, ImpactList, options);
 	// The payload fields the set above does not carry as stored.
 	if (CVexelNodeAttributes::wantsDocumentFields(options))
@@ -348,7 +350,7 @@ void CPMActionShoot::serializeAttributes(io::IAttributes* out, scene::ISceneMana
 		out->addBool("Stored ShootToCameraTarget", ShootToCameraTarget);
 		out->addVector3d("Stored AdditionalShootRotation", AdditionalShootRotation);
 		// A list a direct-hit shot keeps is written too.
-		if (BulletType != EBT_CLONE)
+		if (BulletType != EBT_CLONE && !every)
 			serializeNestedList(out, impactLabel, ImpactList, options);
 	}
 }

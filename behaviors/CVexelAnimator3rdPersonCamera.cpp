@@ -317,7 +317,7 @@ void CVexelAnimator3rdPersonCamera::serializeAttributes(io::IAttributes* out, io
 	const bool knownMode = FollowMode >= 0 && FollowMode < EFM_COUNT;
 	out->addEnum("FollowMode", knownMode ? FollowMode : EFM_FIXED, followModeNames);
 	out->addVector3d("AdditionalRotationForLooking", AdditionalRotation);
-	if (FollowMode == EFM_FOLLOW_FROM_BEHIND)
+	if (FollowMode == EFM_FOLLOW_FROM_BEHIND || CVexelNodeAttributes::showsEveryField(options))
 		out->addFloat("FollowSmoothingSpeed", FollowSmoothingSpeed);
 	out->addFloat("TargetHeight", TargetHeight);
 	out->addBool("CollideWithWorld", CollideWithWorld);

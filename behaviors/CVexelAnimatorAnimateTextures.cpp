@@ -115,7 +115,7 @@ void CVexelAnimatorAnimateTextures::serializeAttributes(io::IAttributes* out, io
 	out->addInt("TimePerFrame", TimePerFrame);
 	out->addEnum("Change which material", ChangeMode == ECM_ALL_MATERIALS ? CHANGE_MODE_NAMES[0] : CHANGE_MODE_NAMES[1],
 		CHANGE_MODE_NAMES);
-	if (ChangeMode == ECM_MATERIAL_WITH_INDEX)
+	if (ChangeMode == ECM_MATERIAL_WITH_INDEX || CVexelNodeAttributes::showsEveryField(options))
 		out->addInt("Material Index to change", MaterialIndex);
 	for (u32 i = 0; i < Textures.size(); ++i)
 		out->addTexture(TEXTURE_ATTRIBUTE, Textures[i]);

@@ -2,6 +2,7 @@
 
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
+#include "nodes/CVexelNodeAttributes.h"
 #include "nodes/VexelNodeTypes.h"
 #include "behaviors/VexelFiniteFields.h"
 
@@ -223,10 +224,11 @@ void CVexelAnimatorCameraModelViewer::serializeAttributes(io::IAttributes* out, 
 	out->addBool("VerticalMovementAllowed", !NoVerticalMovement);
 	out->addBool("LookOnlyWhenMouseDown", LookOnlyWhenMouseDown);
 	out->addBool("SlideAfterMovementEnd", SlideAfterMovementEnd);
-	if (SlideAfterMovementEnd)
+	const bool every = CVexelNodeAttributes::showsEveryField(options);
+	if (SlideAfterMovementEnd || every)
 		out->addFloat("SlidingSpeed", SlidingSpeed);
 	out->addBool("AllowZooming", AllowZooming);
-	if (AllowZooming)
+	if (AllowZooming || every)
 	{
 		out->addFloat("MinZoom", MinZoom);
 		out->addFloat("MaxZoom", MaxZoom);

@@ -3,6 +3,7 @@
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
 #include "engine/CSceneManagerExtension.h"
+#include "nodes/CVexelNodeAttributes.h"
 #include "nodes/CVexelPathSceneNode.h"
 #include "nodes/VexelNodeTypes.h"
 #include "behaviors/VexelFiniteFields.h"
@@ -282,19 +283,22 @@ void CVexelAnimatorFollowPath::serializeAttributes(io::IAttributes* out, io::SAt
 		out->addString("PathToFollow", PathToFollow.c_str());
 	out->addInt("TimeNeeded(ms)", TimeNeeded);
 	out->addBool("LookIntoMovementDirection", LookIntoMovementDirection);
-	if (LookIntoMovementDirection && !IsCamera)
+	// Which of the others matter depends on the node, the path found and the end mode; the payload holds
+	// them all.
+	const bool every = CVexelNodeAttributes::showsEveryField(options);
+	if ((LookIntoMovementDirection && !IsCamera) || every)
 		out->addVector3d("AdditionalRotation", AdditionalRotation);
-	if (IsCamera)
+	if (IsCamera || every)
 		out->addBool("OnlyMoveWhenCameraActive", OnlyMoveWhenCameraActive);
-	if (!IsCamera || !OnlyMoveWhenCameraActive)
+	if (!IsCamera || !OnlyMoveWhenCameraActive || every)
 		out->addInt("TimeDisplacement", TimeDisplacement);
 	const CVexelPathSceneNode* path = getPathNode();
-	if (!path || !path->isClosedCircle())
+	if (!path || !path->isClosedCircle() || every)
 	{
 		const u32 mode = WhenEndReached < END_MODE_COUNT ? WhenEndReached : static_cast<u32>(EEM_STOP);
 		out->addEnum("WhenEndReached", END_MODE_NAMES[mode], END_MODE_NAMES);
 	}
-	if (WhenEndReached == EEM_SWITCH_TO_CAMERA)
+	if (WhenEndReached == EEM_SWITCH_TO_CAMERA || every)
 	{
 		if (SceneManager)
 		{
@@ -304,6 +308,9 @@ void CVexelAnimatorFollowPath::serializeAttributes(io::IAttributes* out, io::SAt
 		else
 			out->addString("Camera", Camera.c_str());
 	}
+	// An end mode the list does not name is shown as "Stop".
+	if (CVexelNodeAttributes::wantsDocumentFields(options))
+		out->addInt("Stored WhenEndReached", WhenEndReached);
 }
 
 void CVexelAnimatorFollowPath::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
@@ -338,6 +345,8 @@ void CVexelAnimatorFollowPath::deserializeAttributes(io::IAttributes* in, io::SA
 	}
 	if (in->existsAttribute("Camera"))
 		Camera = in->getAttributeAsString("Camera");
+	if (CVexelNodeAttributes::wantsDocumentFields(options) && in->existsAttribute("Stored WhenEndReached"))
+		WhenEndReached = static_cast<u8>(in->getAttributeAsInt("Stored WhenEndReached"));
 
 	PathLookupFailed = false;
 	// The name is looked up again: the same path goes on where it was, another one (or none) starts over.

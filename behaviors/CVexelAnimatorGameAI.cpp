@@ -552,7 +552,7 @@ void CVexelAnimatorGameAI::serializeAttributes(io::IAttributes* out, io::SAttrib
 	if (!out)
 		return;
 	out->addEnum("Mode", modeNames[Mode < EM_COUNT ? Mode : EM_PATROL], modeNames);
-	if (Mode == EM_PATROL)
+	if (Mode == EM_PATROL || CVexelNodeAttributes::showsEveryField(options))
 		out->addFloat("PatrolRadius", PatrolRadius);
 	out->addInt("Health", Health);
 	out->addFloat("MovementSpeed", MovementSpeed);

@@ -8,6 +8,7 @@
 #include "document/CVexelSkinnedMesh.h"
 #include "engine/CSceneManagerExtension.h"
 #include "engine/CSceneNodeLookup.h"
+#include "nodes/CVexelNodeAttributes.h"
 #include "behaviors/VexelFiniteFields.h"
 
 #include <cmath>
@@ -408,7 +409,7 @@ void CVexelAnimatorKeyboardControlled::serializeAttributes(io::IAttributes* out,
 	out->addVector3d("AdditionalRotationForLooking", AdditionalRotation);
 	out->addBool("DisableWithoutActiveCamera", DisableWithoutActiveCamera);
 	out->addBool("UseAcceleration", UseAcceleration);
-	if (UseAcceleration)
+	if (UseAcceleration || CVexelNodeAttributes::showsEveryField(options))
 	{
 		out->addFloat("AccelerationSpeed", AccelerationSpeed);
 		out->addFloat("DecelerationSpeed", DecelerationSpeed);

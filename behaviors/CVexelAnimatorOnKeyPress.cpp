@@ -166,7 +166,7 @@ void CVexelAnimatorOnKeyPress::serializeAttributes(io::IAttributes* out, io::SAt
 		return;
 	out->addEnum("Key", findKeyName(KeyCode), CKeyNameTable::getNames());
 	out->addEnum("KeyEvent", keyEventNames[KeyEvent == EKE_PRESSED_DOWN ? 0 : 1], keyEventNames);
-	if (Node && static_cast<u32>(Node->getType()) == VEXEL_NODE_CAMERA)
+	if ((Node && static_cast<u32>(Node->getType()) == VEXEL_NODE_CAMERA) || CVexelNodeAttributes::showsEveryField(options))
 		out->addBool("OnlyIfCameraActive", OnlyIfCameraActive);
 	CPMActionHandler::writeListAttribute(out, "Action", Action, options);
 	// The payload fields the set above does not carry as stored.

@@ -12,7 +12,7 @@ namespace prismora
 
 CSceneJsonContext::CSceneJsonContext(IrrlichtDevice* device, const std::string& folder)
 	: Device(device), Fault(FAULT_NONE), InlineMeshLimit(4096), Importer(0), NodeNesting(0), ListNesting(0),
-	  PendingBehaviors(0), SceneManager(0)
+	  PendingBehaviors(0), SceneManager(0), MaterialRecords(0)
 {
 	setFolder(folder);
 }

@@ -14,6 +14,7 @@ namespace prismora
 
 class ISceneImporter;
 class ISoundEngine;
+struct SVexelMaterialRecords;
 
 //! The JSON value type of the text scene format: objects keep their keys in the order written.
 typedef nlohmann::ordered_json SceneJson;
@@ -98,6 +99,12 @@ public:
 	irr::scene::ISceneManager* getSceneManager() const { return SceneManager; }
 	void setSceneManager(irr::scene::ISceneManager* sceneManager) { SceneManager = sceneManager; }
 
+	//! The nodes whose records hold fewer material chunks than they have materials: filled by the reader
+	//! and read by nodeToJson while decompiling, filled by nodeFromJson and read by the writer while
+	//! compiling. 0 outside those (every material is written). Not owned.
+	SVexelMaterialRecords* getMaterialRecords() const { return MaterialRecords; }
+	void setMaterialRecords(SVexelMaterialRecords* records) { MaterialRecords = records; }
+
 	//! Nesting of includes, to refuse cycles.
 	std::vector<std::string>& getIncludeStack() { return IncludeStack; }
 	//! Nesting of nodes being read, and of action lists, to refuse JSON deeper than the document reader
@@ -119,6 +126,7 @@ private:
 	irr::u32 ListNesting;
 	std::vector<SPendingBehaviors>* PendingBehaviors;
 	irr::scene::ISceneManager* SceneManager;
+	SVexelMaterialRecords* MaterialRecords;
 };
 
 } // namespace prismora

@@ -12,6 +12,7 @@
 #include "document/CVexelPanoramaScene.h"
 #include "document/CVexelSerializer.h"
 #include "document/SDocumentSettings.h"
+#include "document/SVexelMaterialRecords.h"
 #include "document/VexelTags.h"
 #include "engine/CSceneManagerExtension.h"
 #include "engine/CTextureLoader.h"
@@ -633,6 +634,9 @@ bool CSceneJsonDocument::decompile(const std::vector<u8>& bytes, SceneJson& out,
 	IrrlichtDevice* device = context.getDevice();
 	device->getSceneManager()->getParameters()->setAttribute(CTextureLoader::KEEP_NAMES_PARAMETER, true);
 	CVexelDocument* document = new CVexelDocument(device, 0);
+	// Records that leave materials out show so, and compile back so.
+	SVexelMaterialRecords records;
+	document->setMaterialRecords(&records);
 	// Named without a folder, so the stored file names are kept as they are.
 	CPMMemoryReadFile* file = new CPMMemoryReadFile(bytes, "archive");
 	const E_VEXEL_LOAD_RESULT result = document->load(file);
@@ -646,7 +650,10 @@ bool CSceneJsonDocument::decompile(const std::vector<u8>& bytes, SceneJson& out,
 	}
 	std::vector<SVexelEmbeddedFile> embedded;
 	readEmbeddedFiles(bytes, embedded);
+	SVexelMaterialRecords* outer = context.getMaterialRecords();
+	context.setMaterialRecords(&records);
 	out = documentToJson(document, embedded, context);
+	context.setMaterialRecords(outer);
 	document->drop();
 	return true;
 }
@@ -656,7 +663,12 @@ bool CSceneJsonDocument::compile(const SceneJson& json, std::vector<u8>& bytes, 
 	// Records read back from bytes (metadata) keep the texture names they hold.
 	context.getDevice()->getSceneManager()->getParameters()->setAttribute(CTextureLoader::KEEP_NAMES_PARAMETER, true);
 	CVexelDocument* document = new CVexelDocument(context.getDevice(), 0);
+	SVexelMaterialRecords records;
+	SVexelMaterialRecords* outer = context.getMaterialRecords();
+	context.setMaterialRecords(&records);
 	bool good = documentFromJson(json, document, context);
+	context.setMaterialRecords(outer);
+	document->setMaterialRecords(&records);
 	if (good)
 	{
 		CMemoryWriteFile* file = new CMemoryWriteFile();

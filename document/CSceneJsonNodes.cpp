@@ -11,6 +11,7 @@
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
 #include "document/ISceneImporter.h"
+#include "document/SVexelMaterialRecords.h"
 #include "document/VexelTags.h"
 #include "nodes/CVexelNodeAttributes.h"
 #include "nodes/CVexelNodeFactory.h"
@@ -223,8 +224,11 @@ SceneJson CSceneJsonNodes::nodeToJson(scene::ISceneNode* node, CSceneJsonContext
 	object["properties"] = properties;
 	if (writesMaterials(type) && node->getMaterialCount() > 0)
 	{
+		// The materials the record holds: a record may leave them out ([]), or the last ones.
+		const SVexelMaterialRecords* records = context.getMaterialRecords();
+		const u32 count = records ? records->getCount(node) : node->getMaterialCount();
 		SceneJson materials = SceneJson::array();
-		for (u32 i = 0; i < node->getMaterialCount(); ++i)
+		for (u32 i = 0; i < count; ++i)
 			materials.push_back(CSceneJsonMeshes::materialToJson(node->getMaterial(i)));
 		object["materials"] = materials;
 	}
@@ -338,9 +342,14 @@ bool CSceneJsonNodes::nodeFromJson(const SceneJson& value, scene::ISceneNode* pa
 			good = false;
 		}
 		else
+		{
 			for (size_t i = 0; i < materials.size(); ++i)
 				good = CSceneJsonMeshes::materialFromJson(materials[i], node->getMaterial(static_cast<u32>(i)), context,
 					A::child(materialsPath, i)) && good;
+			// The others keep what the node has without them: the record holds only those given.
+			if (context.getMaterialRecords() && materials.size() < node->getMaterialCount())
+				context.getMaterialRecords()->Counts[node] = static_cast<u32>(materials.size());
+		}
 	}
 	if (good && value.contains("metadata"))
 	{

@@ -22,9 +22,11 @@ io::SAttributeReadWriteOptions makeOptions(s32 flags)
 	return options;
 }
 
-const s32 PLAYER_FLAGS = VEXEL_EARWF_DOCUMENT_FIELDS;
-const s32 FULL_FLAGS = VEXEL_EARWF_DOCUMENT_FIELDS | VEXEL_EARWF_FULL_ATTRIBUTES;
 } // namespace
+
+const s32 CSceneJsonProperties::PLAYER_FLAGS = VEXEL_EARWF_DOCUMENT_FIELDS | VEXEL_EARWF_EVERY_FIELD;
+const s32 CSceneJsonProperties::FULL_FLAGS =
+	VEXEL_EARWF_DOCUMENT_FIELDS | VEXEL_EARWF_FULL_ATTRIBUTES | VEXEL_EARWF_EVERY_FIELD;
 
 void CSceneJsonProperties::toJson(const SerializeFunction& serialize, SceneJson& object, CSceneJsonContext& context,
 	const std::string& path, const std::set<std::string>& skip)

@@ -20,6 +20,11 @@ so a member the JSON leaves out keeps the value the object has. */
 class CSceneJsonProperties
 {
 public:
+	//! Options flags of the two sets. Both show every state's attributes (VEXEL_EARWF_EVERY_FIELD): what a
+	//! member means may depend on the others, whether it may be there does not.
+	static const irr::s32 PLAYER_FLAGS;
+	static const irr::s32 FULL_FLAGS;
+
 	//! Writes the attributes of an object into its set (Irrlicht's serializeAttributes signature).
 	typedef std::function<void(irr::io::IAttributes*, irr::io::SAttributeReadWriteOptions*)> SerializeFunction;
 	//! Reads them back (deserializeAttributes).

@@ -15,7 +15,7 @@ namespace prismora
 
 CVexelDeserializer::CVexelDeserializer(io::IReadFile* file, IrrlichtDevice* device, ISoundEngine* soundEngine)
 	: File(file), Device(device), SoundEngine(soundEngine), TextureDriver(0), FileSize(0), Position(0), ReadLimit(0),
-	  EndReached(false), LastChunkLength(0), LastChunkEnd(0), FaultAtFileEnd(false)
+	  EndReached(false), LastChunkLength(0), LastChunkEnd(0), FaultAtFileEnd(false), MaterialRecords(0)
 {
 	if (File)
 	{

@@ -8,6 +8,7 @@ namespace prismora
 
 class CVexelSkinnedMesh;
 class ISoundEngine;
+struct SVexelMaterialRecords;
 
 //! Strings longer than this (bytes) are never read.
 const irr::u32 VEXEL_MAX_STRING_SIZE = 104857600;
@@ -112,6 +113,9 @@ public:
 	void readNodeRecord(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* sceneManager, irr::u32 depth);
 	//! Reads the body of one behavior chunk and attaches the behavior to node.
 	void readBehavior(irr::scene::ISceneNode* node, irr::scene::ISceneManager* sceneManager);
+	//! Where node records note nodes that get fewer material chunks than they have materials (0: nowhere).
+	//! Not owned.
+	void setMaterialRecords(SVexelMaterialRecords* records) { MaterialRecords = records; }
 
 	//! The first fault met while reading (a chunk running past its end), with its position; empty when none.
 	/** Kept across rewind(), so that a document read in two passes reports it once. A cut-off file cuts
@@ -143,6 +147,7 @@ private:
 	irr::core::stringc Fault;
 	//! The recorded fault is a chunk cut off by the file end; a chunk nested in it replaces it.
 	bool FaultAtFileEnd;
+	SVexelMaterialRecords* MaterialRecords;
 };
 
 //! Walks the sub-chunks of one chunk (or of the whole file) the one way every reader does.

@@ -2,6 +2,7 @@
 #include "document/CVexelDeserializer.h"
 
 #include "behaviors/CVexelBehaviorFactory.h"
+#include "document/SVexelMaterialRecords.h"
 #include "document/VexelTags.h"
 #include "nodes/CVexelNodeAttributes.h"
 #include "nodes/CVexelMeshSceneNode.h"
@@ -56,6 +57,8 @@ void CVexelDeserializer::readNodeRecord(scene::ISceneNode* parent, scene::IScene
 	// Only the first metadata chunk of a mesh node's record is read.
 	IVexelMetaDataContainer* metadata = 0;
 	u32 materialIndex = 0;
+	// One past the last material the record set: the chunks a writer needs to give the node the same ones.
+	u32 materialsSet = 0;
 	while (loop.next())
 	{
 		switch (loop.getTag())
@@ -93,7 +96,10 @@ void CVexelDeserializer::readNodeRecord(scene::ISceneNode* parent, scene::IScene
 			video::SMaterial material;
 			readMaterial(material);
 			if (created && materialIndex < created->getMaterialCount())
+			{
 				created->getMaterial(materialIndex) = material;
+				materialsSet = materialIndex + 1;
+			}
 			++materialIndex;
 			break;
 		}
@@ -114,6 +120,8 @@ void CVexelDeserializer::readNodeRecord(scene::ISceneNode* parent, scene::IScene
 			break;
 		}
 	}
+	if (created && MaterialRecords && materialsSet < created->getMaterialCount())
+		MaterialRecords->Counts[created] = materialsSet;
 }
 
 void CVexelDeserializer::readBehavior(scene::ISceneNode* node, scene::ISceneManager* sceneManager)

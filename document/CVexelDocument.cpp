@@ -20,7 +20,7 @@ namespace prismora
 {
 
 CVexelDocument::CVexelDocument(IrrlichtDevice* device, ISoundEngine* soundEngine)
-	: Device(device), SoundEngine(soundEngine), StartSceneIndex(-1)
+	: Device(device), SoundEngine(soundEngine), StartSceneIndex(-1), MaterialRecords(0)
 {
 	if (Device)
 		Device->grab();
@@ -111,6 +111,7 @@ E_VEXEL_LOAD_RESULT CVexelDocument::load(io::IReadFile* file)
 	// A document starts at the file's first byte, wherever an earlier reader left the file.
 	file->seek(0);
 	CVexelDeserializer* reader = new CVexelDeserializer(file, Device, SoundEngine);
+	reader->setMaterialRecords(MaterialRecords);
 	E_VEXEL_LOAD_RESULT result = readAndCheckHeader(reader);
 	u32 sceneCount = 0;
 	u32 cleanScenes = 0;
@@ -360,6 +361,7 @@ bool CVexelDocument::save(io::IWriteFile* file, const std::vector<SVexelEmbedded
 	if (!file)
 		return false;
 	CVexelSerializer* writer = new CVexelSerializer(file);
+	writer->setMaterialRecords(MaterialRecords);
 	writer->writeHeader();
 	writeDocument(writer);
 	if (!embeddedFiles.empty())

@@ -14,6 +14,7 @@ class CVexelDeserializer;
 class CVexelScene;
 class CVexelSerializer;
 class ISoundEngine;
+struct SVexelMaterialRecords;
 
 //! Results of loading or reloading.
 enum E_VEXEL_LOAD_RESULT
@@ -54,6 +55,9 @@ public:
 		std::vector<SVexelEmbeddedFile>()) const;
 	//! Writes the document chunk.
 	void writeDocument(CVexelSerializer* writer) const;
+	//! The table load() notes nodes with fewer material chunks than materials in, and save() writes that
+	//! many from (0, the default: none noted, every material written). Not owned; set it before load().
+	void setMaterialRecords(SVexelMaterialRecords* records) { MaterialRecords = records; }
 	//! Writes an embedded files chunk.
 	static void writeEmbeddedFiles(CVexelSerializer* writer, const std::vector<SVexelEmbeddedFile>& files);
 
@@ -100,6 +104,7 @@ private:
 	irr::core::stringc Script;
 	irr::io::path FileName;
 	irr::core::stringc LoadReport;
+	SVexelMaterialRecords* MaterialRecords;
 };
 
 } // namespace prismora

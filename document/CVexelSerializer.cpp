@@ -9,7 +9,7 @@ using namespace irr;
 namespace prismora
 {
 
-CVexelSerializer::CVexelSerializer(io::IWriteFile* file) : File(file), Good(file != 0)
+CVexelSerializer::CVexelSerializer(io::IWriteFile* file) : File(file), Good(file != 0), MaterialRecords(0)
 {
 	if (File)
 		File->grab();

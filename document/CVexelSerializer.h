@@ -8,6 +8,7 @@
 namespace prismora
 {
 
+struct SVexelMaterialRecords;
 struct SVexelNodeHeader;
 
 //! Writes a scene document: header, chunks and primitives, the inverse of CVexelDeserializer.
@@ -62,6 +63,9 @@ public:
 	void writeNodeTree(irr::scene::ISceneManager* sceneManager);
 	//! Writes one node record with its payload, materials, behaviors and children.
 	void writeNodeRecord(irr::scene::ISceneNode* node);
+	//! Nodes whose records get fewer material chunks than they have materials (0: every node gets all).
+	//! Not owned.
+	void setMaterialRecords(const SVexelMaterialRecords* records) { MaterialRecords = records; }
 
 	//! False once any write came up short.
 	bool isGood() const { return Good; }
@@ -76,6 +80,7 @@ private:
 	//! Positions right after the length field of each open chunk.
 	std::vector<long> OpenChunks;
 	bool Good;
+	const SVexelMaterialRecords* MaterialRecords;
 };
 
 } // namespace prismora

@@ -1,6 +1,7 @@
 // The node-tree side of the writer.
 #include "document/CVexelSerializer.h"
 
+#include "document/SVexelMaterialRecords.h"
 #include "document/VexelTags.h"
 #include "nodes/CVexelNodeAttributes.h"
 #include "nodes/IVexelMetaDataContainer.h"
@@ -80,8 +81,9 @@ void CVexelSerializer::writeNodeRecord(scene::ISceneNode* node)
 	beginChunk(VEXEL_TAG_NODE_CREATION);
 	payload->writeData(this);
 	endChunk();
+	const u32 materials = MaterialRecords ? MaterialRecords->getCount(node) : node->getMaterialCount();
 	if (writesMaterials(header.Type))
-		for (u32 i = 0; i < node->getMaterialCount(); ++i)
+		for (u32 i = 0; i < materials; ++i)
 		{
 			beginChunk(VEXEL_TAG_MATERIAL);
 			writeMaterial(node->getMaterial(i));

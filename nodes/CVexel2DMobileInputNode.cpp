@@ -181,14 +181,15 @@ void CVexel2DMobileInputNode::serializeAttributes(io::IAttributes* out, io::SAtt
 		return;
 	CVexelNodeAttributes::writeNameAndVisibility(this, out);
 	const bool singleKey = InputMode == INPUT_MODE_SINGLE_KEY;
+	const bool every = CVexelNodeAttributes::showsEveryField(options);
 	out->addEnum("Input Mode", singleKey ? INPUT_MODE_NAMES[1] : INPUT_MODE_NAMES[0], INPUT_MODE_NAMES);
-	if (singleKey)
+	if (singleKey || every)
 		out->addEnum("Key", CKeyNameTable::findName(Key), CKeyNameTable::getNames());
-	writeLayoutAttributes(out);
-	writeBackgroundAttributes(out);
+	writeLayoutAttributes(out, every);
+	writeBackgroundAttributes(out, every);
 	out->addTexture("Image", Image);
 	out->addTexture("CursorImage", CursorImage);
-	if (Image)
+	if (Image || every)
 		out->addBool("Keep Aspect Ratio", KeepAspectRatio);
 }
 

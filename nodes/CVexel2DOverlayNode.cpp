@@ -460,17 +460,17 @@ scene::ISceneNode* CVexel2DOverlayNode::clone(scene::ISceneNode* newParent, scen
 	return copy;
 }
 
-void CVexel2DOverlayNode::writeLayoutAttributes(io::IAttributes* out) const
+void CVexel2DOverlayNode::writeLayoutAttributes(io::IAttributes* out, bool everyField) const
 {
 	out->addEnum("Position Mode", PixelMode ? 0 : 1, POSITION_MODE_NAMES);
-	if (PixelMode)
+	if (PixelMode || everyField)
 	{
 		out->addInt("Pos X (pixels)", PosXPixels);
 		out->addInt("Pos Y (pixels)", PosYPixels);
 		out->addInt("Width (pixels)", WidthPixels);
 		out->addInt("Height (pixels)", HeightPixels);
 	}
-	else
+	if (!PixelMode || everyField)
 	{
 		out->addFloat("Pos X (percent)", PosX * 100.0f);
 		out->addFloat("Pos Y (percent)", PosY * 100.0f);
@@ -479,10 +479,10 @@ void CVexel2DOverlayNode::writeLayoutAttributes(io::IAttributes* out) const
 	}
 }
 
-void CVexel2DOverlayNode::writeBackgroundAttributes(io::IAttributes* out) const
+void CVexel2DOverlayNode::writeBackgroundAttributes(io::IAttributes* out, bool everyField) const
 {
 	out->addBool("Draw Background", DrawBackground);
-	if (DrawBackground)
+	if (DrawBackground || everyField)
 	{
 		out->addColor("Background Color", BackgroundColor);
 		out->addInt("Alpha", static_cast<s32>(BackgroundColor.getAlpha()));
@@ -594,13 +594,14 @@ void CVexel2DOverlayNode::serializeAttributes(io::IAttributes* out, io::SAttribu
 	if (!out || CVexelNodeAttributes::isFullMode(options))
 		return;
 	CVexelNodeAttributes::writeNameAndVisibility(this, out);
-	writeLayoutAttributes(out);
-	writeBackgroundAttributes(out);
+	const bool every = CVexelNodeAttributes::showsEveryField(options);
+	writeLayoutAttributes(out, every);
+	writeBackgroundAttributes(out, every);
 	out->addTexture("Image", Image);
-	if (Image)
+	if (Image || every)
 		out->addBool("Keep Aspect Ratio", KeepAspectRatio);
 	out->addBool("Draw Text", DrawText);
-	if (DrawText)
+	if (DrawText || every)
 	{
 		out->addString("Text", Text.c_str());
 		out->addEnum("Alignment", Alignment, ALIGNMENT_NAMES);
@@ -612,16 +613,16 @@ void CVexel2DOverlayNode::serializeAttributes(io::IAttributes* out, io::SAttribu
 		out->addString("Font", font.c_str());
 	}
 	out->addBool("OnHover Animate", HoverAnimate);
-	if (HoverAnimate)
+	if (HoverAnimate || every)
 	{
 		out->addBool("OnHover Set TextColor", HoverSetTextColor);
-		if (HoverSetTextColor)
+		if (HoverSetTextColor || every)
 			out->addColor("OnHover TextColor", HoverTextColor);
 		out->addBool("OnHover Set BackgroundColor", HoverSetBackgroundColor);
-		if (HoverSetBackgroundColor)
+		if (HoverSetBackgroundColor || every)
 			out->addColor("OnHover BackgroundColor", HoverBackgroundColor);
 		out->addBool("OnHover Show Image", HoverShowImage);
-		if (HoverShowImage)
+		if (HoverShowImage || every)
 			out->addTexture("OnHover Image", HoverImage);
 	}
 }

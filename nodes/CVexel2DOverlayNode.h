@@ -107,10 +107,10 @@ protected:
 	void drawTextRect(const irr::core::rect<irr::s32>& layoutRect, bool hovered);
 	//! Loads the font of the description when text is drawn; keeps the old font on failure.
 	void loadFont();
-	//! "Position Mode" and the rectangle in the current mode.
-	void writeLayoutAttributes(irr::io::IAttributes* out) const;
-	//! "Draw Background", and "Background Color" and "Alpha" when it is drawn.
-	void writeBackgroundAttributes(irr::io::IAttributes* out) const;
+	//! "Position Mode" and the rectangle in the current mode (in both with everyField).
+	void writeLayoutAttributes(irr::io::IAttributes* out, bool everyField) const;
+	//! "Draw Background", and "Background Color" and "Alpha" when it is drawn (always with everyField).
+	void writeBackgroundAttributes(irr::io::IAttributes* out, bool everyField) const;
 	//! Reads the rectangle; a changed mode converts the current rectangle so it stays on the screen.
 	void readLayoutAttributes(irr::io::IAttributes* in);
 	void readBackgroundAttributes(irr::io::IAttributes* in);

@@ -311,9 +311,10 @@ void CVexel3DSoundSceneNode::serializeAttributes(io::IAttributes* out, io::SAttr
 	const s32 mode = PlayMode >= 0 && PlayMode < PLAY_MODE_COUNT ? PlayMode : EVSPM_NOTHING;
 	out->addEnum("PlayMode", PLAY_MODE_NAMES[mode], PLAY_MODE_NAMES);
 	out->addBool("PlayAs2D", PlayAs2D);
-	if (!PlayAs2D)
+	const bool every = CVexelNodeAttributes::showsEveryField(options);
+	if (!PlayAs2D || every)
 		out->addFloat("3DRadius", MinDistance);
-	if (PlayMode == EVSPM_RANDOM)
+	if (PlayMode == EVSPM_RANDOM || every)
 	{
 		out->addInt("MinTimeMsInterval", MinTimeMsInterval);
 		out->addInt("MaxTimeMsInterval", MaxTimeMsInterval);

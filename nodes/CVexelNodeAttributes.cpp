@@ -38,11 +38,31 @@ bool CVexelNodeAttributes::wantsDocumentFields(const io::SAttributeReadWriteOpti
 	return isDocumentMode(options) && !isFullMode(options);
 }
 
+bool CVexelNodeAttributes::showsEveryField(const io::SAttributeReadWriteOptions* options)
+{
+	return options && (options->Flags & VEXEL_EARWF_EVERY_FIELD) != 0;
+}
+
 namespace
 {
 const u8 MESH_RECORD_MARKER[4] = { 'V', 'X', 'S', 'M' };
 
 } // namespace
+
+void CVexelNodeAttributes::readRenamedVector(io::IAttributes* in, const c8* const* names, core::vector3df& value)
+{
+	for (u32 i = 0; in && names[i]; ++i)
+	{
+		if (!in->existsAttribute(names[i]))
+			continue;
+		const core::vector3df given = in->getAttributeAsVector3d(names[i]);
+		if (given != value)
+		{
+			value = given;
+			return;
+		}
+	}
+}
 
 void CVexelNodeAttributes::writeBox(io::IAttributes* out, const core::aabbox3df& box)
 {

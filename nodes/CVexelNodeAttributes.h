@@ -12,6 +12,11 @@ const irr::s32 VEXEL_EARWF_FULL_ATTRIBUTES = 8;
 //! writes to a document that neither the player nor the full set names (meshes, reserved values), so a
 //! document survives the round trip through attributes. Alone or with VEXEL_EARWF_FULL_ATTRIBUTES.
 const irr::s32 VEXEL_EARWF_DOCUMENT_FIELDS = 16;
+//! Read/write option flag of the text scene format, with VEXEL_EARWF_DOCUMENT_FIELDS: a class also shows
+//! the attributes it shows only in some states (a field that matters only in one mode, a choice offered
+//! only for some nodes or scenes), each with its value. Which members a JSON object may hold then does not
+//! depend on the object's state or on what its scene holds while it is read.
+const irr::s32 VEXEL_EARWF_EVERY_FIELD = 32;
 
 //! The attribute sets and header values all node classes share.
 class CVexelNodeAttributes
@@ -26,6 +31,14 @@ public:
 	static irr::io::SAttributeReadWriteOptions withoutDocumentFields(const irr::io::SAttributeReadWriteOptions* options);
 	//! True when the call asks for the document fields of the player set (not of the full set).
 	static bool wantsDocumentFields(const irr::io::SAttributeReadWriteOptions* options);
+	//! True when options ask for the attributes of every state (VEXEL_EARWF_EVERY_FIELD); withoutDocumentFields
+	//! keeps the flag.
+	static bool showsEveryField(const irr::io::SAttributeReadWriteOptions* options);
+
+	//! Reads a vector field that is shown under a name that depends on a mode (names: 0-terminated). With
+	//! every state's attributes in the set, each name holds the field, perhaps one of them changed: the
+	//! first whose value differs from value is taken. Unchanged where none differs or none is there.
+	static void readRenamedVector(irr::io::IAttributes* in, const irr::c8* const* names, irr::core::vector3df& value);
 
 	//! A payload's box as "BoxMin" and "BoxMax" (Irrlicht's box attributes cannot be set once added).
 	static void writeBox(irr::io::IAttributes* out, const irr::core::aabbox3df& box);

@@ -414,21 +414,23 @@ void CVexelParticleSystemSceneNode::serializeAttributes(io::IAttributes* out,
 	out->addFloat("MinStartSize.Y", s.MinStartSize.Height);
 	out->addFloat("MaxStartSize.X", s.MaxStartSize.Width);
 	out->addFloat("MaxStartSize.Y", s.MaxStartSize.Height);
+	// Each group's values are there (with every state's attributes) while it is off, too.
+	const bool every = CVexelNodeAttributes::showsEveryField(options);
 	out->addBool("FadeOut", s.FadeOut);
-	if (s.FadeOut)
+	if (s.FadeOut || every)
 	{
 		out->addInt("FadeTime", s.FadeTime);
 		out->addColor("FadeTargetColor", s.FadeTargetColor);
 		out->addInt("FadeTargetAlpha", static_cast<s32>(s.FadeTargetColor.getAlpha()));
 	}
 	out->addBool("Gravity", s.Gravity);
-	if (s.Gravity)
+	if (s.Gravity || every)
 	{
 		out->addInt("GravityAffectingTime", s.GravityAffectingTime);
 		out->addVector3d("GravityForce", s.GravityForce);
 	}
 	out->addBool("ChangeScale", s.ChangeScale);
-	if (s.ChangeScale)
+	if (s.ChangeScale || every)
 	{
 		out->addFloat("ScaleToX", s.ScaleToX);
 		out->addFloat("ScaleToY", s.ScaleToY);

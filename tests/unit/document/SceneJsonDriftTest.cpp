@@ -2,7 +2,8 @@
 // each factory row, each byte of a default instance's payload is changed in a few ways; a change the
 // class reads and writes back as it is (so it is a field's value) must also survive payload -> object ->
 // JSON -> object -> payload. A class that gains a field its attribute sets do not publish fails here,
-// named with the offset of the field.
+// named with the offset of the field. The members the sets hold must be the same whatever the values:
+// a set that shows a member only in some states refuses it in the others.
 #include "TestSupport.h"
 
 #include "actions/CPMActionFactory.h"
@@ -82,7 +83,7 @@ protected:
 	bool namesEveryEnumeration(const CSceneJsonProperties::SerializeFunction& serialize) const
 	{
 		bool named = true;
-		for (const s32 flags : { VEXEL_EARWF_DOCUMENT_FIELDS, VEXEL_EARWF_DOCUMENT_FIELDS | VEXEL_EARWF_FULL_ATTRIBUTES })
+		for (const s32 flags : { CSceneJsonProperties::PLAYER_FLAGS, CSceneJsonProperties::FULL_FLAGS })
 		{
 			io::IAttributes* set = Device->getFileSystem()->createEmptyAttributes(Device->getVideoDriver());
 			io::SAttributeReadWriteOptions options;
@@ -95,14 +96,40 @@ protected:
 				core::array<core::stringc> literals;
 				set->getAttributeEnumerationLiteralsOfEnumeration(static_cast<s32>(i), literals);
 				const core::stringc value = set->getAttributeAsEnumeration(static_cast<s32>(i));
-				bool found = false;
+				// Lists of names from the scene (empty, or with "" or "<select>" among them) take any name.
+				bool found = literals.empty();
 				for (u32 k = 0; k < literals.size(); ++k)
-					found = found || literals[k] == value;
+					found = found || literals[k] == value || literals[k].size() == 0 || literals[k] == "<select>";
 				named = named && found;
 			}
 			set->drop();
 		}
 		return named;
+	}
+
+	//! The names of the object's sets, as the text format reads and writes them.
+	std::set<std::string> namesOf(const CSceneJsonProperties::SerializeFunction& serialize) const
+	{
+		std::set<std::string> names;
+		for (const s32 flags : { CSceneJsonProperties::PLAYER_FLAGS, CSceneJsonProperties::FULL_FLAGS })
+		{
+			io::IAttributes* set = Device->getFileSystem()->createEmptyAttributes(Device->getVideoDriver());
+			io::SAttributeReadWriteOptions options;
+			options.Flags = flags;
+			serialize(set, &options);
+			for (u32 i = 0; i < set->getAttributeCount(); ++i)
+				names.insert(set->getAttributeName(static_cast<s32>(i)));
+			set->drop();
+		}
+		return names;
+	}
+
+	static std::string listOf(const std::set<std::string>& names)
+	{
+		std::string text;
+		for (const std::string& name : names)
+			text += (text.empty() ? "" : ", ") + name;
+		return text;
 	}
 
 	//! Every mutation of the default payload that is a field's value, checked through the JSON.
@@ -112,9 +139,11 @@ protected:
 		IVexelSerializationSupport* original = make();
 		ASSERT_TRUE(original) << className;
 		const std::vector<u8> payload = payloadOf(original);
+		const std::set<std::string> names = namesOf(sets(original));
 		release(original);
 		u32 checked = 0;
 		bool failed = false;
+		std::set<std::string> varying;
 		// Every byte of the fixed fields at the start; a large payload's tail (the sky box's mesh) is sampled.
 		const size_t stride = payload.size() > 512 ? payload.size() / 256 : 1;
 		for (size_t offset = 0; offset < payload.size(); offset += offset < 128 ? 1 : stride)
@@ -154,6 +183,15 @@ protected:
 				if (canonical)
 				{
 					++checked;
+					// Which members a JSON object may hold must not depend on the values it holds: a member
+					// written in one state is read back in another (what decompile wrote, edited by hand).
+					const std::set<std::string> mutatedNames = namesOf(sets(object));
+					for (const std::string& name : names)
+						if (!mutatedNames.count(name))
+							varying.insert(name + " (gone with the field at offset " + std::to_string(offset) + ")");
+					for (const std::string& name : mutatedNames)
+						if (!names.count(name))
+							varying.insert(name + " (added with the field at offset " + std::to_string(offset) + ")");
 					const std::vector<u8> back = roundTrip(object);
 					size_t differs = 0;
 					while (differs < back.size() && differs < mutated.size() && back[differs] == mutated[differs])
@@ -167,6 +205,7 @@ protected:
 					return; // one report per class
 			}
 		}
+		EXPECT_TRUE(varying.empty()) << className << ": the sets show members only in some states: " << listOf(varying);
 		Checked += checked;
 	}
 
