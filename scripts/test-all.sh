@@ -28,6 +28,7 @@ step "end-to-end tests"
 step "sanitizer build"
 CC=clang CXX=clang++ bash "$top/scripts/build.sh" "$top/build-fuzz" -DPRISMORA_FUZZ=ON -DPRISMORA_BUILD_BENCH=OFF
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$top/tests/lsan-suppressions.txt
 step "unit tests under the sanitizers"
 (cd "$top/build-fuzz" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	ctest --output-on-failure -j "$jobs" -L unit)
