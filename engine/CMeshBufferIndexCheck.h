@@ -28,6 +28,12 @@ public:
 	//! index is not, with that index.
 	static bool isWhole(const irr::scene::IMeshBuffer* buffer, irr::u32& position, irr::u32& index);
 
+	//! The mesh to build an Irrlicht triangle selector from (grabbed for the caller): the mesh itself, or
+	//! when a buffer is not whole or ends in part of a triangle, a mesh in which such a buffer is copied
+	//! (positions only) without the triangles that name a vertex it lacks. Irrlicht's selectors read every
+	//! index's vertex, three indices at a time, without a check. 0 for no mesh.
+	static irr::scene::IMesh* grabSelectableMesh(irr::scene::IMesh* mesh);
+
 private:
 	struct SStamp
 	{
@@ -41,6 +47,10 @@ private:
 		bool Whole;
 	};
 	static SStamp stampOf(const irr::scene::IMeshBuffer* buffer);
+	//! Whether Irrlicht's selectors may read the buffer as it is.
+	static bool isSelectable(const irr::scene::IMeshBuffer* buffer);
+	//! A standard buffer of the buffer's positions and its triangles whose corners all exist.
+	static irr::scene::SMeshBuffer* createWholeTriangles(const irr::scene::IMeshBuffer* buffer);
 	static bool sameBuffer(const SStamp& a, const SStamp& b);
 
 	std::vector<SStamp> Stamps;

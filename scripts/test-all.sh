@@ -17,7 +17,7 @@ bash "$top/scripts/build.sh" "$top/build-sanitize" -DPRISMORA_SANITIZE=ON -DPRIS
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd "$top/build-sanitize" && ctest --output-on-failure -j "$jobs" -L unit \
-	-R '^(Deserializer|Document|Mesh|Material|Skinned|ImageHeaderCheck|TextureLoader|FuzzFixtures/|EveryBehavior/|SceneNodeBounds|FollowPath|FlyStraight|TriggerClick|PlayerRootBehavior|ActionNodeLifetime|ScriptNodeNatives|ScriptHostNatives|ScriptImageFiles|ScriptMeshBuffer|PlayerScript|ScriptEngine|MobileInput|SceneExtension|GameAI|ThirdPersonCamera|ShootAction)')
+	-R '^(Deserializer|Document|Mesh|Material|Skinned|ImageHeaderCheck|TextureLoader|FuzzFixtures/|EveryBehavior/|SceneNodeBounds|StaticWorldChange|FollowPath|FlyStraight|TriggerClick|PlayerRootBehavior|ActionNodeLifetime|ScriptNodeNatives|ScriptHostNatives|ScriptImageFiles|ScriptMeshBuffer|PlayerScript|ScriptEngine|MobileInput|SceneExtension|GameAI|ThirdPersonCamera|ShootAction)')
 
 # A minute of each fuzz target from the project's seeds: any crash, leak or slow input fails the run.
 bash "$top/scripts/fuzz-smoke.sh" 60
