@@ -176,7 +176,8 @@ bool CTextureLoader::setTextureAttribute(IrrlichtDevice* device, io::IAttributes
 	if (!texture)
 		return false;
 	// Irrlicht 1.8's typed texture setter does nothing, and its text setter calls IVideoDriver::getTexture.
-	// Given the name the texture is held under, that finds it and loads nothing.
+	// Given the name the texture is held under, that finds it and loads nothing. A set without a driver
+	// takes no texture at all.
 	attributes->setAttribute(index, texture->getName().getPath().c_str());
 	return attributes->getAttributeAsTexture(index) == texture;
 }
@@ -270,9 +271,8 @@ bool CTextureLoader::wasRefused(const STarget& target, const io::path& name, con
 {
 	if (!target.Refusals)
 		return false;
-	const core::stringc key = core::stringc(REFUSAL_PREFIX) + core::stringc(name);
-	return target.Refusals->existsAttribute(key.c_str()) &&
-		target.Refusals->getAttributeAsString(key.c_str()) == identity;
+	const s32 index = target.Refusals->findAttribute((core::stringc(REFUSAL_PREFIX) + core::stringc(name)).c_str());
+	return index >= 0 && target.Refusals->getAttributeAsString(index) == identity;
 }
 
 void CTextureLoader::noteRefusal(const STarget& target, const io::path& name, const core::stringc& identity)
@@ -280,8 +280,9 @@ void CTextureLoader::noteRefusal(const STarget& target, const io::path& name, co
 	if (!target.Refusals)
 		return;
 	const core::stringc key = core::stringc(REFUSAL_PREFIX) + core::stringc(name);
-	if (target.Refusals->existsAttribute(key.c_str()))
-		target.Refusals->setAttribute(key.c_str(), identity.c_str());
+	const s32 index = target.Refusals->findAttribute(key.c_str());
+	if (index >= 0)
+		target.Refusals->setAttribute(index, identity.c_str());
 	else
 		target.Refusals->addString(key.c_str(), identity.c_str());
 }

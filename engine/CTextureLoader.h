@@ -12,7 +12,8 @@ namespace prismora
 blocking), checked by CImageHeaderCheck and then handed to the driver from memory under the name
 Irrlicht would give them; an allocation failure inside a loader is caught. Every refusal writes one
 warning to the log, which the player's console shows. Nothing else hands a file to the driver's loaders:
-IVideoDriver::getTexture(name) and the text setter of texture attributes (which calls it) are not used.
+IVideoDriver::getTexture(name), and the text setter of texture attributes that calls it, are given only
+names of textures the driver already holds.
 
 A file that was opened and then refused, or did not load, is remembered in the scene manager's parameters
 with its identity (device, inode, size and change time on disk; its size in an archive): asked for again
