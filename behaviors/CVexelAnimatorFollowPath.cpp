@@ -131,6 +131,12 @@ void CVexelAnimatorFollowPath::updatePathReference()
 	}
 }
 
+void CVexelAnimatorFollowPath::releaseNodeReferences()
+{
+	setPathNode(0);
+	PathLookupFailed = true;
+}
+
 void CVexelAnimatorFollowPath::lookUpPath()
 {
 	if (PathLookupFailed || PathToFollow.size() == 0 || !SceneManager)

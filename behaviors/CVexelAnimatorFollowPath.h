@@ -3,6 +3,7 @@
 
 #include "behaviors/CVexelBehaviorFactory.h"
 #include "behaviors/IVexelBehavior.h"
+#include "engine/IVexelNodeReferenceHolder.h"
 
 #include <irrlicht.h>
 
@@ -15,8 +16,15 @@ class CVexelPathSceneNode;
 /** The path is found by name the first time it is needed; a name that finds no path node is given up
 until the attributes are set again. A camera may move only while it is the active one, and then starts
 the path over each time it becomes active. At the end of an open path the node starts again, stops, or
-stops and makes another camera the active one. Does nothing in the editor. */
-class CVexelAnimatorFollowPath : public irr::scene::ISceneNodeAnimator, public IVexelBehavior
+stops and makes another camera the active one. Does nothing in the editor.
+
+A path that is not above the node is held by reference, so that it stays valid when it leaves the scene.
+Until the behavior first animates it does not know its node: a path found then (by a reader that sets the
+attributes) is held even when it is the node itself or above it, a cycle that the scene breaks through
+releaseNodeReferences when the node or the scene goes. */
+class CVexelAnimatorFollowPath : public irr::scene::ISceneNodeAnimator,
+								 public IVexelBehavior,
+								 public IVexelNodeReferenceHolder
 {
 public:
 	//! What happens when the end of an open path is reached.
@@ -78,6 +86,10 @@ public:
 	void serializeAttributes(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options = 0) const override;
 	//! Takes the attributes present, then looks the path up again.
 	void deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options = 0) override;
+
+	// IVexelNodeReferenceHolder
+	//! Lets go of the path; it is not looked up again.
+	void releaseNodeReferences() override;
 
 	// IVexelSerializationSupport
 	void writeData(CVexelSerializer* writer) const override;

@@ -4,6 +4,7 @@
 #include "behaviors/VexelTriggerClock.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
+#include "engine/CMeshBufferIndexCheck.h"
 #include "engine/CSceneManagerExtension.h"
 #include "engine/CSceneNodeBounds.h"
 #include "engine/CWorldTriangleSelector.h"
@@ -179,9 +180,13 @@ bool CVexelAnimatorOnClick::testRay(scene::ISceneNode* node, const core::line3df
 		if (!selector)
 		{
 			scene::IMeshSceneNode* meshNode = dynamic_cast<scene::IMeshSceneNode*>(node);
-			scene::IMesh* mesh = meshNode ? meshNode->getMesh() : 0;
+			// Buffers a script left with indices past their vertices are not picked (nor drawn).
+			scene::IMesh* mesh = meshNode ? CMeshBufferIndexCheck::grabSelectableMesh(meshNode->getMesh()) : 0;
 			if (mesh)
+			{
 				selector = SceneManager->createTriangleSelector(mesh, node);
+				mesh->drop();
+			}
 			if (selector)
 			{
 				// The node keeps it, so the next click does not build it again.

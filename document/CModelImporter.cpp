@@ -6,6 +6,7 @@
 #include "document/CVexelSerializer.h"
 #include "document/VexelTags.h"
 #include "engine/CImageHeaderCheck.h"
+#include "engine/CTextureLoader.h"
 #include "platform/CFileKind.h"
 #include "platform/CIsolatedRun.h"
 #include "nodes/CVexelAnimatedMeshSceneNode.h"
@@ -209,7 +210,8 @@ bool CModelImporter::applyTexture(scene::IMesh* mesh, const std::string& model, 
 	ILogger* logger = Device->getLogger();
 	const ELOG_LEVEL level = logger->getLogLevel();
 	logger->setLogLevel(ELL_NONE);
-	video::ITexture* texture = Device->getVideoDriver()->getTexture(image.c_str());
+	// The loader checks the bytes it hands over again: the file may have changed since.
+	video::ITexture* texture = CTextureLoader::getTexture(Device, image.c_str());
 	logger->setLogLevel(level);
 	if (!texture)
 	{

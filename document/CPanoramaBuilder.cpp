@@ -2,6 +2,7 @@
 
 #include "document/CTextureEmbedder.h"
 #include "engine/CImageHeaderCheck.h"
+#include "engine/CTextureLoader.h"
 #include "platform/CFileKind.h"
 
 using namespace irr;
@@ -53,11 +54,12 @@ CVexelPanoramaScene* CPanoramaBuilder::createPanoramaScene(IrrlichtDevice* devic
 			error = (what + ": not an image the player can read (" + reason.c_str() + ")").c_str();
 			return 0;
 		}
-		// The driver logs its own failure; the message below says which face it was.
+		// The loader logs its own failure; the message below says which face it was. It checks the bytes it
+		// hands over again: the file may have changed since.
 		ILogger* logger = device->getLogger();
 		const ELOG_LEVEL level = logger->getLogLevel();
 		logger->setLogLevel(ELL_NONE);
-		textures[face] = driver->getTexture(image.c_str());
+		textures[face] = CTextureLoader::getTexture(device, image.c_str());
 		logger->setLogLevel(level);
 		if (!textures[face])
 		{

@@ -73,7 +73,11 @@ scene::ISceneManager* CVexelDocument::createSceneManager() const
 {
 	if (!Device || !Device->getSceneManager())
 		return 0;
-	return Device->getSceneManager()->createNewSceneManager(false);
+	scene::ISceneManager* sceneManager = Device->getSceneManager()->createNewSceneManager(false);
+	// What the scene's nodes refuse to draw or load reaches the player's console.
+	if (CSceneManagerExtension* extension = CSceneManagerExtension::get(sceneManager))
+		extension->setLogger(Device->getLogger());
+	return sceneManager;
 }
 
 CVexelScene* CVexelDocument::createScene(s32 kind) const

@@ -1,5 +1,7 @@
 #include "engine/CFontLookup.h"
 
+#include "engine/CImageHeaderCheck.h"
+
 #include <cstring>
 #include <vector>
 
@@ -173,6 +175,11 @@ gui::IGUIFont* CFontLookup::loadFromMemory(gui::IGUIEnvironment* environment, co
 {
 	if (!environment || !environment->getFileSystem() || !data || size == 0 || fileName.size() == 0 ||
 		fileName.size() > 0xFFFF)
+		return 0;
+	// The environment hands the file to the driver's image loaders: the bytes pass the same check as
+	// every other image file first.
+	core::stringc reason;
+	if (!CImageHeaderCheck::check(static_cast<const u8*>(data), size, io::path(fileName), reason))
 		return 0;
 	io::IFileSystem* fileSystem = environment->getFileSystem();
 	const std::vector<u8> zip = makeStoredZip(fileName, static_cast<const u8*>(data), size);

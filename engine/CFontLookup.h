@@ -18,8 +18,9 @@ public:
 	static irr::gui::IGUIFont* find(irr::gui::IGUIEnvironment* environment, const irr::core::stringc& name);
 	//! Registers font under name (also in the environment's font list); a name already used keeps its font.
 	static bool add(irr::gui::IGUIEnvironment* environment, const irr::core::stringc& name, irr::gui::IGUIFont* font);
-	//! Loads a bitmap font from the bytes of an image file named fileName, without any file on disk:
-	//! the bytes are served by an archive in memory for the duration of the load. 0 on failure.
+	//! Loads a bitmap font from the bytes of an image file named fileName, without any file on disk: the
+	//! bytes pass CImageHeaderCheck and are served by an archive in memory for the duration of the load.
+	//! 0 on failure.
 	static irr::gui::IGUIFont* loadFromMemory(irr::gui::IGUIEnvironment* environment,
 		const irr::core::stringc& fileName, const void* data, irr::u32 size);
 	//! The texture of a bitmap font, or 0.

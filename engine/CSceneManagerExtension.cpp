@@ -58,7 +58,7 @@ void dropAll(core::array<scene::ISceneNodeAnimator*>& list)
 } // namespace
 
 CSceneManagerExtension::CSceneManagerExtension(scene::ISceneManager* sceneManager)
-	: SceneManager(sceneManager), BackgroundColor(0xFF000000), Timer(0), LastFrameTime(0), SceneStartTime(0),
+	: SceneManager(sceneManager), BackgroundColor(0xFF000000), Timer(0), Logger(0), LastFrameTime(0), SceneStartTime(0),
 	StartTimeRecorded(false), Drawing(false), PointerCapture(0), WorldSelector(0),
 	MaxClonedNodesPerFrame(DEFAULT_CLONED_NODES_PER_FRAME), MaxSceneNodes(DEFAULT_MAX_SCENE_NODES), ClonedThisFrame(0),
 	SearchedThisFrame(0),
@@ -100,6 +100,9 @@ CSceneManagerExtension::~CSceneManagerExtension()
 		world->drop();
 	if (timer)
 		timer->drop();
+	if (Logger)
+		Logger->drop();
+	Logger = 0;
 }
 
 CSceneManagerExtension* CSceneManagerExtension::find(const scene::ISceneManager* sceneManager)
@@ -137,6 +140,21 @@ void CSceneManagerExtension::setTimer(ITimer* timer)
 	if (Timer)
 		Timer->drop();
 	Timer = timer;
+}
+
+void CSceneManagerExtension::setLogger(ILogger* logger)
+{
+	if (logger)
+		logger->grab();
+	if (Logger)
+		Logger->drop();
+	Logger = logger;
+}
+
+ILogger* CSceneManagerExtension::loggerOf(const scene::ISceneManager* sceneManager)
+{
+	const CSceneManagerExtension* extension = find(sceneManager);
+	return extension ? extension->Logger : 0;
 }
 
 u32 CSceneManagerExtension::getTime() const

@@ -45,6 +45,12 @@ public:
 	//! Virtual time now, as the extension sees it.
 	irr::u32 getTime() const;
 
+	//! Where the scene's nodes report what they refuse to draw or load (grabbed); may be 0.
+	void setLogger(irr::ILogger* logger);
+	irr::ILogger* getLogger() const { return Logger; }
+	//! The logger of the scene manager's extension; 0 without one (no extension is created).
+	static irr::ILogger* loggerOf(const irr::scene::ISceneManager* sceneManager);
+
 	//! Draws one frame of the scene: ISceneManager::drawAll, then the overlay pass, then the deletions
 	//! that are due. Records the start time at the first frame that has a video driver.
 	void drawScene();
@@ -189,6 +195,7 @@ private:
 	irr::scene::ISceneManager* SceneManager;
 	irr::video::SColor BackgroundColor;
 	irr::ITimer* Timer;
+	irr::ILogger* Logger;
 	irr::u32 LastFrameTime;
 	irr::u32 SceneStartTime;
 	bool StartTimeRecorded;

@@ -6,11 +6,19 @@
 namespace prismora
 {
 
-//! Loads the textures that documents name or embed, so that no hostile file reaches an image loader.
+//! Loads every texture made from a file (documents, scripts, properties, materials, editor icons), so
+//! that no hostile file reaches an image loader.
 /** Every file's bytes are read first (a file on disk only if it is a regular file, opened without
 blocking), checked by CImageHeaderCheck and then handed to the driver from memory under the name
 Irrlicht would give them; an allocation failure inside a loader is caught. Every refusal writes one
-warning to the device's log, which the player's console shows. */
+warning to the log, which the player's console shows. Nothing else hands a file to the driver's loaders:
+IVideoDriver::getTexture(name), and the text setter of texture attributes that calls it, are given only
+names of textures the driver already holds.
+
+A file that was opened and then refused, or did not load, is remembered in the scene manager's parameters
+with its identity (device, inode, size and change time on disk; its size in an archive): asked for again
+unchanged, it is refused at once without another line, so that a script drawing it every frame neither
+reads it every frame nor fills the console. A changed file is tried again. */
 class CTextureLoader
 {
 public:
@@ -19,6 +27,16 @@ public:
 	//! the file on disk (the texture is named by its absolute path). 0 with a log line when the file
 	//! cannot be opened, is refused or does not load.
 	static irr::video::ITexture* getTexture(irr::IrrlichtDevice* device, const irr::io::path& fileName);
+	//! The same with the scene manager's driver and file system, for code that has no device; refusals go
+	//! to logger, which may be 0.
+	static irr::video::ITexture* getTexture(irr::scene::ISceneManager* sceneManager, irr::ILogger* logger,
+		const irr::io::path& fileName);
+
+	//! Sets a texture attribute of a set made with the device's driver to the texture named fileName,
+	//! loaded by getTexture (an empty name clears it). False, leaving the attribute as it was, when the
+	//! texture cannot be had (after getTexture's log line).
+	static bool setTextureAttribute(irr::IrrlichtDevice* device, irr::io::IAttributes* attributes, irr::s32 index,
+		const irr::io::path& fileName);
 
 	//! Loads the texture of an open file's bytes and registers it under the file's name. 0 with a log
 	//! line when refused or not loaded. The caller keeps its reference to the file.
@@ -38,11 +56,26 @@ public:
 	static bool keepsNames(irr::IrrlichtDevice* device);
 
 private:
+	//! Where a load takes its files from, puts its texture, writes its refusals and remembers them.
+	struct STarget
+	{
+		irr::video::IVideoDriver* Driver;
+		irr::io::IFileSystem* FileSystem;
+		irr::ILogger* Logger;
+		//! 0: refusals are not remembered.
+		irr::io::IAttributes* Refusals;
+	};
+	static STarget targetOf(irr::IrrlichtDevice* device);
+	static irr::video::ITexture* getTexture(const STarget& target, const irr::io::path& fileName);
+	static irr::video::ITexture* loadTexture(const STarget& target, irr::io::IReadFile* file);
 	//! Checks bytes (taking the new[] buffer) and hands them to the driver under name.
-	static irr::video::ITexture* loadBytes(irr::IrrlichtDevice* device, irr::c8* bytes, irr::u32 size,
+	static irr::video::ITexture* loadBytes(const STarget& target, irr::c8* bytes, irr::u32 size,
 		const irr::io::path& name);
-	//! A warning in the device's log.
-	static void warn(irr::IrrlichtDevice* device, const irr::core::stringc& text);
+	//! Whether the file named name, as identity tells it apart, was refused before; notes it when asked to.
+	static bool wasRefused(const STarget& target, const irr::io::path& name, const irr::core::stringc& identity);
+	static void noteRefusal(const STarget& target, const irr::io::path& name, const irr::core::stringc& identity);
+	//! A warning in the log.
+	static void warn(const STarget& target, const irr::core::stringc& text);
 };
 
 } // namespace prismora

@@ -1,5 +1,6 @@
 #include "engine/CWorldTriangleSelector.h"
 
+#include "engine/CMeshBufferIndexCheck.h"
 #include "engine/CSceneNodeLookup.h"
 #include "engine/CStaticNodeTriangleSelector.h"
 #include "engine/CStaticTriangleWorld.h"
@@ -90,10 +91,13 @@ u32 CWorldTriangleSelector::refreshMovedNodes()
 		}
 		// Same kind of selector as a moving node gets, following the node from now on.
 		scene::ISceneManager* manager = node->getSceneManager();
-		scene::IMesh* mesh = view->getMesh();
-		scene::ITriangleSelector* own = !manager ? 0
+		// A script may have left indices past the vertices: those buffers are left out.
+		scene::IMesh* mesh = CMeshBufferIndexCheck::grabSelectableMesh(view->getMesh());
+		scene::ITriangleSelector* own = !manager || !mesh ? 0
 			: triangleCountOf(mesh) < OCTREE_MIN_TRIANGLES ? manager->createTriangleSelector(mesh, node)
 			: manager->createOctreeTriangleSelector(mesh, node, 32);
+		if (mesh)
+			mesh->drop();
 		if (!own)
 			continue;
 		TreeTriangleCount -= view->getTriangleCount();

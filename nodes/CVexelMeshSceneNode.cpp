@@ -3,6 +3,7 @@
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
 #include "document/VexelTags.h"
+#include "engine/CSceneManagerExtension.h"
 #include "nodes/CVexelNodeAttributes.h"
 #include "nodes/CVexelNodeFactory.h"
 #include "nodes/VexelNodeTypes.h"
@@ -127,12 +128,14 @@ void CVexelMeshSceneNode::render()
 	++PassCount;
 	driver->setTransform(video::ETS_WORLD, AbsoluteTransformation);
 	Box = Mesh->getBoundingBox();
-	if (Shadow && PassCount == 1)
+	const bool whole = checkBuffers();
+	// The shadow volume reads every buffer's triangles too; an unfit one keeps the last volume.
+	if (Shadow && PassCount == 1 && whole)
 		Shadow->updateShadowVolumes();
 	for (u32 i = 0; i < Mesh->getMeshBufferCount(); ++i)
 	{
 		scene::IMeshBuffer* buffer = Mesh->getMeshBuffer(i);
-		if (!buffer)
+		if (!buffer || !Drawable[i])
 			continue;
 		const video::SMaterial& material = getDrawMaterial(i, buffer);
 		if (isTransparent(driver, material) != transparentPass)
@@ -140,6 +143,24 @@ void CVexelMeshSceneNode::render()
 		driver->setMaterial(material);
 		driver->drawMeshBuffer(buffer);
 	}
+}
+
+bool CVexelMeshSceneNode::checkBuffers()
+{
+	const u32 count = Mesh->getMeshBufferCount();
+	IndexCheck.keep(count);
+	Drawable.assign(count, false);
+	bool whole = true;
+	core::stringc complaint;
+	for (u32 i = 0; i < count; ++i)
+	{
+		Drawable[i] = IndexCheck.isDrawable(i, Mesh->getMeshBuffer(i), complaint);
+		whole = whole && Drawable[i];
+		if (complaint.size())
+			if (ILogger* logger = CSceneManagerExtension::loggerOf(SceneManager))
+				logger->log((core::stringc(getName()) + ": " + complaint).c_str(), ELL_WARNING);
+	}
+	return whole;
 }
 
 const core::aabbox3d<f32>& CVexelMeshSceneNode::getBoundingBox() const

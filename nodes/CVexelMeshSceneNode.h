@@ -1,10 +1,13 @@
 #ifndef PRISMORA_C_VEXEL_MESH_SCENE_NODE_H
 #define PRISMORA_C_VEXEL_MESH_SCENE_NODE_H
 
+#include "engine/CMeshBufferIndexCheck.h"
 #include "nodes/CVexelMetaDataContainer.h"
 #include "nodes/IVexelSerializationSupport.h"
 
 #include <irrlicht.h>
+
+#include <vector>
 
 namespace prismora
 {
@@ -104,6 +107,8 @@ protected:
 	//! Material a buffer is drawn with; buffer may be 0 (a default material then).
 	const irr::video::SMaterial& getDrawMaterial(irr::u32 index, const irr::scene::IMeshBuffer* buffer) const;
 	void releaseMeshes();
+	//! Fills Drawable for the mesh's buffers, logging a buffer that became unfit; true when all may be drawn.
+	bool checkBuffers();
 
 	irr::core::array<irr::video::SMaterial> Materials;
 	irr::core::aabbox3df Box;
@@ -120,6 +125,10 @@ protected:
 	irr::video::SMaterial Scratch;
 	//! An empty buffer slot's material.
 	irr::video::SMaterial DefaultMaterial;
+	//! Buffers whose indices point past their vertices (scripts build them index first) are not drawn.
+	CMeshBufferIndexCheck IndexCheck;
+	//! Per buffer, from the last checkBuffers.
+	std::vector<bool> Drawable;
 };
 
 } // namespace prismora

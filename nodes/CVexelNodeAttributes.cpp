@@ -4,6 +4,8 @@
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
 #include "engine/CBinaryAttribute.h"
+#include "engine/CSceneManagerExtension.h"
+#include "engine/CTextureLoader.h"
 #include "platform/CFileKind.h"
 
 #include <cstring>
@@ -164,8 +166,8 @@ video::ITexture* CVexelNodeAttributes::loadEditorIcon(scene::ISceneManager* scen
 		return 0;
 	core::stringc path = sceneManager->getParameters()->getAttributeAsString("IRR_Editor_Defaulttextures");
 	path += fileName;
-	video::ITexture* texture =
-		CFileKind::mayOpen(path.c_str(), 0) ? sceneManager->getVideoDriver()->getTexture(path) : 0;
+	video::ITexture* texture = CFileKind::mayOpen(path.c_str(), 0)
+		? CTextureLoader::getTexture(sceneManager, CSceneManagerExtension::loggerOf(sceneManager), path) : 0;
 	if (texture)
 		texture->grab();
 	return texture;

@@ -1,5 +1,6 @@
 #include "player/CWorldBuilder.h"
 
+#include "engine/CMeshBufferIndexCheck.h"
 #include "engine/CWorldTriangleSelector.h"
 #include "nodes/CVexelMeshSceneNode.h"
 #include "nodes/VexelNodeTypes.h"
@@ -36,8 +37,10 @@ CWorldTriangleSelector* CWorldBuilder::build(scene::ISceneManager* sceneManager)
 			for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
 				polygons += mesh->getMeshBuffer(b)->getIndexCount() / 3;
 			// Small meshes are cheaper to test whole than through an octree.
-			selector = polygons < 65 ? sceneManager->createTriangleSelector(mesh, node)
-				: sceneManager->createOctreeTriangleSelector(mesh, node, 32);
+			scene::IMesh* selectable = CMeshBufferIndexCheck::grabSelectableMesh(mesh);
+			selector = polygons < 65 ? sceneManager->createTriangleSelector(selectable, node)
+				: sceneManager->createOctreeTriangleSelector(selectable, node, 32);
+			selectable->drop();
 			if (selector)
 				world->addTriangleSelector(selector, node);
 		}

@@ -1,5 +1,6 @@
 #include "scripting/ScriptHostNatives.h"
 
+#include "engine/CTextureLoader.h"
 #include "scripting/CScriptArguments.h"
 #include "scripting/CSpidermonkeyScriptEngine.h"
 #include "sound/ISoundEngine.h"
@@ -176,7 +177,7 @@ s32 scriptLoadTexture(IScriptEngine* engine)
 	}
 	if (!isReadablePath(args, name.c_str(), "Could not load texture, not a regular file"))
 		return 0;
-	engine->setReturnBool(driver->getTexture(name) != 0);
+	engine->setReturnBool(CTextureLoader::getTexture(engine->getDevice(), name) != 0);
 	return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "behaviors/CVexelBehaviorFactory.h"
 #include "behaviors/IVexelBehavior.h"
 #include "engine/CSceneManagerExtension.h"
+#include "engine/CTextureLoader.h"
 #include "nodes/VexelNodeTypes.h"
 #include "scripting/CScriptArguments.h"
 #include "scripting/CSpidermonkeyScriptEngine.h"
@@ -113,14 +114,18 @@ void returnAttribute(IScriptEngine* engine, io::IAttributes* attributes, s32 ind
 }
 
 // Sets an attribute from text, as the attribute parses it. A texture named by a path on disk that is no
-// regular file is refused (after the message): loading it could block.
-bool setAttributeFromText(const CScriptArguments& args, io::IAttributes* attributes, s32 index,
-	const core::stringc& text, const c8* refusal)
+// regular file is refused (after the message): loading it could block. Textures load through the
+// engine's texture loader, which refuses hostile image files with a line of its own.
+bool setAttributeFromText(IScriptEngine* engine, const CScriptArguments& args, io::IAttributes* attributes,
+	s32 index, const core::stringc& text, const c8* refusal)
 {
-	if (attributes->getAttributeType(index) == io::EAT_TEXTURE && !isReadablePath(args, text.c_str(), refusal))
-		return false;
-	attributes->setAttribute(index, text.c_str());
-	return true;
+	if (attributes->getAttributeType(index) != io::EAT_TEXTURE)
+	{
+		attributes->setAttribute(index, text.c_str());
+		return true;
+	}
+	return isReadablePath(args, text.c_str(), refusal) &&
+		CTextureLoader::setTextureAttribute(engine->getDevice(), attributes, index, text.c_str());
 }
 
 // The node's player-mode properties in a new set bound to the video driver (for textures); 0 without a
@@ -205,7 +210,7 @@ s32 setSceneNodeProperty(IScriptEngine* engine)
 		changed = true;
 	}
 	else
-		changed = setAttributeFromText(args, attributes, index, args.getText(2),
+		changed = setAttributeFromText(engine, args, attributes, index, args.getText(2),
 			"Could not set property, not a regular file");
 	// Every property write re-applies the whole set, as the node's reader expects.
 	if (changed)
@@ -313,7 +318,7 @@ s32 setSceneNodeMaterialProperty(IScriptEngine* engine)
 	// An unknown name would only add an attribute the material never reads: say so instead.
 	if (index < 0)
 		args.log(missingProperty, name.c_str());
-	else if (setAttributeFromText(args, attributes, index, args.getText(3),
+	else if (setAttributeFromText(engine, args, attributes, index, args.getText(3),
 				 "Could not set material property, not a regular file"))
 		driver->fillMaterialStructureFromAttributes(*material, attributes);
 	attributes->drop();

@@ -4,6 +4,7 @@
 #include "engine/CSceneManagerExtension.h"
 #include "engine/CSceneNodeLookup.h"
 #include "engine/CTextConversion.h"
+#include "engine/CTextureLoader.h"
 #include "engine/CWrenfoldServices.h"
 #include "engine/IPMControlInterface.h"
 #include "nodes/VexelNodeTypes.h"
@@ -155,7 +156,8 @@ s32 drawColoredRectangle(IScriptEngine* engine)
 	return 0;
 }
 
-// The driver's texture of that name, loaded on first use; 0 when there is none.
+// The driver's texture of that name, loaded on first use through the texture loader, which checks the file
+// and reports a refusal once; 0 when there is none.
 video::ITexture* textureNamed(IrrlichtDevice* device, const io::path& name)
 {
 	if (name.empty())
@@ -166,10 +168,10 @@ video::ITexture* textureNamed(IrrlichtDevice* device, const io::path& name)
 		return texture;
 	if (video::ITexture* texture = driver->findTexture(fileSystem->getAbsolutePath(name)))
 		return texture;
-	// The driver would log a warning for a missing file on every frame that asks for it.
+	// The loader would log a line for a missing file on every frame that asks for it.
 	if (!fileSystem->existFile(name))
 		return 0;
-	return driver->getTexture(name);
+	return CTextureLoader::getTexture(device, name);
 }
 
 void drawTexture(IScriptEngine* engine, bool useAlphaChannel)

@@ -122,6 +122,32 @@ TEST_F(FollowPathLifetimeTest, TheSceneFreesFollowerAndPathWhereverThePathIs)
 	}
 }
 
+TEST_F(FollowPathLifetimeTest, APathFoundBeforeTheFirstFrameIsLetGoWithTheScene)
+{
+	// Readers that set the attributes (the text scene format) make the behavior find its path before it
+	// has animated, so before it knows its node: the path is held, even where that makes a cycle. The
+	// scene tools never play a frame.
+	for (EFollower where : { FOLLOWER_PATH, FOLLOWER_CHILD, FOLLOWER_SIBLING })
+	{
+		SCOPED_TRACE(where);
+		scene::ISceneManager* manager = Device->getSceneManager()->createNewSceneManager(false);
+		CVexel3DScene* scene = new CVexel3DScene(manager);
+		manager->drop();
+		CVexelAnimatorFollowPath* behavior = buildScene(manager, where);
+		scene::ISceneNode* path = manager->getSceneNodeFromId(3);
+		io::IAttributes* attributes = Device->getFileSystem()->createEmptyAttributes();
+		behavior->serializeAttributes(attributes);
+		behavior->deserializeAttributes(attributes);
+		attributes->drop();
+		ASSERT_EQ(behavior->getPathNode(), path);
+
+		path->grab();
+		scene->drop();
+		EXPECT_EQ(path->getReferenceCount(), 1) << "the scene let go of the path";
+		path->drop();
+	}
+}
+
 TEST_F(FollowPathLifetimeTest, AFollowerTakenOutOfItsPathLooksThePathUpAgain)
 {
 	scene::ISceneManager* manager = Device->getSceneManager()->createNewSceneManager(false);

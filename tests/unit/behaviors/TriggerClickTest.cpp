@@ -177,6 +177,35 @@ TEST_F(TriggerClickTest, TrianglesDecideUnlessOnlyTheBoxIsTested)
 	}
 }
 
+TEST_F(TriggerClickTest, TrianglesAScriptLeftUnfitAreNotPicked)
+{
+	// Each buffer covers the middle; a script left buffer 1 with an index past its vertices and buffer 2
+	// with part of a triangle after a whole one. Irrlicht's selector reads each index's vertex, three at a
+	// time, unchecked: only the whole triangles of buffers 0 and 2 are picked.
+	scene::SMesh* mesh = createTriangleMesh({ { -5, -5, 0 }, { -5, 10, 0 }, { 10, -5, 0 } });
+	for (const std::vector<u16>& indices : { std::vector<u16>{ 0, 1, 60000 }, std::vector<u16>{ 0, 1, 2, 0 } })
+	{
+		scene::SMesh* other = createTriangleMesh({ { -5, -5, 0 }, { -5, 10, 0 }, { 10, -5, 0 } });
+		scene::SMeshBuffer* buffer = static_cast<scene::SMeshBuffer*>(other->getMeshBuffer(0));
+		buffer->Indices.clear();
+		for (u16 index : indices)
+			buffer->Indices.push_back(index);
+		mesh->addMeshBuffer(buffer);
+		other->drop();
+	}
+	CVexelMeshSceneNode* node = new CVexelMeshSceneNode(mesh, Manager->getRootSceneNode(), Manager, -1);
+	mesh->drop();
+	node->drop();
+	addClickTrigger(node, 1);
+	frame(Timer->Real + 10);
+	click();
+	frame(Timer->Real + 10);
+	EXPECT_EQ(Log.size(), 1u);
+	ASSERT_TRUE(node->getTriangleSelector());
+	EXPECT_EQ(node->getTriangleSelector()->getTriangleCount(), 2);
+	EXPECT_EQ(mesh->getMeshBuffer(1)->getIndices()[2], 60000) << "the script's index stays";
+}
+
 TEST_F(TriggerClickTest, TheNodesOwnPartOfTheWorldDoesNotHideIt)
 {
 	// A back wall at z = 1 and a corner triangle at z = −1; the world holds the node by its box, whose

@@ -1,9 +1,12 @@
 // Documents the fuzz target found crashing or leaking, minimised, kept in tests/fixtures/fuzz: each is
 // read and every scene played for some frames, the way the fuzz target plays them (whatever the load
-// result, so a fixture need not be a whole document). The sanitizer build runs these too
-// (scripts/test-all.sh), which is where a leak shows.
+// result, so a fixture need not be a whole document), and taken through the text scene format and back,
+// as prismora-scene decompile and compile do (whose scenes are never played). The sanitizer build runs
+// these too (scripts/test-all.sh), which is where a leak shows.
 #include "TestSupport.h"
 
+#include "document/CSceneJsonContext.h"
+#include "document/CSceneJsonDocument.h"
 #include "document/CVexelDocument.h"
 #include "document/CVexelScene.h"
 #include "engine/CSceneManagerExtension.h"
@@ -12,6 +15,8 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -89,6 +94,38 @@ TEST_P(FuzzFixturePlayTest, PlaysLikeTheFuzzTarget)
 		}
 	}
 	document->drop();
+	device->drop();
+}
+
+TEST_P(FuzzFixturePlayTest, GoesThroughTheTextFormatAndBack)
+{
+	SCOPED_TRACE(GetParam().Fault);
+	const std::vector<u8> bytes = readFixture(GetParam());
+	ASSERT_FALSE(bytes.empty()) << fixturePath(GetParam());
+	IrrlichtDevice* device = test::createNullDevice();
+	ASSERT_TRUE(device);
+	std::string folder = (std::filesystem::temp_directory_path() / "prismora-fixture-XXXXXX").string();
+	ASSERT_TRUE(mkdtemp(&folder[0]));
+	folder += "/";
+	SceneJson json;
+	{
+		CSceneJsonContext context(device, folder);
+		ASSERT_TRUE(CSceneJsonDocument::decompile(bytes, json, context)) << context.getReport();
+		// Embedded files and large meshes travel beside the JSON.
+		for (const CSceneJsonContext::SSideFile& side : context.getSideFiles())
+		{
+			FILE* file = fopen((folder + side.Name).c_str(), "wb");
+			ASSERT_TRUE(file) << side.Name;
+			fwrite(side.Bytes.data(), 1, side.Bytes.size(), file);
+			fclose(file);
+		}
+	}
+	std::vector<u8> compiled;
+	CSceneJsonContext context(device, folder);
+	EXPECT_TRUE(CSceneJsonDocument::compile(json, compiled, context)) << context.getReport();
+	EXPECT_FALSE(compiled.empty());
+	std::error_code ignored;
+	std::filesystem::remove_all(folder, ignored);
 	device->drop();
 }
 

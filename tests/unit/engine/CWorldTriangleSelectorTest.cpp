@@ -298,4 +298,35 @@ TEST(StaticWorldChangeTest, AChangedStaticMeshCollidesAsItIsAfterTheRefresh)
 	device->drop();
 }
 
+// A static node that moves gets an Irrlicht selector of its own, made from its mesh as the script left it:
+// a triangle whose indices point past the vertices (scripts append indices first) is left out of it, and
+// only that triangle.
+TEST(StaticWorldChangeTest, AMovedNodeLeavesOutTrianglesPastItsVertices)
+{
+	IrrlichtDevice* device = test::createNullDevice();
+	ASSERT_TRUE(device);
+	scene::IMeshSceneNode* cube = device->getSceneManager()->addCubeSceneNode(10.f);
+	cube->updateAbsolutePosition();
+	CWorldTriangleSelector* world = new CWorldTriangleSelector();
+	ASSERT_TRUE(world->addStaticNode(cube, cube->getMesh()));
+	scene::SMeshBuffer* buffer = dynamic_cast<scene::SMeshBuffer*>(cube->getMesh()->getMeshBuffer(0));
+	ASSERT_TRUE(buffer);
+	for (u16 index : { 60000, 60001, 60002 })
+		buffer->Indices.push_back(index);
+	buffer->setDirty(scene::EBT_INDEX);
+	EXPECT_EQ(0u, world->refreshMovedNodes());
+
+	cube->setPosition(core::vector3df(0, 20, 0));
+	cube->updateAbsolutePosition();
+	EXPECT_EQ(1u, world->refreshMovedNodes());
+	EXPECT_EQ(12, world->getTriangleCount());
+	core::vector3df point;
+	core::triangle3df triangle;
+	scene::ISceneNode* node = 0;
+	ASSERT_TRUE(world->getCollisionPoint(core::line3df(1, 100, 1, 1, -100, 1), point, triangle, node));
+	EXPECT_NEAR(25.0f, point.Y, 1e-4f);
+	world->drop();
+	device->drop();
+}
+
 } // namespace

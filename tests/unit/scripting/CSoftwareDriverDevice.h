@@ -12,6 +12,12 @@ class IImagePresenter;
 IVideoDriver* createBurningVideoDriver(const SIrrlichtCreationParameters& params, io::IFileSystem* io,
 	IImagePresenter* presenter);
 } // namespace video
+namespace scene
+{
+// Exported the same way: a scene manager of a driver of one's own.
+ISceneManager* createSceneManager(video::IVideoDriver* driver, io::IFileSystem* fileSystem,
+	gui::ICursorControl* cursorControl, gui::IGUIEnvironment* environment);
+} // namespace scene
 } // namespace irr
 
 namespace prismora
@@ -50,6 +56,13 @@ public:
 		if (shot)
 			shot->drop();
 		return colour;
+	}
+
+	//! A scene manager that draws with the software rasterizer. The caller drops it.
+	irr::scene::ISceneManager* createSceneManager()
+	{
+		return irr::scene::createSceneManager(Driver, Device->getFileSystem(), Device->getCursorControl(),
+			Device->getGUIEnvironment());
 	}
 
 	bool run() override { return Device->run(); }

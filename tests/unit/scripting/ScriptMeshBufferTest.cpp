@@ -1,5 +1,7 @@
+#include "CSoftwareDriverDevice.h"
 #include "ScriptTestSupport.h"
 
+#include "engine/CSceneManagerExtension.h"
 #include "nodes/CVexelMeshSceneNode.h"
 
 using namespace irr;
@@ -593,6 +595,73 @@ TEST_F(ScriptMeshBufferTest, EditedMeshesAreDrawn)
 	// shape: two triangles left and two empty buffers; built: one; stock: two after removing its first.
 	EXPECT_EQ(5u, driver->getPrimitiveCountDrawn());
 	EXPECT_EQ(Stock->getMesh()->getMeshBufferCount(), Stock->getMaterialCount());
+}
+
+TEST_F(ScriptMeshBufferTest, BuffersWithIndicesPastTheirVerticesAreNotDrawnUntilWhole)
+{
+	// Burning's video read the vertex an index names without a check, and crashed at the next frame.
+	CSoftwareDriverDevice* software = new CSoftwareDriverDevice(Device, core::dimension2du(64, 48));
+	video::IVideoDriver* driver = software->getVideoDriver();
+	ASSERT_TRUE(driver);
+	scene::ISceneManager* manager = software->createSceneManager();
+	CSceneManagerExtension::get(manager)->setLogger(Device->getLogger());
+	scene::IMesh* cube = manager->getGeometryCreator()->createCubeMesh(core::vector3df(10, 10, 10));
+	cube->getMeshBuffer(0)->getMaterial().Lighting = false;
+	CVexelMeshSceneNode* box = new CVexelMeshSceneNode(0, manager->getRootSceneNode(), manager, -1);
+	box->setOwnMesh(cube);
+	box->setName("box");
+	box->drop();
+	cube->drop();
+	manager->addCameraSceneNode(0, core::vector3df(0, 0, -30), core::vector3df(0, 0, 0));
+	Engine->setSceneManager(manager);
+	ASSERT_TRUE(Engine->executeCode("var box = pmbGetSceneNodeFromName('box');"));
+	const std::string vertices = value("pmbGetMeshBufferVertexCount(box, 0)");
+	const std::string first = value("pmbGetMeshBufferIndexValue(box, 0, 0)");
+	const std::string second = value("pmbGetMeshBufferIndexValue(box, 0, 1)");
+
+	// The middle of the screen after a frame: the white cube, or the black background.
+	const auto frame = [&]() {
+		driver->beginScene(true, true, video::SColor(0xFF000000));
+		manager->drawAll();
+		return software->pixel(32, 24).color & 0xFFFFFF;
+	};
+	struct SStep
+	{
+		std::string Script;
+		bool Drawn;
+		//! The line the first frame after the step logs, if any.
+		std::string Line;
+	};
+	const std::string unfit = "box: Mesh buffer 0 is not drawn until it is whole: index ";
+	const SStep steps[] = {
+		{ "", true, "" },
+		{ "pmbSetMeshBufferIndexValue(box, 0, 0, 60000)", false,
+			unfit + "60000 at position 0 is past its " + vertices + " vertices" },
+		// Still unfit after another change: no second line.
+		{ "pmbSetMeshBufferIndexValue(box, 0, 1, 60001)", false, "" },
+		{ "pmbSetMeshBufferIndexValue(box, 0, 0, " + first + "); pmbSetMeshBufferIndexValue(box, 0, 1, " + second + ")",
+			true, "" },
+		// Indices first, then the vertices they name, as scripts build geometry.
+		{ "for (var i = 0; i < 3; ++i) pmbAddMeshBufferIndex(box, 0, i)", false,
+			unfit + vertices + " at position 36 is past its " + vertices + " vertices" },
+		{ "for (var i = 0; i < 3; ++i) pmbAddMeshBufferVertex(box, 0, new vector3d(i, 0, 0))", true, "" },
+	};
+	for (const SStep& step : steps)
+	{
+		ASSERT_TRUE(Engine->executeCode(step.Script.c_str())) << step.Script;
+		Log.Lines.clear();
+		for (int i = 0; i < 3; ++i)
+			EXPECT_EQ(step.Drawn ? 0xFFFFFFu : 0u, frame()) << step.Script;
+		EXPECT_EQ(step.Line.empty() ? std::vector<std::string>() : std::vector<std::string>{ step.Line }, Log.Lines)
+			<< step.Script;
+	}
+	// Unfit indices stay as the script stored them.
+	ASSERT_TRUE(Engine->executeCode("pmbSetMeshBufferIndexValue(box, 0, 0, 60000)"));
+	EXPECT_EQ(0u, frame());
+	EXPECT_EQ("60000", value("pmbGetMeshBufferIndexValue(box, 0, 0)"));
+	Engine->setSceneManager(0);
+	manager->drop();
+	software->drop();
 }
 
 TEST_F(ScriptMeshBufferTest, OddArgumentsNeverCrash)
