@@ -248,7 +248,7 @@ TEST_F(ScriptTextTest, LongTextsPassThroughEveryNativeThatTakesText)
 			[&] { EXPECT_EQ(longText, Box->getName()); } },
 		{ "check(String(pmbGetSceneNodeMaterialProperty(box, 0, L)))", "false", { "Property does not exist: " + longText } },
 		{ "pmbSetSceneNodeMaterialProperty(box, 0, L, 1)", "", { "Property does not exist: " + longText } },
-		{ "check(String(pmbLoadTexture(L)))", "false", { "Could not open file of texture: " + longText } },
+		{ "check(String(pmbLoadTexture(L)))", "false", { "Could not open texture file " + longText + ": File name too long" } },
 		{ "pmbPlaySound(L)", "", {}, [&] { EXPECT_EQ("play2D " + longText + " once playing kept", Sound->Log.at(0)); } },
 		{ "pmbSetWorkingDirectory(L)", "", { "Could not set working directory to: " + longText } },
 		{ "pmbSetSceneNodeAnimation(box, L)", "", {} },
@@ -297,7 +297,7 @@ TEST_F(ScriptTextTest, LongTextsPassThroughEveryNativeThatTakesText)
 		EXPECT_TRUE(Engine->executeCode(c.Script.c_str())) << shown;
 		EXPECT_TRUE(Checked == c.Checked) << shown << ": saw " << Checked.size() << " bytes";
 		EXPECT_TRUE(Log.Lines == c.Lines) << shown << ": " << Log.Lines.size() << " lines, the first "
-			<< (Log.Lines.empty() ? std::string() : Log.Lines[0].substr(0, 80));
+			<< (Log.Lines.empty() ? std::string() : Log.Lines[0].substr(0, 40) + "…" + Log.Lines[0].substr(Log.Lines[0].size() > 40 ? Log.Lines[0].size() - 40 : 0));
 		if (c.Verify)
 			c.Verify();
 	}
