@@ -1,6 +1,6 @@
 #include "tools/scene/CSceneToolFiles.h"
 
-#include "document/CSceneJsonDocument.h"
+#include "authoring/CSceneJsonDocument.h"
 
 #include "platform/CFileKind.h"
 

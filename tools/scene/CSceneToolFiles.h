@@ -1,7 +1,7 @@
 #ifndef PRISMORA_C_SCENE_TOOL_FILES_H
 #define PRISMORA_C_SCENE_TOOL_FILES_H
 
-#include "document/CSceneJsonContext.h"
+#include "authoring/CSceneJsonContext.h"
 
 #include <irrlicht.h>
 

@@ -2,8 +2,8 @@
 #include "tools/scene/CSceneToolFiles.h"
 #include "tools/scene/SceneCommands.h"
 
-#include "document/CModelImporter.h"
-#include "document/CSceneJsonDocument.h"
+#include "authoring/CModelImporter.h"
+#include "authoring/CSceneJsonDocument.h"
 
 #include <cstdio>
 #include <cstring>

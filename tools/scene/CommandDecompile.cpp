@@ -3,7 +3,7 @@
 #include "tools/scene/CSceneToolFiles.h"
 #include "tools/scene/SceneCommands.h"
 
-#include "document/CSceneJsonDocument.h"
+#include "authoring/CSceneJsonDocument.h"
 
 #include <cstdio>
 #include <cstdlib>

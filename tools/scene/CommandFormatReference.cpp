@@ -2,7 +2,7 @@
 #include "tools/scene/CSceneToolFiles.h"
 #include "tools/scene/SceneCommands.h"
 
-#include "document/CSceneJsonReference.h"
+#include "authoring/CSceneJsonReference.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 // prismora-scene import-mesh: a document with one 3D scene showing an imported model.
-#include "document/CDocumentFileWriter.h"
-#include "document/CModelImporter.h"
-#include "document/CSceneJsonDocument.h"
+#include "authoring/CDocumentFileWriter.h"
+#include "authoring/CModelImporter.h"
+#include "authoring/CSceneJsonDocument.h"
 #include "document/CVexel3DScene.h"
 #include "engine/CSceneManagerExtension.h"
 #include "nodes/CVexelLightSceneNode.h"

@@ -1,7 +1,7 @@
 // prismora-scene info: what a document or a published game holds, and what of it could not be read.
 #include "tools/scene/SceneCommands.h"
 
-#include "document/CDocumentOverview.h"
+#include "authoring/CDocumentOverview.h"
 #include "platform/CPosixReadFile.h"
 
 #include <cstdio>

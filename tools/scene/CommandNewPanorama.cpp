@@ -1,7 +1,7 @@
 // prismora-scene new-panorama: a document whose start scene is a panorama of six images.
-#include "document/CDocumentFileWriter.h"
-#include "document/CPanoramaBuilder.h"
-#include "document/CSceneJsonDocument.h"
+#include "authoring/CDocumentFileWriter.h"
+#include "authoring/CPanoramaBuilder.h"
+#include "authoring/CSceneJsonDocument.h"
 #include "engine/CSceneManagerExtension.h"
 #include "tools/scene/CSceneToolFiles.h"
 #include "tools/scene/SceneCommands.h"
