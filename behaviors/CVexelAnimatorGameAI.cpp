@@ -32,8 +32,9 @@ const s32 DEFAULT_TURN_TIME_MS = 500;
 const s32 SHOOT_ACTION_TYPE = 13;
 
 const c8* const modeNames[] = { "This is the Player", "Stand Still", "Randomly Patrol", 0 };
+// Indexed by kind, which is not the order they are written in.
 const c8* const animationAttributes[CVexelAnimatorGameAI::EAK_COUNT] = { "StandAnimation", "WalkAnimation",
-	"DieAnimation", "AttackAnimation" };
+	"AttackAnimation", "DieAnimation" };
 const c8* const listAttributes[CVexelAnimatorGameAI::EL_COUNT] = { "ActionOnAttack", "ActionOnActivate", "ActionOnHit",
 	"ActionOnDie" };
 // The payload and the attributes give the names in this order.
