@@ -36,17 +36,7 @@ CVexelCameraSceneNode::CVexelCameraSceneNode(scene::ISceneNode* parent, scene::I
 	  TargetAndRotationAreBound(false), Icon("~default_cam.png"), Active(false), AutoAspect(true)
 {
 	setIconSize(10.0f, 10.0f);
-
-	video::IVideoDriver* driver = SceneManager ? SceneManager->getVideoDriver() : 0;
-	if (driver)
-	{
-		const core::dimension2du screen = driver->getScreenSize();
-		if (screen.Height)
-			Aspect = static_cast<f32>(screen.Width) / static_cast<f32>(screen.Height);
-	}
-	if (core::equals(Aspect, 0.0f, TOLERANCE))
-		Aspect = DEFAULT_ASPECT;
-	recalculateProjectionMatrix();
+	applyAutomaticAspect();
 	recalculateViewArea();
 }
 
