@@ -2,11 +2,9 @@
 
 #include "actions/CPMActionLiterals.h"
 #include "actions/PMActionTypes.h"
-#include "behaviors/CVexelAnimatorFlyStraight.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
 #include "engine/CParkMillerRandom.h"
-#include "engine/CSceneManagerExtension.h"
 #include "nodes/CVexelNodeAttributes.h"
 #include "nodes/VexelNodeTypes.h"
 
@@ -59,8 +57,7 @@ void CPMActionChangeSceneNodePosition::execute(scene::ISceneNode* currentNode, s
 		p = current + Vector;
 		break;
 	case EPT_RELATIVE_TO_NODE:
-		if (scene::ISceneNode* relative = RelativeNode.resolveUnguarded(currentNode, sceneManager))
-			p = relative->getPosition() + Vector;
+		placeRelative(currentNode, sceneManager, Vector, p);
 		break;
 	case EPT_FACING_DIRECTION:
 	{
@@ -100,16 +97,7 @@ void CPMActionChangeSceneNodePosition::execute(scene::ISceneNode* currentNode, s
 		break;
 	}
 
-	if (Animated && MoveTime >= 1)
-	{
-		const u32 now = CSceneManagerExtension::get(sceneManager)->getTime();
-		// No scene manager given: the behavior leaves the node in place when it arrives.
-		CVexelAnimatorFlyStraight* fly = new CVexelAnimatorFlyStraight(
-			current, p, static_cast<u32>(MoveTime), false, now, true, false, true, 0);
-		node->addAnimator(fly);
-		fly->drop();
-	}
-	else
+	if (!startFlight(node, sceneManager, current, p, false))
 		node->setPosition(p);
 }
 
@@ -131,17 +119,7 @@ void CPMActionChangeSceneNodePosition::serializeAttributes(io::IAttributes* out,
 	}
 	if ((PositionType != EPT_FIXED && PositionType != EPT_RELATIVE_TO_NODE && PositionType != EPT_RANDOM_IN_AREA) || every)
 		out->addVector3d("Vector", Vector);
-	if (PositionType == EPT_RELATIVE_TO_NODE || every)
-		RelativeNode.serializeAttribute(out, "Relative to which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
-	out->addBool("Move Animated", Animated);
-	if (Animated || every)
-		out->addInt("Time to move (ms)", MoveTime);
-	// The payload fields the set above does not carry as stored.
-	if (CVexelNodeAttributes::wantsDocumentFields(options))
-	{
-		out->addInt("Stored RelativeNodeId", RelativeNode.NodeId);
-		out->addBool("Stored RelativeNodeCurrent", RelativeNode.UseCurrentNode);
-	}
+	writeMoveAttributes(out, sceneManager, options, PositionType == EPT_RELATIVE_TO_NODE);
 }
 
 void CPMActionChangeSceneNodePosition::deserializeAttributes(io::IAttributes* in, scene::ISceneManager* sceneManager,
@@ -155,10 +133,7 @@ void CPMActionChangeSceneNodePosition::deserializeAttributes(io::IAttributes* in
 		if (in && CVexelNodeAttributes::wantsDocumentFields(options))
 		{
 			Target.deserializeAttribute(in, "Change which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
-			if (in->existsAttribute("Stored RelativeNodeId"))
-				RelativeNode.NodeId = in->getAttributeAsInt("Stored RelativeNodeId");
-			if (in->existsAttribute("Stored RelativeNodeCurrent"))
-				RelativeNode.UseCurrentNode = in->getAttributeAsBool("Stored RelativeNodeCurrent");
+			readStoredRelativeNode(in);
 		}
 		return;
 	}
@@ -186,11 +161,7 @@ void CPMActionChangeSceneNodePosition::deserializeAttributes(io::IAttributes* in
 		Vector = in->getAttributeAsVector3d("Vector");
 	else if (in->existsAttribute("Position"))
 		Vector = in->getAttributeAsVector3d("Position");
-	RelativeNode.deserializeAttribute(in, "Relative to which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
-	if (in->existsAttribute("Move Animated"))
-		Animated = in->getAttributeAsBool("Move Animated");
-	if (in->existsAttribute("Time to move (ms)"))
-		MoveTime = core::max_(0, in->getAttributeAsInt("Time to move (ms)"));
+	readMoveAttributes(in, sceneManager, options);
 }
 
 void CPMActionChangeSceneNodePosition::writeData(CVexelSerializer* writer) const
@@ -201,11 +172,7 @@ void CPMActionChangeSceneNodePosition::writeData(CVexelSerializer* writer) const
 	writer->writeVector3(Vector);
 	if (PositionType == EPT_RANDOM_IN_AREA)
 		writer->writeVector3(MaxPosition);
-	writer->writeBool(RelativeNode.UseCurrentNode);
-	writer->writeInt(RelativeNode.NodeId);
-	writer->writeInt(Animated ? 1 : 0);
-	if (Animated)
-		writer->writeInt(MoveTime);
+	writeMoveFields(writer);
 }
 
 void CPMActionChangeSceneNodePosition::readData(CVexelDeserializer* reader)
@@ -216,11 +183,7 @@ void CPMActionChangeSceneNodePosition::readData(CVexelDeserializer* reader)
 	Vector = reader->readVector3();
 	if (PositionType == EPT_RANDOM_IN_AREA)
 		MaxPosition = reader->readVector3();
-	RelativeNode.UseCurrentNode = reader->readBool();
-	RelativeNode.NodeId = reader->readInt();
-	Animated = (reader->readInt() & 1) != 0;
-	if (Animated)
-		MoveTime = reader->readInt();
+	readMoveFields(reader);
 }
 
 } // namespace prismora

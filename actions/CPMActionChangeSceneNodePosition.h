@@ -1,8 +1,7 @@
 #ifndef PRISMORA_C_PM_ACTION_CHANGE_SCENE_NODE_POSITION_H
 #define PRISMORA_C_PM_ACTION_CHANGE_SCENE_NODE_POSITION_H
 
-#include "actions/IPMAction.h"
-#include "actions/SPMTargetNodeReference.h"
+#include "actions/CPMActionMoveTo.h"
 
 namespace prismora
 {
@@ -10,7 +9,7 @@ namespace prismora
 class ISoundEngine;
 
 //! Sets or moves a node's position, at once or through a fly-straight behavior (action 1).
-class CPMActionChangeSceneNodePosition : public IPMAction
+class CPMActionChangeSceneNodePosition : public CPMActionMoveTo
 {
 public:
 	enum E_POSITION_TYPE
@@ -23,7 +22,7 @@ public:
 		EPT_RELATIVE_TO_BULLET_IMPACT = 5
 	};
 
-	CPMActionChangeSceneNodePosition() : PositionType(EPT_FIXED), Animated(false), MoveTime(1000) {}
+	CPMActionChangeSceneNodePosition() : PositionType(EPT_FIXED) {}
 
 	//! Creation row of the action table.
 	static IPMAction* create(ISoundEngine* soundEngine, irr::IrrlichtDevice* device);
@@ -44,10 +43,6 @@ public:
 	irr::core::vector3df Vector;
 	//! The area's other corner (type 4).
 	irr::core::vector3df MaxPosition;
-	SPMTargetNodeReference RelativeNode;
-	bool Animated;
-	//! Milliseconds, used when animated.
-	irr::s32 MoveTime;
 };
 
 } // namespace prismora

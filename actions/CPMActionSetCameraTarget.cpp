@@ -2,10 +2,8 @@
 
 #include "actions/CPMActionLiterals.h"
 #include "actions/PMActionTypes.h"
-#include "behaviors/CVexelAnimatorFlyStraight.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
-#include "engine/CSceneManagerExtension.h"
 #include "nodes/CVexelNodeAttributes.h"
 #include "nodes/VexelNodeTypes.h"
 
@@ -43,20 +41,9 @@ void CPMActionSetCameraTarget::execute(scene::ISceneNode* currentNode, scene::IS
 	else if (TargetType == 1)
 		t = camera->getPosition() + Vector;
 	else if (TargetType == 2)
-	{
-		if (scene::ISceneNode* relative = RelativeNode.resolveUnguarded(currentNode, sceneManager))
-			t = relative->getPosition() + Vector;
-	}
+		placeRelative(currentNode, sceneManager, Vector, t);
 
-	if (Animated && MoveTime >= 1)
-	{
-		const u32 now = CSceneManagerExtension::get(sceneManager)->getTime();
-		CVexelAnimatorFlyStraight* fly = new CVexelAnimatorFlyStraight(
-			current, t, static_cast<u32>(MoveTime), false, now, true, true, true, 0);
-		camera->addAnimator(fly);
-		fly->drop();
-	}
-	else
+	if (!startFlight(camera, sceneManager, current, t, true))
 		camera->setTarget(t);
 }
 
@@ -73,17 +60,7 @@ void CPMActionSetCameraTarget::serializeAttributes(io::IAttributes* out, scene::
 		out->addVector3d("Position", Vector);
 	if (TargetType == 1 || every)
 		out->addVector3d("Vector", Vector);
-	if (TargetType == 2 || every)
-		RelativeNode.serializeAttribute(out, "Relative to which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
-	out->addBool("Move Animated", Animated);
-	if (Animated || every)
-		out->addInt("Time to move (ms)", MoveTime);
-	// The payload fields the set above does not carry as stored.
-	if (CVexelNodeAttributes::wantsDocumentFields(options))
-	{
-		out->addInt("Stored RelativeNodeId", RelativeNode.NodeId);
-		out->addBool("Stored RelativeNodeCurrent", RelativeNode.UseCurrentNode);
-	}
+	writeMoveAttributes(out, sceneManager, options, TargetType == 2);
 }
 
 void CPMActionSetCameraTarget::deserializeAttributes(io::IAttributes* in, scene::ISceneManager* sceneManager,
@@ -97,10 +74,7 @@ void CPMActionSetCameraTarget::deserializeAttributes(io::IAttributes* in, scene:
 		if (in && CVexelNodeAttributes::wantsDocumentFields(options))
 		{
 			Camera.deserializeAttribute(in, "Change which Camera", sceneManager, PM_CURRENT_NODE_LITERAL, options);
-			if (in->existsAttribute("Stored RelativeNodeId"))
-				RelativeNode.NodeId = in->getAttributeAsInt("Stored RelativeNodeId");
-			if (in->existsAttribute("Stored RelativeNodeCurrent"))
-				RelativeNode.UseCurrentNode = in->getAttributeAsBool("Stored RelativeNodeCurrent");
+			readStoredRelativeNode(in);
 		}
 		return;
 	}
@@ -118,11 +92,7 @@ void CPMActionSetCameraTarget::deserializeAttributes(io::IAttributes* in, scene:
 		Vector = in->getAttributeAsVector3d("Vector");
 	else if (in->existsAttribute("Position"))
 		Vector = in->getAttributeAsVector3d("Position");
-	RelativeNode.deserializeAttribute(in, "Relative to which SceneNode", sceneManager, PM_CURRENT_NODE_LITERAL, options);
-	if (in->existsAttribute("Move Animated"))
-		Animated = in->getAttributeAsBool("Move Animated");
-	if (in->existsAttribute("Time to move (ms)"))
-		MoveTime = core::max_(0, in->getAttributeAsInt("Time to move (ms)"));
+	readMoveAttributes(in, sceneManager, options);
 }
 
 void CPMActionSetCameraTarget::writeData(CVexelSerializer* writer) const
@@ -131,11 +101,7 @@ void CPMActionSetCameraTarget::writeData(CVexelSerializer* writer) const
 	writer->writeInt(Camera.NodeId);
 	writer->writeBool(Camera.UseCurrentNode);
 	writer->writeVector3(Vector);
-	writer->writeBool(RelativeNode.UseCurrentNode);
-	writer->writeInt(RelativeNode.NodeId);
-	writer->writeInt(Animated ? 1 : 0);
-	if (Animated)
-		writer->writeInt(MoveTime);
+	writeMoveFields(writer);
 }
 
 void CPMActionSetCameraTarget::readData(CVexelDeserializer* reader)
@@ -144,11 +110,7 @@ void CPMActionSetCameraTarget::readData(CVexelDeserializer* reader)
 	Camera.NodeId = reader->readInt();
 	Camera.UseCurrentNode = reader->readBool();
 	Vector = reader->readVector3();
-	RelativeNode.UseCurrentNode = reader->readBool();
-	RelativeNode.NodeId = reader->readInt();
-	Animated = (reader->readInt() & 1) != 0;
-	if (Animated)
-		MoveTime = reader->readInt();
+	readMoveFields(reader);
 }
 
 } // namespace prismora

@@ -1,8 +1,7 @@
 #ifndef PRISMORA_C_PM_ACTION_SET_CAMERA_TARGET_H
 #define PRISMORA_C_PM_ACTION_SET_CAMERA_TARGET_H
 
-#include "actions/IPMAction.h"
-#include "actions/SPMTargetNodeReference.h"
+#include "actions/CPMActionMoveTo.h"
 
 namespace prismora
 {
@@ -10,10 +9,10 @@ namespace prismora
 class ISoundEngine;
 
 //! Sets or moves a camera's target, at once or through a fly-straight behavior (action 12).
-class CPMActionSetCameraTarget : public IPMAction
+class CPMActionSetCameraTarget : public CPMActionMoveTo
 {
 public:
-	CPMActionSetCameraTarget() : TargetType(0), Animated(false), MoveTime(1000) {}
+	CPMActionSetCameraTarget() : TargetType(0) {}
 
 	//! Creation row of the action table.
 	static IPMAction* create(ISoundEngine* soundEngine, irr::IrrlichtDevice* device);
@@ -31,10 +30,6 @@ public:
 	irr::s32 TargetType;
 	SPMTargetNodeReference Camera;
 	irr::core::vector3df Vector;
-	SPMTargetNodeReference RelativeNode;
-	bool Animated;
-	//! Milliseconds, used when animated.
-	irr::s32 MoveTime;
 };
 
 } // namespace prismora

@@ -21,6 +21,21 @@ public:
 	static const CVexelSkinnedMesh* findRangeMesh(irr::scene::ISceneNode* node);
 	//! The first range of the node's mesh whose name matches ignoring case; 0 if none.
 	static const SVexelAnimationRange* findRange(irr::scene::ISceneNode* node, const irr::core::stringc& name);
+	//! The range a character behavior is to play on its node: 0 when the node is no skinned node; when
+	//! the node's mesh has no range of that name, 0 too, and the node is held at frame 0, not looping.
+	static const SVexelAnimationRange* findRangeToPlay(irr::scene::IAnimatedMeshSceneNode* animated,
+		const irr::core::stringc& name);
+	//! A range frame as a node's frame loop takes it; frames that are not finite count as 0.
+	static irr::s32 toFrame(irr::f32 frame);
+
+	//! Publishes the range names of the kinds in order (count of them; attributes and names indexed by
+	//! kind): as enumerations of the node's range names when its mesh has them, which the editor offers to
+	//! choose from, else as strings.
+	static void writeNameAttributes(irr::io::IAttributes* out, irr::scene::ISceneNode* node,
+		const irr::c8* const* attributes, const irr::core::stringc* names, const irr::u32* order, irr::u32 count);
+	//! Takes the names of the kinds whose attributes are present.
+	static void readNameAttributes(irr::io::IAttributes* in, const irr::c8* const* attributes,
+		irr::core::stringc* names, irr::u32 count);
 };
 
 } // namespace prismora

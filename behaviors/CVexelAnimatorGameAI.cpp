@@ -32,12 +32,13 @@ const s32 DEFAULT_TURN_TIME_MS = 500;
 const s32 SHOOT_ACTION_TYPE = 13;
 
 const c8* const modeNames[] = { "This is the Player", "Stand Still", "Randomly Patrol", 0 };
+// Indexed by kind, which is not the order they are written in.
 const c8* const animationAttributes[CVexelAnimatorGameAI::EAK_COUNT] = { "StandAnimation", "WalkAnimation",
-	"DieAnimation", "AttackAnimation" };
+	"AttackAnimation", "DieAnimation" };
 const c8* const listAttributes[CVexelAnimatorGameAI::EL_COUNT] = { "ActionOnAttack", "ActionOnActivate", "ActionOnHit",
 	"ActionOnDie" };
 // The payload and the attributes give the names in this order.
-const CVexelAnimatorGameAI::E_ANIMATION_KIND animationOrder[CVexelAnimatorGameAI::EAK_COUNT] = {
+const u32 animationOrder[CVexelAnimatorGameAI::EAK_COUNT] = {
 	CVexelAnimatorGameAI::EAK_STAND, CVexelAnimatorGameAI::EAK_WALK, CVexelAnimatorGameAI::EAK_DIE,
 	CVexelAnimatorGameAI::EAK_ATTACK };
 
@@ -47,13 +48,6 @@ bool readIntField(CVexelDeserializer* reader, s32& value)
 		return false;
 	value = reader->readInt();
 	return true;
-}
-
-s32 toFrame(f32 frame)
-{
-	if (!std::isfinite(frame))
-		return 0;
-	return static_cast<s32>(core::clamp(frame, -2.0e9f, 2.0e9f));
 }
 
 core::stringc trimmed(const core::stringc& text)
@@ -125,26 +119,22 @@ void CVexelAnimatorGameAI::setList(E_LIST which, CPMActionHandler* list)
 
 void CVexelAnimatorGameAI::setMovementSpeed(f32 speed)
 {
-	if (std::isfinite(speed))
-		MovementSpeed = speed;
+	takeFinite(MovementSpeed, speed);
 }
 
 void CVexelAnimatorGameAI::setActivationRadius(f32 radius)
 {
-	if (std::isfinite(radius))
-		ActivationRadius = radius;
+	takeFinite(ActivationRadius, radius);
 }
 
 void CVexelAnimatorGameAI::setPatrolRadius(f32 radius)
 {
-	if (std::isfinite(radius))
-		PatrolRadius = radius;
+	takeFinite(PatrolRadius, radius);
 }
 
 void CVexelAnimatorGameAI::setAdditionalRotationForLooking(const core::vector3df& degrees)
 {
-	if (isFiniteVector(degrees))
-		AdditionalRotation = degrees;
+	takeFinite(AdditionalRotation, degrees);
 }
 
 const core::stringc& CVexelAnimatorGameAI::getAnimationName(E_ANIMATION_KIND kind) const
@@ -181,15 +171,11 @@ u32 CVexelAnimatorGameAI::play(E_ANIMATION_KIND kind)
 	scene::IAnimatedMeshSceneNode* animated = CVexelAnimationRanges::asSkinnedNode(Node);
 	if (!animated || kind >= EAK_COUNT)
 		return 0;
-	const SVexelAnimationRange* range = CVexelAnimationRanges::findRange(Node, AnimationNames[kind]);
+	const SVexelAnimationRange* range = CVexelAnimationRanges::findRangeToPlay(animated, AnimationNames[kind]);
 	if (!range)
-	{
-		animated->setFrameLoop(0, 0);
-		animated->setLoopMode(false);
 		return 0;
-	}
-	const s32 start = toFrame(range->FirstFrame);
-	const s32 end = toFrame(range->LastFrame);
+	const s32 start = CVexelAnimationRanges::toFrame(range->FirstFrame);
+	const s32 end = CVexelAnimationRanges::toFrame(range->LastFrame);
 	if (range->Speed != 0.0f && std::isfinite(range->Speed))
 		animated->setAnimationSpeed(range->Speed);
 	animated->setFrameLoop(start, end);
@@ -560,21 +546,7 @@ void CVexelAnimatorGameAI::serializeAttributes(io::IAttributes* out, io::SAttrib
 	out->addString("AttacksActorsWithTags", AttackTags.c_str());
 	out->addBool("CanFly", CanFly);
 	out->addFloat("ActivationRadius", ActivationRadius);
-	const CVexelSkinnedMesh* ranges = CVexelAnimationRanges::findRangeMesh(Node);
-	std::vector<const c8*> literals;
-	if (ranges)
-	{
-		for (u32 i = 0; i < ranges->getAnimationRangeCount(); ++i)
-			literals.push_back(ranges->getAnimationRange(i)->Name.c_str());
-		literals.push_back(0);
-	}
-	for (E_ANIMATION_KIND kind : animationOrder)
-	{
-		if (ranges)
-			out->addEnum(animationAttributes[kind], AnimationNames[kind].c_str(), &literals[0]);
-		else
-			out->addString(animationAttributes[kind], AnimationNames[kind].c_str());
-	}
+	CVexelAnimationRanges::writeNameAttributes(out, Node, animationAttributes, AnimationNames, animationOrder, EAK_COUNT);
 	for (u32 i = 0; i < EL_COUNT; ++i)
 		CPMActionHandler::writeListAttribute(out, listAttributes[i], Lists[i], options);
 	out->addVector3d("AdditionalRotationForLooking", AdditionalRotation);
@@ -625,9 +597,7 @@ void CVexelAnimatorGameAI::deserializeAttributes(io::IAttributes* in, io::SAttri
 	if (in->existsAttribute("CanFly"))
 		CanFly = in->getAttributeAsBool("CanFly");
 	readFloatAttribute(in, "ActivationRadius", ActivationRadius);
-	for (u32 kind = 0; kind < EAK_COUNT; ++kind)
-		if (in->existsAttribute(animationAttributes[kind]))
-			AnimationNames[kind] = in->getAttributeAsString(animationAttributes[kind]);
+	CVexelAnimationRanges::readNameAttributes(in, animationAttributes, AnimationNames, EAK_COUNT);
 	for (u32 i = 0; i < EL_COUNT; ++i)
 		CPMActionHandler::readListAttribute(in, listAttributes[i], Lists[i]);
 	if (in->existsAttribute("AdditionalRotationForLooking"))
@@ -646,7 +616,7 @@ void CVexelAnimatorGameAI::writeData(CVexelSerializer* writer) const
 	writer->writeFloat(PatrolRadius);
 	writer->writeInt(TurnTime);
 	writer->writeVector3(AdditionalRotation);
-	for (E_ANIMATION_KIND kind : animationOrder)
+	for (u32 kind : animationOrder)
 		writer->writeString(AnimationNames[kind]);
 	writer->writeInt(0);
 	for (u32 i = 0; i < EL_COUNT; ++i)
@@ -672,7 +642,7 @@ void CVexelAnimatorGameAI::readData(CVexelDeserializer* reader)
 	if (!readFloatField(reader, PatrolRadius) || !readIntField(reader, TurnTime) || reader->getBytesLeft() < 12)
 		return;
 	setAdditionalRotationForLooking(reader->readVector3());
-	for (E_ANIMATION_KIND kind : animationOrder)
+	for (u32 kind : animationOrder)
 		reader->readString(AnimationNames[kind]);
 	if (reader->getBytesLeft() < 4)
 		return;

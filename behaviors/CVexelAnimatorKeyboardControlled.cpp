@@ -12,7 +12,6 @@
 #include "behaviors/VexelFiniteFields.h"
 
 #include <cmath>
-#include <vector>
 
 using namespace irr;
 
@@ -29,14 +28,6 @@ const s32 FLAG_USE_ACCELERATION = 2;
 const c8* const animationAttributes[CVexelAnimatorKeyboardControlled::EAK_COUNT] = { "StandAnimation",
 	"WalkAnimation", "JumpAnimation", "RunAnimation" };
 const c8* const defaultRangeNames[CVexelAnimatorKeyboardControlled::EAK_COUNT] = { "stand", "walk", "jump", "run" };
-
-//! A range frame as the node's frame loop takes it; frames that are not finite count as 0.
-s32 toFrame(f32 frame)
-{
-	if (!std::isfinite(frame))
-		return 0;
-	return static_cast<s32>(core::clamp(frame, -2.0e9f, 2.0e9f));
-}
 } // namespace
 
 CVexelAnimatorKeyboardControlled::CVexelAnimatorKeyboardControlled(scene::ISceneManager* manager,
@@ -72,16 +63,8 @@ void CVexelAnimatorKeyboardControlled::setNode(scene::ISceneNode* node)
 	Node = node;
 	if (!SceneManager)
 		return;
-	CSceneManagerExtension* extension = CSceneManagerExtension::get(SceneManager);
-	if (node)
-	{
-		extension->registerReceiver(this, node);
-		Registered = true;
-		return;
-	}
-	Registered = false;
 	// May drop the last reference: nothing of this object after it.
-	extension->unregisterReceiver(this);
+	CSceneManagerExtension::get(SceneManager)->setReceiverNode(this, node, Registered);
 }
 
 void CVexelAnimatorKeyboardControlled::animateNode(scene::ISceneNode* node, u32 timeMs)
@@ -230,20 +213,16 @@ void CVexelAnimatorKeyboardControlled::play(scene::ISceneNode* node, E_ANIMATION
 	scene::IAnimatedMeshSceneNode* animated = CVexelAnimationRanges::asSkinnedNode(node);
 	if (!animated || kind >= EAK_COUNT)
 		return;
-	const SVexelAnimationRange* range = CVexelAnimationRanges::findRange(node, AnimationNames[kind]);
+	const SVexelAnimationRange* range = CVexelAnimationRanges::findRangeToPlay(animated, AnimationNames[kind]);
 	if (!range)
-	{
-		animated->setFrameLoop(0, 0);
-		animated->setLoopMode(false);
 		return;
-	}
 	// A range without a speed of its own plays at the node's speed, whose sign says the direction.
 	const f32 own = animated->getAnimationSpeed();
 	f32 speed = range->Speed != 0.0f && std::isfinite(range->Speed) ? range->Speed : std::fabs(own);
 	if (reverse)
 		speed = -speed;
-	const s32 start = toFrame(range->FirstFrame);
-	const s32 end = toFrame(range->LastFrame);
+	const s32 start = CVexelAnimationRanges::toFrame(range->FirstFrame);
+	const s32 end = CVexelAnimationRanges::toFrame(range->LastFrame);
 	if (animated->getStartFrame() == start && animated->getEndFrame() == end && core::equals(own, speed, SAME_SPEED))
 	{
 		// A jump that has played out starts again for the next jump; everything else runs on.
@@ -311,44 +290,37 @@ void CVexelAnimatorKeyboardControlled::forgetHeldKeys()
 
 void CVexelAnimatorKeyboardControlled::setMoveSpeed(f32 moveSpeed)
 {
-	if (std::isfinite(moveSpeed))
-		MoveSpeed = moveSpeed;
+	takeFinite(MoveSpeed, moveSpeed);
 }
 
 void CVexelAnimatorKeyboardControlled::setRunSpeed(f32 runSpeed)
 {
-	if (std::isfinite(runSpeed))
-		RunSpeed = runSpeed;
+	takeFinite(RunSpeed, runSpeed);
 }
 
 void CVexelAnimatorKeyboardControlled::setRotateSpeed(f32 rotateSpeed)
 {
-	if (std::isfinite(rotateSpeed))
-		RotateSpeed = rotateSpeed;
+	takeFinite(RotateSpeed, rotateSpeed);
 }
 
 void CVexelAnimatorKeyboardControlled::setJumpSpeed(f32 jumpSpeed)
 {
-	if (std::isfinite(jumpSpeed))
-		JumpSpeed = jumpSpeed;
+	takeFinite(JumpSpeed, jumpSpeed);
 }
 
 void CVexelAnimatorKeyboardControlled::setAdditionalRotationForLooking(const core::vector3df& degrees)
 {
-	if (isFiniteVector(degrees))
-		AdditionalRotation = degrees;
+	takeFinite(AdditionalRotation, degrees);
 }
 
 void CVexelAnimatorKeyboardControlled::setAccelerationSpeed(f32 share)
 {
-	if (std::isfinite(share))
-		AccelerationSpeed = share;
+	takeFinite(AccelerationSpeed, share);
 }
 
 void CVexelAnimatorKeyboardControlled::setDecelerationSpeed(f32 share)
 {
-	if (std::isfinite(share))
-		DecelerationSpeed = share;
+	takeFinite(DecelerationSpeed, share);
 }
 
 const core::stringc& CVexelAnimatorKeyboardControlled::getAnimationName(E_ANIMATION_KIND kind) const
@@ -389,23 +361,8 @@ void CVexelAnimatorKeyboardControlled::serializeAttributes(io::IAttributes* out,
 	out->addFloat("RotateSpeed", RotateSpeed);
 	out->addFloat("JumpSpeed", JumpSpeed);
 	out->addFloat("RunSpeed", RunSpeed);
-	// The editor offers the node's range names to choose from.
-	const CVexelSkinnedMesh* ranges = CVexelAnimationRanges::findRangeMesh(Node);
-	std::vector<const c8*> literals;
-	if (ranges)
-	{
-		for (u32 i = 0; i < ranges->getAnimationRangeCount(); ++i)
-			literals.push_back(ranges->getAnimationRange(i)->Name.c_str());
-		literals.push_back(0);
-	}
-	const E_ANIMATION_KIND order[EAK_COUNT] = { EAK_STAND, EAK_WALK, EAK_RUN, EAK_JUMP };
-	for (E_ANIMATION_KIND kind : order)
-	{
-		if (ranges)
-			out->addEnum(animationAttributes[kind], AnimationNames[kind].c_str(), &literals[0]);
-		else
-			out->addString(animationAttributes[kind], AnimationNames[kind].c_str());
-	}
+	const u32 order[EAK_COUNT] = { EAK_STAND, EAK_WALK, EAK_RUN, EAK_JUMP };
+	CVexelAnimationRanges::writeNameAttributes(out, Node, animationAttributes, AnimationNames, order, EAK_COUNT);
 	out->addVector3d("AdditionalRotationForLooking", AdditionalRotation);
 	out->addBool("DisableWithoutActiveCamera", DisableWithoutActiveCamera);
 	out->addBool("UseAcceleration", UseAcceleration);
@@ -424,9 +381,7 @@ void CVexelAnimatorKeyboardControlled::deserializeAttributes(io::IAttributes* in
 	readFloatAttribute(in, "RotateSpeed", RotateSpeed);
 	readFloatAttribute(in, "JumpSpeed", JumpSpeed);
 	readFloatAttribute(in, "RunSpeed", RunSpeed);
-	for (u32 kind = 0; kind < EAK_COUNT; ++kind)
-		if (in->existsAttribute(animationAttributes[kind]))
-			AnimationNames[kind] = in->getAttributeAsString(animationAttributes[kind]);
+	CVexelAnimationRanges::readNameAttributes(in, animationAttributes, AnimationNames, EAK_COUNT);
 	if (in->existsAttribute("AdditionalRotationForLooking"))
 		setAdditionalRotationForLooking(in->getAttributeAsVector3d("AdditionalRotationForLooking"));
 	if (in->existsAttribute("DisableWithoutActiveCamera"))

@@ -71,16 +71,8 @@ void CVexelAnimatorOnClick::setNode(scene::ISceneNode* node)
 	Node = node;
 	if (!Registers || !SceneManager)
 		return;
-	CSceneManagerExtension* extension = CSceneManagerExtension::get(SceneManager);
-	if (node)
-	{
-		extension->registerReceiver(this, node);
-		Registered = true;
-		return;
-	}
-	Registered = false;
 	// May drop the last reference: nothing of this object after it.
-	extension->unregisterReceiver(this);
+	CSceneManagerExtension::get(SceneManager)->setReceiverNode(this, node, Registered);
 }
 
 void CVexelAnimatorOnClick::setWorld(scene::ITriangleSelector* world)

@@ -90,16 +90,8 @@ void CVexelAnimatorOnKeyPress::setNode(scene::ISceneNode* node)
 	Node = node;
 	if (!SceneManager)
 		return;
-	CSceneManagerExtension* extension = CSceneManagerExtension::get(SceneManager);
-	if (node)
-	{
-		extension->registerReceiver(this, node);
-		Registered = true;
-		return;
-	}
-	Registered = false;
 	// May drop the last reference: nothing of this object after it.
-	extension->unregisterReceiver(this);
+	CSceneManagerExtension::get(SceneManager)->setReceiverNode(this, node, Registered);
 }
 
 bool CVexelAnimatorOnKeyPress::OnEvent(const SEvent& event)

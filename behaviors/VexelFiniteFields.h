@@ -18,6 +18,19 @@ inline bool isFiniteVector(const irr::core::vector3df& v)
 	return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z);
 }
 
+//! Setters of the behaviors: the value is taken only when it is a finite number.
+inline void takeFinite(irr::f32& field, irr::f32 value)
+{
+	if (std::isfinite(value))
+		field = value;
+}
+
+inline void takeFinite(irr::core::vector3df& field, const irr::core::vector3df& value)
+{
+	if (isFiniteVector(value))
+		field = value;
+}
+
 //! False when the field is cut short (nothing read); a value that is not finite is read but not taken.
 inline bool readFloatField(CVexelDeserializer* reader, irr::f32& value)
 {

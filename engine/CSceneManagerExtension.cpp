@@ -285,6 +285,16 @@ void CSceneManagerExtension::unregisterReceiver(scene::ISceneNodeAnimator* recei
 	receiver->drop();
 }
 
+void CSceneManagerExtension::setReceiverNode(scene::ISceneNodeAnimator* receiver, scene::ISceneNode* node,
+	bool& registered)
+{
+	registered = node != 0;
+	if (node)
+		registerReceiver(receiver, node);
+	else
+		unregisterReceiver(receiver);
+}
+
 void CSceneManagerExtension::unregisterReceiversOfNode(scene::ISceneNode* node)
 {
 	if (!node)

@@ -72,6 +72,10 @@ public:
 	void registerReceiver(irr::scene::ISceneNodeAnimator* receiver, irr::scene::ISceneNode* node,
 		bool seesMouseFirst = false);
 	void unregisterReceiver(irr::scene::ISceneNodeAnimator* receiver);
+	//! A behavior's node changed: registers the behavior for a node, unregisters it for 0. registered
+	//! is set to which first, since unregistering may drop the behavior's last reference (registered may
+	//! be a field of it): the caller touches nothing of the behavior after this call.
+	void setReceiverNode(irr::scene::ISceneNodeAnimator* receiver, irr::scene::ISceneNode* node, bool& registered);
 	//! Unregisters the receivers of the node and of all its descendants.
 	void unregisterReceiversOfNode(irr::scene::ISceneNode* node);
 	bool isReceiverRegistered(const irr::scene::ISceneNodeAnimator* receiver) const;

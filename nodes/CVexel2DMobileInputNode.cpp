@@ -105,16 +105,12 @@ bool CVexel2DMobileInputNode::computeKnobRect(const core::rect<s32>& imageRect, 
 	return true;
 }
 
-void CVexel2DMobileInputNode::render()
+void CVexel2DMobileInputNode::drawForeground(const core::rect<s32>& screenRect, const core::rect<s32>& layoutRect,
+	bool)
 {
 	video::IVideoDriver* driver = SceneManager ? SceneManager->getVideoDriver() : 0;
-	if (!driver || !IsVisible)
+	if (!driver)
 		return;
-	const core::rect<s32> screenRect = computeRect(true);
-	core::rect<s32> layoutRect = computeRect(false);
-	const bool hovered = isHovered(screenRect);
-	drawBackgroundRect(screenRect, hovered);
-	drawImageRect(screenRect, layoutRect, hovered);
 	// With the aspect kept the image went into the narrowed layout rectangle, otherwise into the whole one.
 	const core::rect<s32> imageRect = KeepAspectRatio ? toScreenRect(layoutRect) : screenRect;
 	core::rect<s32> knob;
@@ -157,20 +153,7 @@ void CVexel2DMobileInputNode::serializeAttributes(io::IAttributes* out, io::SAtt
 		CVexel2DMobileInputNode::serializeAttributes(out, &plain);
 		if (out && CVexelNodeAttributes::wantsDocumentFields(options))
 		{
-			out->addBool("Stored PixelMode", PixelMode);
-			out->addFloat("Stored PosX", PosX);
-			out->addFloat("Stored PosY", PosY);
-			out->addFloat("Stored Width", Width);
-			out->addFloat("Stored Height", Height);
-			out->addInt("Stored PosXPixels", PosXPixels);
-			out->addInt("Stored PosYPixels", PosYPixels);
-			out->addInt("Stored WidthPixels", WidthPixels);
-			out->addInt("Stored HeightPixels", HeightPixels);
-			out->addBool("Stored DrawBackground", DrawBackground);
-			out->addColor("Stored BackgroundColor", BackgroundColor);
-			out->addTexture("Stored Image", Image);
-			out->addTexture("Stored HoverImage", HoverImage);
-			out->addBool("Stored KeepAspectRatio", KeepAspectRatio);
+			writeStoredLayoutFields(out);
 			out->addTexture("Stored CursorImage", CursorImage);
 			out->addInt("Stored InputMode", InputMode);
 			out->addInt("Stored Key", Key);
@@ -202,34 +185,7 @@ void CVexel2DMobileInputNode::deserializeAttributes(io::IAttributes* in, io::SAt
 		CVexel2DMobileInputNode::deserializeAttributes(in, &plain);
 		if (in && CVexelNodeAttributes::wantsDocumentFields(options))
 		{
-			if (in->existsAttribute("Stored PixelMode"))
-				PixelMode = in->getAttributeAsBool("Stored PixelMode");
-			if (in->existsAttribute("Stored PosX"))
-				PosX = in->getAttributeAsFloat("Stored PosX");
-			if (in->existsAttribute("Stored PosY"))
-				PosY = in->getAttributeAsFloat("Stored PosY");
-			if (in->existsAttribute("Stored Width"))
-				Width = in->getAttributeAsFloat("Stored Width");
-			if (in->existsAttribute("Stored Height"))
-				Height = in->getAttributeAsFloat("Stored Height");
-			if (in->existsAttribute("Stored PosXPixels"))
-				PosXPixels = in->getAttributeAsInt("Stored PosXPixels");
-			if (in->existsAttribute("Stored PosYPixels"))
-				PosYPixels = in->getAttributeAsInt("Stored PosYPixels");
-			if (in->existsAttribute("Stored WidthPixels"))
-				WidthPixels = in->getAttributeAsInt("Stored WidthPixels");
-			if (in->existsAttribute("Stored HeightPixels"))
-				HeightPixels = in->getAttributeAsInt("Stored HeightPixels");
-			if (in->existsAttribute("Stored DrawBackground"))
-				DrawBackground = in->getAttributeAsBool("Stored DrawBackground");
-			if (in->existsAttribute("Stored BackgroundColor"))
-				BackgroundColor = in->getAttributeAsColor("Stored BackgroundColor");
-			if (in->existsAttribute("Stored Image"))
-				setImage(in->getAttributeAsTexture("Stored Image"));
-			if (in->existsAttribute("Stored HoverImage"))
-				setHoverImage(in->getAttributeAsTexture("Stored HoverImage"));
-			if (in->existsAttribute("Stored KeepAspectRatio"))
-				KeepAspectRatio = in->getAttributeAsBool("Stored KeepAspectRatio");
+			readStoredLayoutFields(in);
 			if (in->existsAttribute("Stored CursorImage"))
 				setCursorImage(in->getAttributeAsTexture("Stored CursorImage"));
 			if (in->existsAttribute("Stored InputMode"))
@@ -260,27 +216,7 @@ void CVexel2DMobileInputNode::deserializeAttributes(io::IAttributes* in, io::SAt
 
 void CVexel2DMobileInputNode::writeData(CVexelSerializer* writer) const
 {
-	writer->writeInt(0);
-	writer->writeBool(PixelMode);
-	if (PixelMode)
-	{
-		writer->writeInt(PosXPixels);
-		writer->writeInt(PosYPixels);
-		writer->writeInt(WidthPixels);
-		writer->writeInt(HeightPixels);
-	}
-	else
-	{
-		writer->writeFloat(PosX);
-		writer->writeFloat(PosY);
-		writer->writeFloat(Width);
-		writer->writeFloat(Height);
-	}
-	writer->writeBool(DrawBackground);
-	writer->writeColor(BackgroundColor);
-	writer->writeString(textureName(Image));
-	writer->writeString(textureName(HoverImage));
-	writer->writeBool(KeepAspectRatio);
+	writeLayoutData(writer);
 	writer->writeString(textureName(CursorImage));
 	writer->writeInt(InputMode);
 	if (InputMode == INPUT_MODE_SINGLE_KEY)
@@ -289,27 +225,7 @@ void CVexel2DMobileInputNode::writeData(CVexelSerializer* writer) const
 
 void CVexel2DMobileInputNode::readData(CVexelDeserializer* reader)
 {
-	reader->readInt(); // reserved
-	PixelMode = reader->readBool();
-	if (PixelMode)
-	{
-		PosXPixels = reader->readInt();
-		PosYPixels = reader->readInt();
-		WidthPixels = reader->readInt();
-		HeightPixels = reader->readInt();
-	}
-	else
-	{
-		PosX = reader->readFloat();
-		PosY = reader->readFloat();
-		Width = reader->readFloat();
-		Height = reader->readFloat();
-	}
-	DrawBackground = reader->readBool();
-	BackgroundColor = reader->readColor();
-	setImage(reader->readTextureReference());
-	setHoverImage(reader->readTextureReference());
-	KeepAspectRatio = reader->readBool();
+	readLayoutData(reader);
 	setCursorImage(reader->readTextureReference());
 	InputMode = reader->readInt();
 	if (InputMode == INPUT_MODE_SINGLE_KEY)

@@ -54,7 +54,6 @@ public:
 	bool computeKnobRect(const irr::core::rect<irr::s32>& imageRect, irr::core::rect<irr::s32>& knob) const;
 
 	// ISceneNode
-	void render() override;
 	irr::scene::ESCENE_NODE_TYPE getType() const override;
 	irr::scene::ISceneNode* clone(irr::scene::ISceneNode* newParent = 0, irr::scene::ISceneManager* newManager = 0) override;
 	void serializeAttributes(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options = 0) const override;
@@ -63,6 +62,11 @@ public:
 	// IVexelSerializationSupport
 	void writeData(CVexelSerializer* writer) const override;
 	void readData(CVexelDeserializer* reader) override;
+
+protected:
+	//! The knob over the image (no text).
+	void drawForeground(const irr::core::rect<irr::s32>& screenRect, const irr::core::rect<irr::s32>& layoutRect,
+		bool hovered) override;
 
 private:
 	irr::IrrlichtDevice* Device;

@@ -1,10 +1,9 @@
+// Layout, drawing and the record of the overlay; its text and fonts are in CVexel2DOverlayNodeText.cpp.
 #include "nodes/CVexel2DOverlayNode.h"
 
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
 #include "engine/CSceneManagerExtension.h"
-#include "engine/CTextConversion.h"
-#include "nodes/CVexelFontManager.h"
 #include "nodes/CVexelNodeAttributes.h"
 #include "nodes/VexelNodeTypes.h"
 
@@ -88,21 +87,6 @@ void CVexel2DOverlayNode::setHeldTexture(video::ITexture*& slot, video::ITexture
 	slot = texture;
 }
 
-void CVexel2DOverlayNode::setFontObject(gui::IGUIFont* font)
-{
-	if (font)
-		font->grab();
-	if (FontObject)
-		FontObject->drop();
-	FontObject = font;
-}
-
-void CVexel2DOverlayNode::setText(const c8* text)
-{
-	if (text)
-		Text = text;
-}
-
 void CVexel2DOverlayNode::setImage(video::ITexture* image)
 {
 	setHeldTexture(Image, image);
@@ -129,14 +113,6 @@ void CVexel2DOverlayNode::setFractionRect(f32 x, f32 y, f32 width, f32 height)
 	PosY = y;
 	Width = width;
 	Height = height;
-}
-
-void CVexel2DOverlayNode::setFontDescription(const c8* description)
-{
-	if (!description)
-		return;
-	Font = description;
-	loadFont();
 }
 
 bool CVexel2DOverlayNode::getScreenGeometry(core::rect<s32>& viewport, core::dimension2d<u32>& screen) const
@@ -267,123 +243,6 @@ void CVexel2DOverlayNode::drawImageRect(const core::rect<s32>& screenRect, core:
 	driver->draw2DImage(texture, toScreenRect(layoutRect), source, 0, 0, true);
 }
 
-bool CVexel2DOverlayNode::convertText()
-{
-	if (Text == DrawnText && (WideText.size() || Text.size() == 0))
-		return false;
-	WideText = CTextConversion::utf8ToWide(Text);
-	DrawnText = Text;
-	return true;
-}
-
-void CVexel2DOverlayNode::wrapText(s32 width)
-{
-	convertText();
-	Lines.clear();
-	LineStarts.clear();
-	WrapWidth = width;
-	WrapFont = FontObject;
-	if (!FontObject)
-		return;
-	const s32 limit = width - 6;
-	core::stringw line;
-	core::stringw word;
-	core::stringw space;
-	s32 lineWidth = 0;
-	s32 lineStart = 0;
-	s32 wordStart = 0;
-	for (u32 i = 0; i < WideText.size(); ++i)
-	{
-		wchar_t c = WideText[i];
-		bool lineBreak = false;
-		if (c == L'\r' || c == L'\n')
-		{
-			if (c == L'\r' && i + 1 < WideText.size() && WideText[i + 1] == L'\n')
-				WideText.erase(i + 1);
-			c = L' ';
-			lineBreak = true;
-		}
-		const bool last = i + 1 == WideText.size();
-		const bool wordCharacter = !lineBreak && c != L' ' && c != 0;
-		if (wordCharacter)
-		{
-			if (word.size() == 0)
-				wordStart = static_cast<s32>(i);
-			// The last character still belongs to its word, so it is measured with it.
-			word.append(c);
-			if (!last)
-				continue;
-		}
-		if (word.size())
-		{
-			const s32 spaceWidth = static_cast<s32>(FontObject->getDimension(space.c_str()).Width);
-			const s32 wordWidth = static_cast<s32>(FontObject->getDimension(word.c_str()).Width);
-			if (limit < lineWidth + spaceWidth + wordWidth)
-			{
-				Lines.push_back(line);
-				LineStarts.push_back(lineStart);
-				line = word;
-				lineWidth = wordWidth;
-				lineStart = wordStart;
-			}
-			else
-			{
-				line += space;
-				line += word;
-				lineWidth += spaceWidth + wordWidth;
-			}
-			word = L"";
-			space = L"";
-		}
-		if (!wordCharacter)
-			space.append(c);
-		if (lineBreak)
-		{
-			// The break's own space is not part of the line.
-			space.erase(space.size() - 1);
-			line += space;
-			Lines.push_back(line);
-			LineStarts.push_back(lineStart);
-			line = L"";
-			space = L"";
-			lineWidth = 0;
-			lineStart = static_cast<s32>(i) + 1;
-		}
-	}
-	line += space;
-	line += word;
-	Lines.push_back(line);
-	LineStarts.push_back(lineStart);
-}
-
-void CVexel2DOverlayNode::drawTextRect(const core::rect<s32>& layoutRect, bool hovered)
-{
-	if (!DrawText || !FontObject || Text.size() == 0)
-		return;
-	const bool converted = convertText();
-	const video::SColor color = hovered && HoverSetTextColor ? HoverTextColor : TextColor;
-	// Irrlicht has no viewport-scaled 2D mode: the text is laid out in viewport pixels and placed on
-	// the screen rectangle; glyphs keep their own size.
-	const core::rect<s32> screenRect = toScreenRect(layoutRect);
-	if (Alignment == VEXEL_OVERLAY_MULTILINE)
-	{
-		if (converted || layoutRect.getWidth() != WrapWidth || FontObject != WrapFont)
-			wrapText(layoutRect.getWidth());
-		s32 top = screenRect.UpperLeftCorner.Y;
-		for (u32 i = 0; i < Lines.size() && top < screenRect.LowerRightCorner.Y; ++i)
-		{
-			const s32 lineHeight = static_cast<s32>(FontObject->getDimension(Lines[i].c_str()).Height);
-			const core::rect<s32> lineRect(screenRect.UpperLeftCorner.X, top, screenRect.LowerRightCorner.X,
-				top + lineHeight);
-			FontObject->draw(Lines[i], lineRect, color, false, false, &screenRect);
-			top += core::max_(lineHeight, 1);
-		}
-		return;
-	}
-	const bool centred = Alignment == VEXEL_OVERLAY_CENTER;
-	FontObject->draw(WideText, screenRect, color, centred, centred, &screenRect);
-}
-
 void CVexel2DOverlayNode::render()
 {
 	video::IVideoDriver* driver = SceneManager ? SceneManager->getVideoDriver() : 0;
@@ -394,19 +253,12 @@ void CVexel2DOverlayNode::render()
 	const bool hovered = isHovered(screenRect);
 	drawBackgroundRect(screenRect, hovered);
 	drawImageRect(screenRect, layoutRect, hovered);
-	drawTextRect(layoutRect, hovered);
+	drawForeground(screenRect, layoutRect, hovered);
 }
 
-void CVexel2DOverlayNode::loadFont()
+void CVexel2DOverlayNode::drawForeground(const core::rect<s32>&, const core::rect<s32>& layoutRect, bool hovered)
 {
-	if (!GUIEnvironment || !DrawText)
-		return;
-	CVexelFontManager* manager = new CVexelFontManager(SceneManager ? SceneManager->getVideoDriver() : 0,
-		GUIEnvironment);
-	gui::IGUIFont* font = manager->getFont(Font.c_str());
-	manager->drop();
-	if (font && font != FontObject)
-		setFontObject(font);
+	drawTextRect(layoutRect, hovered);
 }
 
 scene::ESCENE_NODE_TYPE CVexel2DOverlayNode::getType() const
@@ -553,6 +405,106 @@ void CVexel2DOverlayNode::readBackgroundAttributes(io::IAttributes* in)
 	}
 }
 
+void CVexel2DOverlayNode::writeStoredLayoutFields(io::IAttributes* out) const
+{
+	out->addBool("Stored PixelMode", PixelMode);
+	out->addFloat("Stored PosX", PosX);
+	out->addFloat("Stored PosY", PosY);
+	out->addFloat("Stored Width", Width);
+	out->addFloat("Stored Height", Height);
+	out->addInt("Stored PosXPixels", PosXPixels);
+	out->addInt("Stored PosYPixels", PosYPixels);
+	out->addInt("Stored WidthPixels", WidthPixels);
+	out->addInt("Stored HeightPixels", HeightPixels);
+	out->addBool("Stored DrawBackground", DrawBackground);
+	out->addColor("Stored BackgroundColor", BackgroundColor);
+	out->addTexture("Stored Image", Image);
+	out->addTexture("Stored HoverImage", HoverImage);
+	out->addBool("Stored KeepAspectRatio", KeepAspectRatio);
+}
+
+void CVexel2DOverlayNode::readStoredLayoutFields(io::IAttributes* in)
+{
+	if (in->existsAttribute("Stored PixelMode"))
+		PixelMode = in->getAttributeAsBool("Stored PixelMode");
+	if (in->existsAttribute("Stored PosX"))
+		PosX = in->getAttributeAsFloat("Stored PosX");
+	if (in->existsAttribute("Stored PosY"))
+		PosY = in->getAttributeAsFloat("Stored PosY");
+	if (in->existsAttribute("Stored Width"))
+		Width = in->getAttributeAsFloat("Stored Width");
+	if (in->existsAttribute("Stored Height"))
+		Height = in->getAttributeAsFloat("Stored Height");
+	if (in->existsAttribute("Stored PosXPixels"))
+		PosXPixels = in->getAttributeAsInt("Stored PosXPixels");
+	if (in->existsAttribute("Stored PosYPixels"))
+		PosYPixels = in->getAttributeAsInt("Stored PosYPixels");
+	if (in->existsAttribute("Stored WidthPixels"))
+		WidthPixels = in->getAttributeAsInt("Stored WidthPixels");
+	if (in->existsAttribute("Stored HeightPixels"))
+		HeightPixels = in->getAttributeAsInt("Stored HeightPixels");
+	if (in->existsAttribute("Stored DrawBackground"))
+		DrawBackground = in->getAttributeAsBool("Stored DrawBackground");
+	if (in->existsAttribute("Stored BackgroundColor"))
+		BackgroundColor = in->getAttributeAsColor("Stored BackgroundColor");
+	if (in->existsAttribute("Stored Image"))
+		setImage(in->getAttributeAsTexture("Stored Image"));
+	if (in->existsAttribute("Stored HoverImage"))
+		setHoverImage(in->getAttributeAsTexture("Stored HoverImage"));
+	if (in->existsAttribute("Stored KeepAspectRatio"))
+		KeepAspectRatio = in->getAttributeAsBool("Stored KeepAspectRatio");
+}
+
+void CVexel2DOverlayNode::writeLayoutData(CVexelSerializer* writer) const
+{
+	writer->writeInt(0);
+	writer->writeBool(PixelMode);
+	if (PixelMode)
+	{
+		writer->writeInt(PosXPixels);
+		writer->writeInt(PosYPixels);
+		writer->writeInt(WidthPixels);
+		writer->writeInt(HeightPixels);
+	}
+	else
+	{
+		writer->writeFloat(PosX);
+		writer->writeFloat(PosY);
+		writer->writeFloat(Width);
+		writer->writeFloat(Height);
+	}
+	writer->writeBool(DrawBackground);
+	writer->writeColor(BackgroundColor);
+	writer->writeString(Image ? core::stringc(Image->getName().getPath()) : core::stringc());
+	writer->writeString(HoverImage ? core::stringc(HoverImage->getName().getPath()) : core::stringc());
+	writer->writeBool(KeepAspectRatio);
+}
+
+void CVexel2DOverlayNode::readLayoutData(CVexelDeserializer* reader)
+{
+	reader->readInt(); // reserved
+	PixelMode = reader->readBool();
+	if (PixelMode)
+	{
+		PosXPixels = reader->readInt();
+		PosYPixels = reader->readInt();
+		WidthPixels = reader->readInt();
+		HeightPixels = reader->readInt();
+	}
+	else
+	{
+		PosX = reader->readFloat();
+		PosY = reader->readFloat();
+		Width = reader->readFloat();
+		Height = reader->readFloat();
+	}
+	DrawBackground = reader->readBool();
+	BackgroundColor = reader->readColor();
+	setImage(reader->readTextureReference());
+	setHoverImage(reader->readTextureReference());
+	KeepAspectRatio = reader->readBool();
+}
+
 void CVexel2DOverlayNode::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const
 {
 	if (CVexelNodeAttributes::isDocumentMode(options))
@@ -562,20 +514,7 @@ void CVexel2DOverlayNode::serializeAttributes(io::IAttributes* out, io::SAttribu
 		CVexel2DOverlayNode::serializeAttributes(out, &plain);
 		if (out && CVexelNodeAttributes::wantsDocumentFields(options))
 		{
-			out->addBool("Stored PixelMode", PixelMode);
-			out->addFloat("Stored PosX", PosX);
-			out->addFloat("Stored PosY", PosY);
-			out->addFloat("Stored Width", Width);
-			out->addFloat("Stored Height", Height);
-			out->addInt("Stored PosXPixels", PosXPixels);
-			out->addInt("Stored PosYPixels", PosYPixels);
-			out->addInt("Stored WidthPixels", WidthPixels);
-			out->addInt("Stored HeightPixels", HeightPixels);
-			out->addBool("Stored DrawBackground", DrawBackground);
-			out->addColor("Stored BackgroundColor", BackgroundColor);
-			out->addTexture("Stored Image", Image);
-			out->addTexture("Stored HoverImage", HoverImage);
-			out->addBool("Stored KeepAspectRatio", KeepAspectRatio);
+			writeStoredLayoutFields(out);
 			out->addBool("Stored DrawText", DrawText);
 			out->addInt("Stored Alignment", Alignment);
 			out->addString("Stored Text", Text.c_str());
@@ -636,34 +575,7 @@ void CVexel2DOverlayNode::deserializeAttributes(io::IAttributes* in, io::SAttrib
 		CVexel2DOverlayNode::deserializeAttributes(in, &plain);
 		if (in && CVexelNodeAttributes::wantsDocumentFields(options))
 		{
-			if (in->existsAttribute("Stored PixelMode"))
-				PixelMode = in->getAttributeAsBool("Stored PixelMode");
-			if (in->existsAttribute("Stored PosX"))
-				PosX = in->getAttributeAsFloat("Stored PosX");
-			if (in->existsAttribute("Stored PosY"))
-				PosY = in->getAttributeAsFloat("Stored PosY");
-			if (in->existsAttribute("Stored Width"))
-				Width = in->getAttributeAsFloat("Stored Width");
-			if (in->existsAttribute("Stored Height"))
-				Height = in->getAttributeAsFloat("Stored Height");
-			if (in->existsAttribute("Stored PosXPixels"))
-				PosXPixels = in->getAttributeAsInt("Stored PosXPixels");
-			if (in->existsAttribute("Stored PosYPixels"))
-				PosYPixels = in->getAttributeAsInt("Stored PosYPixels");
-			if (in->existsAttribute("Stored WidthPixels"))
-				WidthPixels = in->getAttributeAsInt("Stored WidthPixels");
-			if (in->existsAttribute("Stored HeightPixels"))
-				HeightPixels = in->getAttributeAsInt("Stored HeightPixels");
-			if (in->existsAttribute("Stored DrawBackground"))
-				DrawBackground = in->getAttributeAsBool("Stored DrawBackground");
-			if (in->existsAttribute("Stored BackgroundColor"))
-				BackgroundColor = in->getAttributeAsColor("Stored BackgroundColor");
-			if (in->existsAttribute("Stored Image"))
-				setImage(in->getAttributeAsTexture("Stored Image"));
-			if (in->existsAttribute("Stored HoverImage"))
-				setHoverImage(in->getAttributeAsTexture("Stored HoverImage"));
-			if (in->existsAttribute("Stored KeepAspectRatio"))
-				KeepAspectRatio = in->getAttributeAsBool("Stored KeepAspectRatio");
+			readStoredLayoutFields(in);
 			if (in->existsAttribute("Stored DrawText"))
 				DrawText = in->getAttributeAsBool("Stored DrawText");
 			if (in->existsAttribute("Stored Alignment"))
@@ -762,27 +674,7 @@ void CVexel2DOverlayNode::deserializeAttributes(io::IAttributes* in, io::SAttrib
 
 void CVexel2DOverlayNode::writeData(CVexelSerializer* writer) const
 {
-	writer->writeInt(0);
-	writer->writeBool(PixelMode);
-	if (PixelMode)
-	{
-		writer->writeInt(PosXPixels);
-		writer->writeInt(PosYPixels);
-		writer->writeInt(WidthPixels);
-		writer->writeInt(HeightPixels);
-	}
-	else
-	{
-		writer->writeFloat(PosX);
-		writer->writeFloat(PosY);
-		writer->writeFloat(Width);
-		writer->writeFloat(Height);
-	}
-	writer->writeBool(DrawBackground);
-	writer->writeColor(BackgroundColor);
-	writer->writeString(Image ? core::stringc(Image->getName().getPath()) : core::stringc());
-	writer->writeString(HoverImage ? core::stringc(HoverImage->getName().getPath()) : core::stringc());
-	writer->writeBool(KeepAspectRatio);
+	writeLayoutData(writer);
 	writer->writeBool(DrawText);
 	writer->writeByte(static_cast<u8>(static_cast<s8>(Alignment)));
 	writer->writeString(Text);
@@ -798,27 +690,7 @@ void CVexel2DOverlayNode::writeData(CVexelSerializer* writer) const
 
 void CVexel2DOverlayNode::readData(CVexelDeserializer* reader)
 {
-	reader->readInt(); // reserved
-	PixelMode = reader->readBool();
-	if (PixelMode)
-	{
-		PosXPixels = reader->readInt();
-		PosYPixels = reader->readInt();
-		WidthPixels = reader->readInt();
-		HeightPixels = reader->readInt();
-	}
-	else
-	{
-		PosX = reader->readFloat();
-		PosY = reader->readFloat();
-		Width = reader->readFloat();
-		Height = reader->readFloat();
-	}
-	DrawBackground = reader->readBool();
-	BackgroundColor = reader->readColor();
-	setImage(reader->readTextureReference());
-	setHoverImage(reader->readTextureReference());
-	KeepAspectRatio = reader->readBool();
+	readLayoutData(reader);
 	DrawText = reader->readBool();
 	Alignment = static_cast<s8>(reader->readByte());
 	reader->readString(Text);

@@ -105,6 +105,10 @@ protected:
 		bool hovered) const;
 	//! Draws the text laid out in layoutRect (viewport pixels).
 	void drawTextRect(const irr::core::rect<irr::s32>& layoutRect, bool hovered);
+	//! What render draws over the background and the image: the text here. layoutRect is in viewport
+	//! pixels, narrowed to the image when its aspect ratio is kept.
+	virtual void drawForeground(const irr::core::rect<irr::s32>& screenRect, const irr::core::rect<irr::s32>& layoutRect,
+		bool hovered);
 	//! Loads the font of the description when text is drawn; keeps the old font on failure.
 	void loadFont();
 	//! "Position Mode" and the rectangle in the current mode (in both with everyField).
@@ -114,6 +118,14 @@ protected:
 	//! Reads the rectangle; a changed mode converts the current rectangle so it stays on the screen.
 	void readLayoutAttributes(irr::io::IAttributes* in);
 	void readBackgroundAttributes(irr::io::IAttributes* in);
+	//! The document fields of the rectangle, the background and the images ("Stored PixelMode" to
+	//! "Stored KeepAspectRatio"); the reader takes those present.
+	void writeStoredLayoutFields(irr::io::IAttributes* out) const;
+	void readStoredLayoutFields(irr::io::IAttributes* in);
+	//! The payload's first part, the same for every overlay kind: reserved value, rectangle, background,
+	//! images and KeepAspectRatio.
+	void writeLayoutData(CVexelSerializer* writer) const;
+	void readLayoutData(CVexelDeserializer* reader);
 	//! Copies this node's own fields into a copy (not the caches).
 	void copyOverlayFields(CVexel2DOverlayNode* copy) const;
 

@@ -28,13 +28,11 @@ CVexel3DSoundSceneNode::CVexel3DSoundSceneNode(scene::ISceneNode* parent, scene:
 	: scene::ISceneNode(parent, manager, id), SoundEngine(soundEngine), Sound(0), MinDistance(100.0f),
 	  MaxDistance(-1.0f), PlayMode(EVSPM_LOOPING), NextPlayTime(0), ReservedFlag(false), MaxTimeMsInterval(5000),
 	  MinTimeMsInterval(1000), PlayCount(0), Volume(1.0f), PlayAs2D(false), Box(-2.5f, -2.5f, -2.5f, 2.5f, 2.5f, 2.5f),
-	  IconTexture(0), IconLoadTried(false)
+	  Icon("~default_sound.png")
 {
 	if (SoundEngine)
 		SoundEngine->grab();
 	setAutomaticCulling(scene::EAC_OFF);
-	IconMaterial.MaterialType = video::EMT_TRANSPARENT_ALPHA_CHANNEL;
-	IconMaterial.Lighting = false;
 }
 
 CVexel3DSoundSceneNode::~CVexel3DSoundSceneNode()
@@ -42,8 +40,6 @@ CVexel3DSoundSceneNode::~CVexel3DSoundSceneNode()
 	releaseSound();
 	if (SoundEngine)
 		SoundEngine->drop();
-	if (IconTexture)
-		IconTexture->drop();
 }
 
 SVexelCreatedNode CVexel3DSoundSceneNode::createFromRecord(scene::ISceneNode* parent, scene::ISceneManager* manager,
@@ -169,26 +165,12 @@ void CVexel3DSoundSceneNode::OnAnimate(u32 timeMs)
 	}
 }
 
-bool CVexel3DSoundSceneNode::isEditorMode() const
-{
-	return CVexelNodeAttributes::isEditorMode(SceneManager);
-}
-
-void CVexel3DSoundSceneNode::loadIconTexture()
-{
-	// A missing icon is looked for once, not every frame.
-	if (IconLoadTried || !SceneManager || !SceneManager->getVideoDriver())
-		return;
-	IconLoadTried = true;
-	IconTexture = CVexelNodeAttributes::loadEditorIcon(SceneManager, "~default_sound.png");
-}
-
 void CVexel3DSoundSceneNode::OnRegisterSceneNode()
 {
 	if (IsVisible && DebugDataVisible != 0 && SceneManager)
 		SceneManager->registerNodeForRendering(this, scene::ESNRP_TRANSPARENT);
-	if (isEditorMode())
-		loadIconTexture();
+	if (CVexelNodeAttributes::isEditorMode(SceneManager))
+		Icon.load(SceneManager);
 	ISceneNode::OnRegisterSceneNode();
 }
 
@@ -206,33 +188,8 @@ void CVexel3DSoundSceneNode::render()
 		const core::aabbox3df radius(-MinDistance, -MinDistance, -MinDistance, MinDistance, MinDistance, MinDistance);
 		driver->draw3DBox(radius, video::SColor(255, 80, 160, 255));
 	}
-	scene::ICameraSceneNode* viewer = SceneManager->getActiveCamera();
-	if (!IconTexture || !isEditorMode() || !viewer)
-		return;
-	// A camera-facing quad at the node's position.
-	core::vector3df view = viewer->getTarget() - viewer->getAbsolutePosition();
-	view.normalize();
-	core::vector3df horizontal = viewer->getUpVector().crossProduct(view);
-	if (horizontal.getLengthSQ() == 0.0f)
-		horizontal.set(1.0f, 0.0f, 0.0f);
-	horizontal.normalize();
-	core::vector3df vertical = horizontal.crossProduct(view);
-	vertical.normalize();
-	horizontal *= 0.5f * ICON_SIZE;
-	vertical *= 0.5f * ICON_SIZE;
-	const core::vector3df position = getAbsolutePosition();
-	const video::SColor color(0x80FFFFFF);
-	video::S3DVertex vertices[4] = {
-		video::S3DVertex(position + horizontal + vertical, -view, color, core::vector2df(1.0f, 1.0f)),
-		video::S3DVertex(position + horizontal - vertical, -view, color, core::vector2df(1.0f, 0.0f)),
-		video::S3DVertex(position - horizontal - vertical, -view, color, core::vector2df(0.0f, 0.0f)),
-		video::S3DVertex(position - horizontal + vertical, -view, color, core::vector2df(0.0f, 1.0f)),
-	};
-	const u16 indices[6] = { 0, 1, 2, 0, 2, 3 };
-	IconMaterial.setTexture(0, IconTexture);
-	driver->setTransform(video::ETS_WORLD, core::IdentityMatrix);
-	driver->setMaterial(IconMaterial);
-	driver->drawIndexedTriangleList(vertices, 4, indices, 2);
+	if (CVexelNodeAttributes::isEditorMode(SceneManager))
+		Icon.draw(SceneManager, getAbsolutePosition(), core::dimension2df(ICON_SIZE, ICON_SIZE));
 }
 
 scene::ESCENE_NODE_TYPE CVexel3DSoundSceneNode::getType() const

@@ -1,6 +1,7 @@
 #ifndef PRISMORA_C_VEXEL_3D_SOUND_SCENE_NODE_H
 #define PRISMORA_C_VEXEL_3D_SOUND_SCENE_NODE_H
 
+#include "nodes/CVexelEditorIcon.h"
 #include "nodes/CVexelNodeFactory.h"
 #include "nodes/IVexelSerializationSupport.h"
 
@@ -91,8 +92,6 @@ private:
 	//! Plays SoundFileName paused, sets volume and distances, then unpauses. The handle or 0.
 	ISound* startSound(bool looped);
 	void releaseSound();
-	bool isEditorMode() const;
-	void loadIconTexture();
 
 	ISoundEngine* SoundEngine;
 	ISound* Sound;
@@ -108,9 +107,7 @@ private:
 	irr::f32 Volume;
 	bool PlayAs2D;
 	irr::core::aabbox3df Box;
-	irr::video::ITexture* IconTexture;
-	bool IconLoadTried;
-	irr::video::SMaterial IconMaterial;
+	CVexelEditorIcon Icon;
 	irr::video::SMaterial ScratchMaterial;
 };
 

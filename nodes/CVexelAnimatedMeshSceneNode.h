@@ -123,6 +123,11 @@ private:
 	irr::u32 getNow() const;
 	void buildFrameNr(irr::u32 timeMs);
 	void applyAnimationRange(const SVexelAnimationRange& range);
+	//! The mesh's name as a document stores it: its name in the mesh cache, or for Irrlicht's inner mesh
+	//! of a document mesh the document mesh's; "" without a mesh.
+	irr::core::stringc getStoredMeshName() const;
+	//! A stored joint mode: read and control are set (with their joint nodes), anything else is none.
+	void applyStoredJointMode(irr::s32 jointMode);
 	//! Index of the first named range that equals the current loop, -1 if none.
 	irr::s32 findMatchingRange() const;
 

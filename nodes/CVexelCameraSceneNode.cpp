@@ -33,40 +33,15 @@ CVexelCameraSceneNode::CVexelCameraSceneNode(scene::ISceneNode* parent, scene::I
 	const core::vector3df& position, const core::vector3df& lookat)
 	: ICameraSceneNode(parent, manager, id, position), Target(lookat), UpVector(0.0f, 1.0f, 0.0f),
 	  Fovy(core::PI / 2.5f), Aspect(DEFAULT_ASPECT), ZNear(1.0f), ZFar(3000.0f), InputReceiverEnabled(true),
-	  TargetAndRotationAreBound(false), IconTexture(0), IconLoadTried(false), Active(false), AutoAspect(true)
+	  TargetAndRotationAreBound(false), Icon("~default_cam.png"), Active(false), AutoAspect(true)
 {
-	IconMaterial.MaterialType = video::EMT_TRANSPARENT_ALPHA_CHANNEL;
-	IconMaterial.Lighting = false;
-	const video::SColor iconColor(0x80FFFFFF);
-	const core::vector2df textureCoordinates[4] = { core::vector2df(1, 1), core::vector2df(1, 0),
-		core::vector2df(0, 0), core::vector2df(0, 1) };
-	for (u32 i = 0; i < 4; ++i)
-	{
-		IconVertices[i].Color = iconColor;
-		IconVertices[i].TCoords = textureCoordinates[i];
-	}
-	const u16 indices[6] = { 0, 2, 1, 0, 3, 2 };
-	for (u32 i = 0; i < 6; ++i)
-		IconIndices[i] = indices[i];
 	setIconSize(10.0f, 10.0f);
-
-	video::IVideoDriver* driver = SceneManager ? SceneManager->getVideoDriver() : 0;
-	if (driver)
-	{
-		const core::dimension2du screen = driver->getScreenSize();
-		if (screen.Height)
-			Aspect = static_cast<f32>(screen.Width) / static_cast<f32>(screen.Height);
-	}
-	if (core::equals(Aspect, 0.0f, TOLERANCE))
-		Aspect = DEFAULT_ASPECT;
-	recalculateProjectionMatrix();
+	applyAutomaticAspect();
 	recalculateViewArea();
 }
 
 CVexelCameraSceneNode::~CVexelCameraSceneNode()
 {
-	if (IconTexture)
-		IconTexture->drop();
 }
 
 SVexelCreatedNode CVexelCameraSceneNode::createFromRecord(scene::ISceneNode* parent, scene::ISceneManager* manager,
@@ -286,30 +261,16 @@ void CVexelCameraSceneNode::updateMatrices()
 	recalculateViewArea();
 }
 
-bool CVexelCameraSceneNode::isEditorMode() const
-{
-	return CVexelNodeAttributes::isEditorMode(SceneManager);
-}
-
-void CVexelCameraSceneNode::loadIconTexture()
-{
-	// A missing icon is looked for once, not every frame.
-	if (IconLoadTried || !SceneManager || !SceneManager->getVideoDriver())
-		return;
-	IconLoadTried = true;
-	IconTexture = CVexelNodeAttributes::loadEditorIcon(SceneManager, "~default_cam.png");
-}
-
 void CVexelCameraSceneNode::OnRegisterSceneNode()
 {
-	if (!isEditorMode())
+	if (!CVexelNodeAttributes::isEditorMode(SceneManager))
 		setAutomaticCulling(scene::EAC_BOX);
 	else
 	{
 		setAutomaticCulling(scene::EAC_OFF);
 		if (IsVisible)
 			SceneManager->registerNodeForRendering(this, scene::ESNRP_TRANSPARENT);
-		loadIconTexture();
+		Icon.load(SceneManager);
 	}
 	updateMatrices();
 	if (SceneManager && SceneManager->getActiveCamera() == this)
@@ -331,38 +292,8 @@ void CVexelCameraSceneNode::render()
 		driver->setTransform(video::ETS_VIEW, ViewArea.getTransform(video::ETS_VIEW));
 		return;
 	}
-	if (IconTexture && isEditorMode())
-		drawIcon(driver);
-}
-
-void CVexelCameraSceneNode::drawIcon(video::IVideoDriver* driver)
-{
-	scene::ICameraSceneNode* viewer = SceneManager->getActiveCamera();
-	if (!viewer)
-		return;
-	core::vector3df view = viewer->getTarget() - viewer->getAbsolutePosition();
-	view.normalize();
-	core::vector3df horizontal = viewer->getUpVector().crossProduct(view);
-	if (horizontal.getLengthSQ() == 0.0f)
-		horizontal.set(1.0f, 0.0f, 0.0f);
-	horizontal.normalize();
-	core::vector3df vertical = horizontal.crossProduct(view);
-	vertical.normalize();
-	horizontal *= 0.5f * IconSize.Width;
-	vertical *= 0.5f * IconSize.Height;
-
-	const core::vector3df position = getAbsolutePosition();
-	IconVertices[0].Pos = position + horizontal + vertical;
-	IconVertices[1].Pos = position + horizontal - vertical;
-	IconVertices[2].Pos = position - horizontal - vertical;
-	IconVertices[3].Pos = position - horizontal + vertical;
-	for (u32 i = 0; i < 4; ++i)
-		IconVertices[i].Normal = -view;
-
-	IconMaterial.setTexture(0, IconTexture);
-	driver->setTransform(video::ETS_WORLD, core::IdentityMatrix);
-	driver->setMaterial(IconMaterial);
-	driver->drawIndexedTriangleList(IconVertices, 4, IconIndices, 2);
+	if (CVexelNodeAttributes::isEditorMode(SceneManager))
+		Icon.draw(SceneManager, getAbsolutePosition(), IconSize);
 }
 
 const core::aabbox3d<f32>& CVexelCameraSceneNode::getBoundingBox() const

@@ -1,6 +1,7 @@
 #ifndef PRISMORA_C_VEXEL_CAMERA_SCENE_NODE_H
 #define PRISMORA_C_VEXEL_CAMERA_SCENE_NODE_H
 
+#include "nodes/CVexelEditorIcon.h"
 #include "nodes/CVexelNodeFactory.h"
 #include "nodes/IVexelSerializationSupport.h"
 
@@ -77,7 +78,7 @@ public:
 	virtual void setIconSize(irr::f32 width, irr::f32 height);
 	const irr::core::dimension2df& getIconSize() const { return IconSize; }
 	//! Editor icon (held), 0 outside editor mode.
-	irr::video::ITexture* getIconTexture() const { return IconTexture; }
+	irr::video::ITexture* getIconTexture() const { return Icon.getTexture(); }
 
 	//! The start flag: the scene begins with the first camera that has it.
 	bool isActive() const { return Active; }
@@ -99,9 +100,6 @@ public:
 private:
 	//! Builds the view matrix from position, target and up vector (nudged out of degenerate cases).
 	void updateMatrices();
-	bool isEditorMode() const;
-	void loadIconTexture();
-	void drawIcon(irr::video::IVideoDriver* driver);
 	//! Index of the "AspectRatio" literal this camera writes.
 	irr::s32 getAspectRatioIndex() const;
 	void serializePlayerAttributes(irr::io::IAttributes* out) const;
@@ -122,11 +120,7 @@ private:
 
 	irr::core::aabbox3d<irr::f32> Box;
 	irr::core::dimension2df IconSize;
-	irr::video::ITexture* IconTexture;
-	bool IconLoadTried;
-	irr::video::SMaterial IconMaterial;
-	irr::video::S3DVertex IconVertices[4];
-	irr::u16 IconIndices[6];
+	CVexelEditorIcon Icon;
 	bool Active;
 	bool AutoAspect;
 	irr::video::SMaterial ScratchMaterial;

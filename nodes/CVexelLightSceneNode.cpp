@@ -48,32 +48,16 @@ CVexelLightSceneNode::CVexelLightSceneNode(scene::ISceneNode* parent, scene::ISc
 	const core::vector3df& position, const video::SColorf& color, f32 radius)
 	: ILightSceneNode(parent, manager, id, position),
 	  Box(-BOX_EXTENT, -BOX_EXTENT, -BOX_EXTENT, BOX_EXTENT, BOX_EXTENT, BOX_EXTENT), EmptyBox(0, 0, 0, 0, 0, 0),
-	  IconTexture(0), IconLoadTried(false)
+	  Icon("~default_light.png")
 {
 	LightData.DiffuseColor = color;
 	LightData.SpecularColor = video::SColorf(0.7f * color.r + 0.3f, 0.7f * color.g + 0.3f, 0.7f * color.b + 0.3f,
 		0.7f * color.a + 0.3f);
 	setRadius(radius);
-
-	IconMaterial.MaterialType = video::EMT_TRANSPARENT_ALPHA_CHANNEL;
-	IconMaterial.Lighting = false;
-	const video::SColor iconColor(0x80FFFFFF);
-	const core::vector2df textureCoordinates[4] = { core::vector2df(1, 1), core::vector2df(1, 0),
-		core::vector2df(0, 0), core::vector2df(0, 1) };
-	for (u32 i = 0; i < 4; ++i)
-	{
-		IconVertices[i].Color = iconColor;
-		IconVertices[i].TCoords = textureCoordinates[i];
-	}
-	const u16 indices[6] = { 0, 2, 1, 0, 3, 2 };
-	for (u32 i = 0; i < 6; ++i)
-		IconIndices[i] = indices[i];
 }
 
 CVexelLightSceneNode::~CVexelLightSceneNode()
 {
-	if (IconTexture)
-		IconTexture->drop();
 }
 
 SVexelCreatedNode CVexelLightSceneNode::createFromRecord(scene::ISceneNode* parent, scene::ISceneManager* manager,
@@ -154,20 +138,6 @@ void CVexelLightSceneNode::recalculateLight()
 	}
 }
 
-bool CVexelLightSceneNode::isEditorMode() const
-{
-	return CVexelNodeAttributes::isEditorMode(SceneManager);
-}
-
-void CVexelLightSceneNode::loadIconTexture()
-{
-	// A missing icon is looked for once, not every frame.
-	if (IconLoadTried || !SceneManager || !SceneManager->getVideoDriver())
-		return;
-	IconLoadTried = true;
-	IconTexture = CVexelNodeAttributes::loadEditorIcon(SceneManager, "~default_light.png");
-}
-
 void CVexelLightSceneNode::OnRegisterSceneNode()
 {
 	recalculateLight();
@@ -177,8 +147,8 @@ void CVexelLightSceneNode::OnRegisterSceneNode()
 		if (DebugDataVisible)
 			SceneManager->registerNodeForRendering(this, scene::ESNRP_TRANSPARENT);
 	}
-	if (isEditorMode())
-		loadIconTexture();
+	if (CVexelNodeAttributes::isEditorMode(SceneManager))
+		Icon.load(SceneManager);
 	ISceneNode::OnRegisterSceneNode();
 }
 
@@ -190,8 +160,7 @@ void CVexelLightSceneNode::render()
 	if (SceneManager->getSceneNodeRenderPass() == scene::ESNRP_TRANSPARENT)
 	{
 		// Only icons are drawn here; the light itself was added in the light pass.
-		if (IconTexture)
-			drawIcon(driver);
+		Icon.draw(SceneManager, getAbsolutePosition(), core::dimension2df(ICON_SIZE, ICON_SIZE));
 		return;
 	}
 	if (DebugDataVisible & scene::EDS_BBOX)
@@ -210,36 +179,6 @@ void CVexelLightSceneNode::drawExtent(video::IVideoDriver* driver) const
 		driver->draw3DLine(core::vector3df(0, 0, 0), LightData.Direction * LightData.Radius, color);
 	else
 		driver->draw3DBox(Box, color);
-}
-
-void CVexelLightSceneNode::drawIcon(video::IVideoDriver* driver)
-{
-	scene::ICameraSceneNode* viewer = SceneManager->getActiveCamera();
-	if (!viewer)
-		return;
-	core::vector3df view = viewer->getTarget() - viewer->getAbsolutePosition();
-	view.normalize();
-	core::vector3df horizontal = viewer->getUpVector().crossProduct(view);
-	if (horizontal.getLengthSQ() == 0.0f)
-		horizontal.set(1.0f, 0.0f, 0.0f);
-	horizontal.normalize();
-	core::vector3df vertical = horizontal.crossProduct(view);
-	vertical.normalize();
-	horizontal *= 0.5f * ICON_SIZE;
-	vertical *= 0.5f * ICON_SIZE;
-
-	const core::vector3df position = getAbsolutePosition();
-	IconVertices[0].Pos = position + horizontal + vertical;
-	IconVertices[1].Pos = position + horizontal - vertical;
-	IconVertices[2].Pos = position - horizontal - vertical;
-	IconVertices[3].Pos = position - horizontal + vertical;
-	for (u32 i = 0; i < 4; ++i)
-		IconVertices[i].Normal = -view;
-
-	IconMaterial.setTexture(0, IconTexture);
-	driver->setTransform(video::ETS_WORLD, core::IdentityMatrix);
-	driver->setMaterial(IconMaterial);
-	driver->drawIndexedTriangleList(IconVertices, 4, IconIndices, 2);
 }
 
 const core::aabbox3d<f32>& CVexelLightSceneNode::getBoundingBox() const

@@ -1,6 +1,7 @@
 #ifndef PRISMORA_C_VEXEL_LIGHT_SCENE_NODE_H
 #define PRISMORA_C_VEXEL_LIGHT_SCENE_NODE_H
 
+#include "nodes/CVexelEditorIcon.h"
 #include "nodes/CVexelNodeFactory.h"
 #include "nodes/IVexelSerializationSupport.h"
 
@@ -59,13 +60,10 @@ public:
 	const irr::core::aabbox3d<irr::f32>& getExtentBox() const { return Box; }
 	void setExtentBox(const irr::core::aabbox3d<irr::f32>& box) { Box = box; }
 	//! Editor icon (held), 0 outside editor mode.
-	irr::video::ITexture* getIconTexture() const { return IconTexture; }
+	irr::video::ITexture* getIconTexture() const { return Icon.getTexture(); }
 
 private:
-	bool isEditorMode() const;
-	void loadIconTexture();
 	void drawExtent(irr::video::IVideoDriver* driver) const;
-	void drawIcon(irr::video::IVideoDriver* driver);
 	void serializePlayerAttributes(irr::io::IAttributes* out) const;
 	void deserializePlayerAttributes(irr::io::IAttributes* in);
 	void serializeFullAttributes(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options) const;
@@ -75,11 +73,7 @@ private:
 	irr::core::aabbox3d<irr::f32> Box;
 	//! What a directional light reports as its bounding box.
 	irr::core::aabbox3d<irr::f32> EmptyBox;
-	irr::video::ITexture* IconTexture;
-	bool IconLoadTried;
-	irr::video::SMaterial IconMaterial;
-	irr::video::S3DVertex IconVertices[4];
-	irr::u16 IconIndices[6];
+	CVexelEditorIcon Icon;
 	irr::video::SMaterial ScratchMaterial;
 };
 

@@ -13,18 +13,6 @@ using namespace irr;
 namespace prismora
 {
 
-namespace
-{
-//! Irrlicht's scene-node attribute reader, except that a set without "Id" keeps the node's id.
-void readIrrlichtSet(scene::ISceneNode* node, io::IAttributes* in, io::SAttributeReadWriteOptions* options)
-{
-	const s32 id = node->getID();
-	node->scene::ISceneNode::deserializeAttributes(in, options);
-	if (!in->existsAttribute("Id"))
-		node->setID(id);
-}
-} // namespace
-
 CVexelMeshSceneNode::CVexelMeshSceneNode(scene::IMesh* mesh, scene::ISceneNode* parent, scene::ISceneManager* manager,
 	s32 id, const core::vector3df& position, const core::vector3df& rotation, const core::vector3df& scale)
 	: scene::IMeshSceneNode(parent, manager, id, position, rotation, scale), Box(-1, -1, -1, 1, 1, 1), Mesh(0),
@@ -244,7 +232,7 @@ void CVexelMeshSceneNode::deserializeAttributes(io::IAttributes* in, io::SAttrib
 	}
 	if (CVexelNodeAttributes::isFullMode(options))
 	{
-		readIrrlichtSet(this, in, options);
+		CVexelNodeAttributes::readIrrlichtSet(this, in, options);
 		return;
 	}
 	CVexelNodeAttributes::readCommon(this, in);

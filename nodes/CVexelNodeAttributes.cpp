@@ -155,6 +155,15 @@ void CVexelNodeAttributes::readNameAndVisibility(scene::ISceneNode* node, const 
 	node->setVisible(attributes->getAttributeAsBool("Visible"));
 }
 
+void CVexelNodeAttributes::readIrrlichtSet(scene::ISceneNode* node, io::IAttributes* in,
+	io::SAttributeReadWriteOptions* options)
+{
+	const s32 id = node->getID();
+	node->scene::ISceneNode::deserializeAttributes(in, options);
+	if (!in->existsAttribute("Id"))
+		node->setID(id);
+}
+
 bool CVexelNodeAttributes::isEditorMode(scene::ISceneManager* sceneManager)
 {
 	return sceneManager && sceneManager->getParameters()->getAttributeAsBool("IRR_Editor");

@@ -58,6 +58,9 @@ public:
 	//! "Name" and "Visible" only.
 	static void writeNameAndVisibility(const irr::scene::ISceneNode* node, irr::io::IAttributes* out);
 	static void readNameAndVisibility(irr::scene::ISceneNode* node, const irr::io::IAttributes* in);
+	//! Irrlicht's scene-node attribute reader, except that a set without "Id" keeps the node's id.
+	static void readIrrlichtSet(irr::scene::ISceneNode* node, irr::io::IAttributes* in,
+		irr::io::SAttributeReadWriteOptions* options);
 
 	//! True when the scene manager runs in the editor ("IRR_Editor"); the player never sets it.
 	static bool isEditorMode(irr::scene::ISceneManager* sceneManager);

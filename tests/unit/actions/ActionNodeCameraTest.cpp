@@ -1,8 +1,11 @@
 #include "ActionNodeTestSupport.h"
 
+#include "actions/CPMActionChangeSceneNodePosition.h"
 #include "actions/CPMActionSetActiveCamera.h"
 #include "actions/CPMActionSetCameraTarget.h"
 #include "nodes/CVexelCameraSceneNode.h"
+
+#include <string>
 
 using namespace irr;
 using namespace prismora;
@@ -240,6 +243,89 @@ TEST_F(ActionNodeCameraTest, CameraTargetPayloadAndAttributes)
 	EXPECT_TRUE(read.Animated);
 	EXPECT_EQ(read.MoveTime, 0);
 	attributes->drop();
+}
+
+TEST_F(ActionNodeCameraTest, PositionAndCameraTargetMoveToARelativePlaceAlike)
+{
+	// The same settings move a node's position and a camera's target the same way: the relative place,
+	// the flight (or the place at once) and the record of those settings are one piece of code.
+	enum E_PLACE
+	{
+		BEFORE,
+		HALF_WAY,
+		THERE
+	};
+	struct SCase
+	{
+		const char* What;
+		s32 RelativeId;
+		bool Animated;
+		s32 MoveTime;
+		E_PLACE AtOnce;
+		E_PLACE After500Ms;
+		E_PLACE After1000Ms;
+	};
+	const SCase cases[] = {
+		{ "relative, at once", 23, false, 1000, THERE, THERE, THERE },
+		{ "relative to a missing node", 99, false, 1000, BEFORE, BEFORE, BEFORE },
+		{ "animated with time zero is at once", 23, true, 0, THERE, THERE, THERE },
+		{ "animated flies there", 23, true, 1000, BEFORE, HALF_WAY, THERE },
+	};
+	// The relative node "mark" is at (10, 0, 0); the offset is (0, 2, 0).
+	const core::vector3df there(10, 2, 0);
+	for (u32 kind = 0; kind < 2; ++kind)
+		for (const SCase& c : cases)
+		{
+			SCOPED_TRACE(std::string(kind == 0 ? "position: " : "camera target: ") + c.What);
+			build();
+			Device->getTimer()->setTime(1000);
+			addNode(23, "mark", core::vector3df(10, 0, 0));
+			CPMActionChangeSceneNodePosition position;
+			position.PositionType = CPMActionChangeSceneNodePosition::EPT_RELATIVE_TO_NODE;
+			position.Target = SPMTargetNodeReference(22, false);
+			position.Vector = core::vector3df(0, 2, 0);
+			CPMActionSetCameraTarget target;
+			target.TargetType = 2;
+			target.Camera = SPMTargetNodeReference(21, false);
+			target.Vector = core::vector3df(0, 2, 0);
+			CPMActionMoveTo& action = kind == 0 ? static_cast<CPMActionMoveTo&>(position) : target;
+			action.RelativeNode = SPMTargetNodeReference(c.RelativeId, false);
+			action.Animated = c.Animated;
+			action.MoveTime = c.MoveTime;
+			scene::ISceneNode* moved = kind == 0 ? Box : static_cast<scene::ISceneNode*>(OwnCamera);
+			const auto place = [&]() { return kind == 0 ? Box->getPosition() : OwnCamera->getTarget(); };
+			const core::vector3df start = place();
+			const auto expected = [&](E_PLACE at) {
+				return at == BEFORE ? start : at == THERE ? there : (start + there) * 0.5f;
+			};
+
+			action.execute(Box, Manager);
+			EXPECT_EQ(place(), expected(c.AtOnce));
+			EXPECT_EQ(moved->getAnimators().size(), c.Animated && c.MoveTime > 0 ? 1u : 0u);
+			animate(moved, 1500);
+			EXPECT_TRUE(place().equals(expected(c.After500Ms), 1e-3f));
+			animate(moved, 2000);
+			EXPECT_EQ(place(), expected(c.After1000Ms));
+			EXPECT_TRUE(moved->getAnimators().empty());
+			if (kind == 1)
+				EXPECT_EQ(OwnCamera->getPosition(), core::vector3df(0, 0, 0)) << "the camera itself stays";
+
+			// The shared tail of the payload and of the attributes comes back the same for both.
+			CPMActionChangeSceneNodePosition readPosition;
+			CPMActionSetCameraTarget readTarget;
+			CPMActionMoveTo& read = kind == 0 ? static_cast<CPMActionMoveTo&>(readPosition) : readTarget;
+			roundTrip(action, read);
+			EXPECT_EQ(read.RelativeNode, action.RelativeNode);
+			EXPECT_EQ(read.Animated, c.Animated);
+			EXPECT_EQ(read.MoveTime, c.Animated ? c.MoveTime : 1000);
+			io::IAttributes* attributes = createAttributes();
+			action.serializeAttributes(attributes, Manager);
+			EXPECT_STREQ(attributes->getAttributeAsString("Relative to which SceneNode").c_str(),
+				c.RelativeId == 23 ? "mark" : "");
+			EXPECT_EQ(attributes->getAttributeAsBool("Move Animated"), c.Animated);
+			EXPECT_EQ(attributes->existsAttribute("Time to move (ms)"), c.Animated);
+			attributes->drop();
+		}
 }
 
 } // namespace

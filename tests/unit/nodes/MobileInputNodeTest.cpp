@@ -10,11 +10,13 @@
 #include "nodes/CVexel2DMobileInputAnimator.h"
 #include "nodes/CVexel2DMobileInputNode.h"
 #include "nodes/CVexelCameraSceneNode.h"
+#include "nodes/CVexelNodeAttributes.h"
 #include "nodes/CVexelNodeFactory.h"
 #include "nodes/VexelNodeTypes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -436,6 +438,85 @@ TEST_F(MobileInputTest, PayloadRoundTripIsByteExact)
 			EXPECT_EQ(c.Key, target->getKey());
 		source->remove();
 		target->remove();
+	}
+}
+
+TEST_F(MobileInputTest, OverlayAndMobileInputShareTheLayoutRecord)
+{
+	// One writer and one reader serve the layout of both kinds: the same layout gives the same first
+	// payload bytes, and the document fields of one kind lay out the other alike.
+	struct SCase
+	{
+		const char* Label;
+		bool Pixels;
+		bool DrawBackground;
+		u32 From; // 0 the overlay's fields are read by the mobile input, 1 the other way round
+	};
+	const SCase cases[] = {
+		{ "pixels with a background, overlay to mobile input", true, true, 0 },
+		{ "fractions without one, overlay to mobile input", false, false, 0 },
+		{ "pixels with a background, mobile input to overlay", true, true, 1 },
+		{ "fractions without one, mobile input to overlay", false, false, 1 },
+	};
+	// reserved, PixelMode, 4 × rectangle, DrawBackground, colour, 2 empty names, KeepAspectRatio.
+	const size_t layoutSize = 4 + 1 + 16 + 1 + 4 + 4 + 4 + 1;
+	io::SAttributeReadWriteOptions documentFields;
+	documentFields.Flags = VEXEL_EARWF_DOCUMENT_FIELDS;
+	const auto layoutBytes = [layoutSize](const CVexel2DOverlayNode* node) {
+		const std::vector<u8> bytes = test::writeBytes([node](CVexelSerializer& writer) { node->writeData(&writer); });
+		return std::vector<u8>(bytes.begin(), bytes.begin() + std::min(layoutSize, bytes.size()));
+	};
+	// The stored fields both kinds write, as "name=value" lines: the rectangle of the mode not in use
+	// travels only there (and the kinds' default rectangles differ).
+	const auto sharedFields = [this, &documentFields](const CVexel2DOverlayNode* node,
+								  const CVexel2DOverlayNode* otherKind) {
+		io::IAttributes* own = Device->getFileSystem()->createEmptyAttributes(Device->getVideoDriver());
+		io::IAttributes* other = Device->getFileSystem()->createEmptyAttributes(Device->getVideoDriver());
+		node->serializeAttributes(own, &documentFields);
+		otherKind->serializeAttributes(other, &documentFields);
+		std::string text;
+		for (u32 i = 0; i < own->getAttributeCount(); ++i)
+		{
+			const std::string name = own->getAttributeName(i);
+			if (name.compare(0, 7, "Stored ") == 0 && other->existsAttribute(name.c_str()))
+				text += name + "=" + own->getAttributeAsString(i).c_str() + "\n";
+		}
+		own->drop();
+		other->drop();
+		return text;
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.Label);
+		CVexel2DOverlayNode* overlay = new CVexel2DOverlayNode(Manager->getRootSceneNode(), Manager, 6,
+			core::vector3df(), Manager->getGUIEnvironment(), Cursor);
+		overlay->drop();
+		CVexel2DMobileInputNode* mobile = new CVexel2DMobileInputNode(Manager->getRootSceneNode(), Manager, 5,
+			Manager->getGUIEnvironment(), Cursor, Device, core::vector3df());
+		mobile->drop();
+		mobile->setKeepAspectRatio(false); // the overlay's default
+		CVexel2DOverlayNode* const source = c.From == 0 ? static_cast<CVexel2DOverlayNode*>(overlay) : mobile;
+		CVexel2DOverlayNode* const target = c.From == 0 ? static_cast<CVexel2DOverlayNode*>(mobile) : overlay;
+		if (c.Pixels)
+			source->setPixelRect(-3, 4, 50, 60);
+		else
+			source->setFractionRect(0.1f, 0.7f, 0.25f, 0.3f);
+		source->setDrawBackground(c.DrawBackground);
+		source->setBackgroundColor(video::SColor(0x12345678));
+		const std::string expected = sharedFields(source, target);
+		ASSERT_NE(expected, sharedFields(target, source));
+
+		io::IAttributes* fields = Device->getFileSystem()->createEmptyAttributes(Device->getVideoDriver());
+		source->serializeAttributes(fields, &documentFields);
+		target->deserializeAttributes(fields, &documentFields);
+		fields->drop();
+		EXPECT_EQ(expected, sharedFields(target, source));
+		EXPECT_EQ(source->computeRect(false), target->computeRect(false));
+		const std::vector<u8> layout = layoutBytes(source);
+		EXPECT_EQ(layoutSize, layout.size());
+		EXPECT_EQ(layout, layoutBytes(target));
+		overlay->remove();
+		mobile->remove();
 	}
 }
 
