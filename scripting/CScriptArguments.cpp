@@ -65,4 +65,12 @@ void CScriptArguments::log(const c8* text, const c8* hint) const
 		device->getLogger()->log(text, ELL_INFORMATION);
 }
 
+bool CScriptArguments::hasCount(u32 expected, const c8* message) const
+{
+	if (count() == expected)
+		return true;
+	log(message);
+	return false;
+}
+
 } // namespace prismora

@@ -38,6 +38,8 @@ public:
 
 	//! Logs a line through the device's logger at information level (the hint follows after ": ").
 	void log(const irr::c8* text, const irr::c8* hint = 0) const;
+	//! True when the call has exactly that many arguments; otherwise logs the message and answers false.
+	bool hasCount(irr::u32 expected, const irr::c8* message) const;
 
 private:
 	IScriptEngine* Engine;

@@ -161,11 +161,8 @@ s32 scriptLoadTexture(IScriptEngine* engine)
 {
 	CScriptArguments args(engine);
 	engine->setReturnBool(false);
-	if (args.count() != 1)
-	{
-		args.log("Could not load texture, wrong amount of parameters.");
+	if (!args.hasCount(1, "Could not load texture, wrong amount of parameters."))
 		return 0;
-	}
 	video::IVideoDriver* driver = engine->getDevice() ? engine->getDevice()->getVideoDriver() : 0;
 	if (!driver)
 		return 0;
@@ -184,11 +181,8 @@ s32 scriptLoadTexture(IScriptEngine* engine)
 s32 scriptPlaySound(IScriptEngine* engine)
 {
 	CScriptArguments args(engine);
-	if (args.count() != 1)
-	{
-		args.log("Could not play sound, wrong amount of parameters");
+	if (!args.hasCount(1, "Could not play sound, wrong amount of parameters"))
 		return 0;
-	}
 	ISoundEngine* sound = static_cast<CSpidermonkeyScriptEngine*>(engine)->getSoundEngine();
 	if (!sound)
 		return 0;
@@ -208,11 +202,8 @@ s32 scriptPlaySound(IScriptEngine* engine)
 s32 scriptSetWorkingDirectory(IScriptEngine* engine)
 {
 	CScriptArguments args(engine);
-	if (args.count() != 1)
-	{
-		args.log("Could not set working directory, wrong amount of parameters.");
+	if (!args.hasCount(1, "Could not set working directory, wrong amount of parameters."))
 		return 0;
-	}
 	const io::path path = args.getText(0);
 	io::IFileSystem* fileSystem = engine->getDevice() ? engine->getDevice()->getFileSystem() : 0;
 	if (fileSystem && fileSystem->changeWorkingDirectoryTo(path))
@@ -225,11 +216,8 @@ s32 scriptSetWorkingDirectory(IScriptEngine* engine)
 s32 scriptWriteFileContent(IScriptEngine* engine)
 {
 	CScriptArguments args(engine);
-	if (args.count() != 2)
-	{
-		args.log("Could not write file content, wrong amount of parameters.");
+	if (!args.hasCount(2, "Could not write file content, wrong amount of parameters."))
 		return 0;
-	}
 	const core::stringc name = args.getText(0);
 	// All of the text: a zero character is a byte of the file like any other.
 	const std::string text = args.getBytes(1);
@@ -254,11 +242,8 @@ s32 scriptWriteFileContent(IScriptEngine* engine)
 s32 scriptReadFileContent(IScriptEngine* engine)
 {
 	CScriptArguments args(engine);
-	if (args.count() != 1)
-	{
-		args.log("Could not read file content, wrong amount of parameters.");
+	if (!args.hasCount(1, "Could not read file content, wrong amount of parameters."))
 		return 0;
-	}
 	const core::stringc name = args.getText(0);
 	std::string bytes;
 	if (readRegularFile(args, name.c_str(), bytes))
@@ -269,11 +254,8 @@ s32 scriptReadFileContent(IScriptEngine* engine)
 s32 scriptSystem(IScriptEngine* engine)
 {
 	CScriptArguments args(engine);
-	if (args.count() != 1)
-	{
-		args.log("Could not call system(), wrong amount of parameters.");
+	if (!args.hasCount(1, "Could not call system(), wrong amount of parameters."))
 		return 0;
-	}
 	const core::stringc command = args.getText(0);
 	// The command is one argument of the shell, and the system takes no longer argument: the shell would
 	// never start, and say nothing.

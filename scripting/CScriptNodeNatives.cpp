@@ -172,6 +172,18 @@ s32 getRootSceneNode(IScriptEngine* engine)
 	return 0;
 }
 
+// Returns the named attribute of a node's or a material's set, or says there is none; drops the set.
+void returnNamedAttribute(IScriptEngine* engine, const CScriptArguments& args, io::IAttributes* attributes,
+	const core::stringc& name)
+{
+	const s32 index = attributes->findAttribute(name.c_str());
+	if (index < 0)
+		args.log(missingProperty, name.c_str());
+	else
+		returnAttribute(engine, attributes, index);
+	attributes->drop();
+}
+
 s32 getSceneNodeProperty(IScriptEngine* engine)
 {
 	CScriptArguments args(engine);
@@ -181,12 +193,7 @@ s32 getSceneNodeProperty(IScriptEngine* engine)
 	if (!attributes)
 		return 0;
 	const core::stringc name = args.getText(1);
-	const s32 index = attributes->findAttribute(name.c_str());
-	if (index < 0)
-		args.log(missingProperty, name.c_str());
-	else
-		returnAttribute(engine, attributes, index);
-	attributes->drop();
+	returnNamedAttribute(engine, args, attributes, name);
 	return 0;
 }
 
@@ -292,12 +299,7 @@ s32 getSceneNodeMaterialProperty(IScriptEngine* engine)
 	if (!attributes)
 		return 0;
 	const core::stringc name = args.getText(2);
-	const s32 index = attributes->findAttribute(name.c_str());
-	if (index < 0)
-		args.log(missingProperty, name.c_str());
-	else
-		returnAttribute(engine, attributes, index);
-	attributes->drop();
+	returnNamedAttribute(engine, args, attributes, name);
 	return 0;
 }
 
