@@ -50,6 +50,10 @@ CScriptMemoryLimit::CScriptMemoryLimit(JSContext* context, JS::HandleObject glob
 	// maximum (by default 10 %: about 1,400 collections and 15 s before a 64 MB heap says "out of memory");
 	// at 100 % it collects only when the maximum is reached.
 	JS_SetGCParameter(Context, JSGC_LARGE_HEAP_INCREMENTAL_LIMIT, 100);
+	// An allocation past the maximum collects once more before it fails, however recent the last such
+	// collection (by default a minute ago at least): what a stopped script left is garbage by then, and
+	// the scripts after it would fail for a minute on a heap full of it.
+	JS_SetGCParameter(Context, JSGC_MIN_LAST_DITCH_GC_PERIOD, 0);
 	JS_SetGCCallback(Context, afterCollection, 0);
 	JS::SetGCNurseryCollectionCallback(Context, afterNurseryCollection);
 }

@@ -44,8 +44,12 @@ TEST_F(ScriptLimitsTest, DefaultsAreThirtySecondsAndSixtyFourMegabytes)
 {
 	EXPECT_EQ(30000u, Engine->getTimeLimit());
 	EXPECT_EQ(64u, Engine->getMemoryLimit());
+	// 0 turns the time limit off: a run longer than a limit would allow ends by itself.
+	Engine->setTimeLimit(100);
 	Engine->setTimeLimit(0);
 	EXPECT_EQ(0u, Engine->getTimeLimit());
+	EXPECT_TRUE(Engine->executeCode("var start = Date.now(); while (Date.now() - start < 300) {}"));
+	EXPECT_TRUE(Log.Lines.empty()) << Log.Lines[0];
 }
 
 TEST_F(ScriptLimitsTest, TimeLimitStopsEveryKindOfRunAndTheEngineGoesOn)
