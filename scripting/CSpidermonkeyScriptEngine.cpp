@@ -1,6 +1,7 @@
 #include "scripting/CSpidermonkeyScriptEngine.h"
 
 #include "engine/CTextConversion.h"
+#include "scripting/CScriptErrorReport.h"
 #include "scripting/CScriptMemoryLimit.h"
 #include "scripting/CScriptRuntime.h"
 #include "scripting/CScriptWatchdog.h"
@@ -322,31 +323,9 @@ bool CSpidermonkeyScriptEngine::reportStop(const c8* what)
 
 void CSpidermonkeyScriptEngine::reportFailure()
 {
-	if (!JS_IsExceptionPending(Context))
-		return;
-	JS::ExceptionStack stack(Context);
-	if (!JS::StealPendingExceptionStack(Context, &stack))
-	{
-		JS_ClearPendingException(Context);
-		log("<no filename>:0:uncaught exception");
-		return;
-	}
-	JS::ErrorReportBuilder report(Context);
-	if (!report.init(Context, stack, JS::ErrorReportBuilder::WithSideEffects) || !report.report())
-	{
-		JS_ClearPendingException(Context);
-		log("<no filename>:0:uncaught exception");
-		return;
-	}
-	const JSErrorReport* error = report.report();
-	const char* message = error->message().c_str();
-	core::stringc line = error->filename ? error->filename : "<no filename>";
-	line += ":";
-	line += core::stringc(static_cast<u32>(error->lineno));
-	line += ":";
-	line += message ? message : "";
-	log(line.c_str());
-	JS_ClearPendingException(Context);
+	core::stringc line;
+	if (CScriptErrorReport::take(Context, MAX_NATIVE_TEXT, line))
+		log(line.c_str());
 }
 
 bool CSpidermonkeyScriptEngine::evaluate(const c8* text, size_t length, const c8* fileName)

@@ -171,6 +171,36 @@ TEST_F(ScriptLimitsTest, NativesRefuseTextsOverTheirLimit)
 	}
 }
 
+TEST_F(ScriptLimitsTest, FailuresWithLongTextsAreReportedByTheirLength)
+{
+	// 2^27 characters made by doubling: copied out whole, each took seconds and hundreds of megabytes.
+	ASSERT_TRUE(Engine->executeCode(
+		"function long() { var s = 'x'; for (var i = 0; i < 27; i++) s += s; return s; }"));
+	struct SCase
+	{
+		const char* Script;
+		std::string Line;
+	};
+	const SCase cases[] = {
+		{ "\nthrow long();", "script:2:uncaught exception: a text of 134217728 characters, not shown" },
+		{ "throw new Error(long());", "script:1:an error message of 134217728 characters, not shown" },
+		{ "\n\nthrow { toString: function() { return long(); } };",
+			"script:3:uncaught exception: a text of 134217728 characters, not shown" },
+		// Short ones as before, the object's text converted once.
+		{ "var conversions = 0;\nthrow { toString: function() { ++conversions; return 'custom obj'; } };",
+			"script:2:uncaught exception: custom obj" },
+		{ "throw new Error('x'.repeat(100));", ("script:1:" + std::string(100, 'x')) },
+	};
+	for (const SCase& c : cases)
+	{
+		Log.Lines.clear();
+		EXPECT_FALSE(Engine->executeCode(c.Script)) << c.Script;
+		ASSERT_EQ(1u, Log.Lines.size()) << c.Script;
+		EXPECT_EQ(c.Line, Log.Lines[0]);
+	}
+	EXPECT_EQ("1", value("conversions"));
+}
+
 } // namespace
 } // namespace test
 } // namespace prismora
