@@ -22,7 +22,7 @@ class CScriptWatchdog
 {
 public:
 	//! Milliseconds between two interrupts of a running script.
-	static const irr::u32 TICK_MS = 10;
+	static constexpr irr::u32 TICK_MS = 10;
 
 	explicit CScriptWatchdog(JSContext* context);
 	~CScriptWatchdog();

@@ -29,11 +29,11 @@ class CSpidermonkeyScriptEngine : public IScriptEngine
 {
 public:
 	//! A script that runs this long without returning is taken for hung.
-	static const irr::u32 DEFAULT_TIME_LIMIT_MS = 30000;
+	static constexpr irr::u32 DEFAULT_TIME_LIMIT_MS = 30000;
 	//! Room for every document made for the 8 MB heap of earlier engines, with objects bigger here.
-	static const irr::u32 DEFAULT_MEMORY_LIMIT_MB = 64;
+	static constexpr irr::u32 DEFAULT_MEMORY_LIMIT_MB = 64;
 	//! Longest text a native takes: a native given a longer one is not run.
-	static const irr::u32 MAX_NATIVE_TEXT = 16 * 1024 * 1024;
+	static constexpr irr::u32 MAX_NATIVE_TEXT = 16 * 1024 * 1024;
 
 	//! One registered native: the callback and the global name it was defined under.
 	struct SNativeFunctions
