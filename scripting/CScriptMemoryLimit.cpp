@@ -77,8 +77,8 @@ u64 CScriptMemoryLimit::measure()
 	if (!Record)
 		return Measured = 0;
 	JSAutoRealm realm(Context, Record);
-	// The sum over all zones, atoms included. Memory of objects still in the nursery is counted once they
-	// leave it, at the latest when the nursery's own share runs out.
+	// The sum over all zones, atoms included. What objects still in the nursery own is not in it yet
+	// (check() sees to that).
 	JS::RootedValue bytes(Context);
 	double value = 0.0;
 	if (!JS_GetProperty(Context, Record, "mallocBytes", &bytes) || !JS::ToNumber(Context, bytes, &value) || !(value > 0.0))
@@ -92,7 +92,7 @@ u64 CScriptMemoryLimit::measure()
 bool CScriptMemoryLimit::check()
 {
 	// What objects in the nursery own (an array grown by pushing numbers, which allocates nothing else)
-	// is counted only once they leave it: empty the nursery when the engine has not for a while.
+	// is counted only once they leave it: empty the nursery when the engine has not done so for a while.
 	const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
 	const u32 collections = JS_GetGCParameter(Context, JSGC_MINOR_GC_NUMBER);
 	if (collections != NurseryCollections)
