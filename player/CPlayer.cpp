@@ -422,8 +422,8 @@ void CPlayer::createScriptEngine()
 		ScriptEngine = 0;
 		return;
 	}
-	if (Options.ScriptTimeout)
-		ScriptEngine->setTimeLimit(Options.ScriptTimeout * 1000);
+	ScriptEngine->setTimeLimit(Options.ScriptTimeout * 1000);
+	ScriptEngine->setMemoryLimit(Options.ScriptMemory);
 	registerNativeTable(ScriptEngine, getPlayerNatives());
 }
 

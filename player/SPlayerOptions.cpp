@@ -1,6 +1,7 @@
 #include "player/SPlayerOptions.h"
 
 #include "platform/CImageTarget.h"
+#include "scripting/CSpidermonkeyScriptEngine.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -36,7 +37,8 @@ bool parseCount(const std::string& text, u32 maximum, u32& out)
 
 SPlayerOptions::SPlayerOptions()
 	: Debug(false), Windowed(false), Frames(0), FixedStep(0), HasDriver(false), Driver(video::EDT_OPENGL),
-	  ScriptTimeout(0), ShowFrameRate(false), Help(false), Version(false)
+	  ScriptTimeout(CSpidermonkeyScriptEngine::DEFAULT_TIME_LIMIT_MS / 1000),
+	  ScriptMemory(CSpidermonkeyScriptEngine::DEFAULT_MEMORY_LIMIT_MB), ShowFrameRate(false), Help(false), Version(false)
 {
 }
 
@@ -58,6 +60,9 @@ const char* SPlayerOptions::getUsage()
 		   "  --log=FILE         append every console line to FILE (with or without -debug)\n"
 		   "  --trace=FILE       write a line per drawn frame: frame, time, camera position and target\n"
 		   "  --script-timeout=S stop a script evaluation or handler call that runs longer than S seconds\n"
+		   "                     (default 30; 0 never stops one)\n"
+		   "  --script-memory=MB give scripts MB megabytes of engine heap and as many for long strings,\n"
+		   "                     arrays and buffers outside it (default 64, 8 to 4095)\n"
 		   "  --store=FOLDER     keep saved variables in FOLDER (default $PRISMORA_STORE, else\n"
 		   "                     $XDG_DATA_HOME/prismora or ~/.local/share/prismora)\n"
 		   "  --show-fps         show the frame rate in the window caption\n"
@@ -71,7 +76,7 @@ const char* SPlayerOptions::getUsage()
 bool SPlayerOptions::parse(const std::vector<std::string>& arguments, bool ownDocument)
 {
 	// Options of our own that take a value, as "--name=V" or "--name V".
-	static const char* const valued[] = { "--frames", "--fixed-step", "--script-timeout", "--screenshot", "--log",
+	static const char* const valued[] = { "--frames", "--fixed-step", "--script-timeout", "--script-memory", "--screenshot", "--log",
 		"--trace", "--store", "--driver" };
 	for (size_t i = 0; i < arguments.size(); ++i)
 	{
@@ -151,9 +156,18 @@ bool SPlayerOptions::parseValue(const std::string& name, const std::string& valu
 	}
 	else if (name == "--script-timeout")
 	{
-		if (!parseCount(value, 3600, ScriptTimeout) || ScriptTimeout == 0)
+		if (!parseCount(value, 3600, ScriptTimeout))
 		{
-			Error = "--script-timeout needs seconds from 1 to 3600, got '" + value + "'";
+			Error = "--script-timeout needs seconds from 0 to 3600, got '" + value + "'";
+			return false;
+		}
+	}
+	else if (name == "--script-memory")
+	{
+		// The engine takes its heap limit as 32 bits of bytes.
+		if (!parseCount(value, 4095, ScriptMemory) || ScriptMemory < 8)
+		{
+			Error = "--script-memory needs megabytes from 8 to 4095, got '" + value + "'";
 			return false;
 		}
 	}

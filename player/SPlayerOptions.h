@@ -49,6 +49,8 @@ struct SPlayerOptions
 	irr::core::stringc TraceFile;
 	//! Scripts that run longer than this many seconds in one go are stopped; 0 never stops them.
 	irr::u32 ScriptTimeout;
+	//! Megabytes of the script engine's heap, and as many again for what scripts keep outside it.
+	irr::u32 ScriptMemory;
 	//! Folder of the store of saved variables, instead of $PRISMORA_STORE or the per-user default.
 	irr::core::stringc StoreFolder;
 	//! "--show-fps": the frame rate in the caption, as the document's own flag puts it there.

@@ -2,13 +2,11 @@
 
 #include <js/Interrupt.h>
 
-#include <chrono>
-
 namespace prismora
 {
 
-CScriptWatchdog::CScriptWatchdog(JSContext* context, irr::u32 limitMs)
-	: Context(context), LimitMs(limitMs), Armed(false), Quit(false), Generation(0), Fired(false)
+CScriptWatchdog::CScriptWatchdog(JSContext* context)
+	: Context(context), LimitMs(0), Armed(false), Sleeping(false), Quit(false), Generation(0), Fired(false)
 {
 	Thread = std::thread(&CScriptWatchdog::watch, this);
 }
@@ -23,26 +21,40 @@ CScriptWatchdog::~CScriptWatchdog()
 	Thread.join();
 }
 
+void CScriptWatchdog::setLimit(irr::u32 milliseconds)
+{
+	std::lock_guard<std::mutex> lock(Mutex);
+	LimitMs = milliseconds;
+}
+
+irr::u32 CScriptWatchdog::getLimit() const
+{
+	std::lock_guard<std::mutex> lock(Mutex);
+	return LimitMs;
+}
+
 void CScriptWatchdog::arm()
 {
+	bool wake;
 	{
 		std::lock_guard<std::mutex> lock(Mutex);
 		Fired = false;
 		Armed = true;
+		Start = std::chrono::steady_clock::now();
 		++Generation;
+		wake = Sleeping;
 	}
-	Wake.notify_all();
+	// A thread still ticking for the previous run takes the new one up at its next tick: most scripts end
+	// well within one, so most calls cost no wake-up at all.
+	if (wake)
+		Wake.notify_all();
 }
 
-bool CScriptWatchdog::disarm()
+void CScriptWatchdog::disarm()
 {
-	{
-		std::lock_guard<std::mutex> lock(Mutex);
-		Armed = false;
-		++Generation;
-	}
-	Wake.notify_all();
-	return Fired.exchange(false);
+	std::lock_guard<std::mutex> lock(Mutex);
+	Armed = false;
+	++Generation;
 }
 
 void CScriptWatchdog::watch()
@@ -52,18 +64,17 @@ void CScriptWatchdog::watch()
 	{
 		if (!Armed)
 		{
+			Sleeping = true;
 			Wake.wait(lock);
+			Sleeping = false;
 			continue;
 		}
 		const irr::u64 generation = Generation;
-		const std::chrono::steady_clock::time_point deadline =
-			std::chrono::steady_clock::now() + std::chrono::milliseconds(LimitMs);
-		// Woken early when the script ends or a new one starts; only a wait that reaches the deadline of
-		// the same run fires.
-		if (Wake.wait_until(lock, deadline, [&] { return Quit || Generation != generation; }))
+		if (Wake.wait_for(lock, std::chrono::milliseconds(TICK_MS), [&] { return Quit || Generation != generation; }))
 			continue;
-		Fired = true;
-		Armed = false;
+		// Timed from the run's own start, however late this thread took it up.
+		if (LimitMs && std::chrono::steady_clock::now() - Start >= std::chrono::milliseconds(LimitMs))
+			Fired = true;
 		JS_RequestInterruptCallback(Context);
 	}
 }

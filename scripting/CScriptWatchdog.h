@@ -4,6 +4,7 @@
 #include <irrlicht.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -13,36 +14,45 @@ struct JSContext;
 namespace prismora
 {
 
-//! Stops a script that runs longer than a time limit.
-/** A thread of its own waits for the deadline of the evaluation or call in progress and then asks the
-context to interrupt; the context's interrupt callback asks hasFired() and ends the script. Only made
-when a limit is set, so a player without one has no extra thread. */
+//! Makes a running script look up every few milliseconds, and marks one that runs past a time limit.
+/** A thread of its own, awake only while an evaluation or call runs: every tick it asks the context to
+interrupt, so the interrupt callback can check the script's memory, and once the run is older than the
+limit hasFired() turns true and the callback ends the script. */
 class CScriptWatchdog
 {
 public:
-	CScriptWatchdog(JSContext* context, irr::u32 limitMs);
+	//! Milliseconds between two interrupts of a running script.
+	static constexpr irr::u32 TICK_MS = 10;
+
+	explicit CScriptWatchdog(JSContext* context);
 	~CScriptWatchdog();
 	CScriptWatchdog(const CScriptWatchdog&) = delete;
 	CScriptWatchdog& operator=(const CScriptWatchdog&) = delete;
 
+	//! The longest one evaluation or call may run, in milliseconds; 0 for no limit.
+	void setLimit(irr::u32 milliseconds);
+	irr::u32 getLimit() const;
 	//! Starts the clock for one evaluation or call.
 	void arm();
-	//! Stops it; true when the limit had passed meanwhile.
-	bool disarm();
+	//! Stops it.
+	void disarm();
 	//! Whether the running script is past its limit (read by the interrupt callback).
 	bool hasFired() const { return Fired.load(); }
-	irr::u32 getLimit() const { return LimitMs; }
 
 private:
 	void watch();
 
 	JSContext* Context;
-	const irr::u32 LimitMs;
-	std::mutex Mutex;
+	mutable std::mutex Mutex;
 	std::condition_variable Wake;
+	irr::u32 LimitMs;
 	bool Armed;
+	//! The thread waits for an arm() with no timeout (and must be woken).
+	bool Sleeping;
 	bool Quit;
+	//! Changes with every arm() and disarm(), so a tick knows whether its run is still the current one.
 	irr::u64 Generation;
+	std::chrono::steady_clock::time_point Start;
 	std::atomic<bool> Fired;
 	std::thread Thread;
 };

@@ -1,6 +1,8 @@
 #include "scripting/CSpidermonkeyScriptEngine.h"
 
 #include "engine/CTextConversion.h"
+#include "scripting/CScriptErrorReport.h"
+#include "scripting/CScriptMemoryLimit.h"
 #include "scripting/CScriptRuntime.h"
 #include "scripting/CScriptText.h"
 #include "scripting/CScriptSourceRewriter.h"
@@ -54,8 +56,6 @@ struct SScriptContextRoots
 
 namespace
 {
-// The GC-heap limit of a context; exceeding it is a catchable out-of-memory error, not a crash.
-const u32 HEAP_LIMIT = 0x800000;
 // Keeps runaway recursion a script error well before the thread's own stack ends.
 const size_t NATIVE_STACK_QUOTA = 1024 * 1024;
 // Slot 0: the node pointer; slot 1: the serial the registry gave it.
@@ -152,7 +152,7 @@ double sixDecimals(f32 value)
 CSpidermonkeyScriptEngine::CSpidermonkeyScriptEngine(IrrlichtDevice* device, ISoundEngine* soundEngine,
 	bool registerNatives, bool echoResults)
 	: Device(device), SoundEngine(soundEngine), SceneManager(0), EchoResults(echoResults), Context(0), Roots(0),
-	  Call(0), Depth(0), Watchdog(0), Interrupted(false)
+	  Call(0), Depth(0), Watchdog(0), Memory(0), Stopped(STOP_NONE), Exhausted(false)
 {
 	if (SoundEngine)
 		SoundEngine->grab();
@@ -163,7 +163,7 @@ CSpidermonkeyScriptEngine::CSpidermonkeyScriptEngine(IrrlichtDevice* device, ISo
 		log("Could not create the script engine: another one is running on this thread.");
 		return;
 	}
-	JSContext* context = JS_NewContext(HEAP_LIMIT);
+	JSContext* context = JS_NewContext(DEFAULT_MEMORY_LIMIT_MB * 1024 * 1024);
 	if (!context)
 	{
 		CScriptRuntime::releaseThread();
@@ -210,6 +210,10 @@ CSpidermonkeyScriptEngine::CSpidermonkeyScriptEngine(IrrlichtDevice* device, ISo
 		}
 	}
 	Context = context;
+	Watchdog = new CScriptWatchdog(Context);
+	Watchdog->setLimit(DEFAULT_TIME_LIMIT_MS);
+	Memory = new CScriptMemoryLimit(Context, Roots->Global);
+	Memory->setLimit(DEFAULT_MEMORY_LIMIT_MB);
 	if (registerNatives)
 	{
 		runPrelude();
@@ -220,6 +224,7 @@ CSpidermonkeyScriptEngine::CSpidermonkeyScriptEngine(IrrlichtDevice* device, ISo
 CSpidermonkeyScriptEngine::~CSpidermonkeyScriptEngine()
 {
 	delete Watchdog;
+	delete Memory;
 	if (Context)
 	{
 		// Roots go before their context.
@@ -263,10 +268,24 @@ void CSpidermonkeyScriptEngine::log(const c8* text, const c8* hint) const
 
 void CSpidermonkeyScriptEngine::setTimeLimit(u32 milliseconds)
 {
-	delete Watchdog;
-	Watchdog = 0;
-	if (Context && milliseconds)
-		Watchdog = new CScriptWatchdog(Context, milliseconds);
+	if (Watchdog)
+		Watchdog->setLimit(milliseconds);
+}
+
+u32 CSpidermonkeyScriptEngine::getTimeLimit() const
+{
+	return Watchdog ? Watchdog->getLimit() : 0;
+}
+
+void CSpidermonkeyScriptEngine::setMemoryLimit(u32 megabytes)
+{
+	if (Memory)
+		Memory->setLimit(megabytes);
+}
+
+u32 CSpidermonkeyScriptEngine::getMemoryLimit() const
+{
+	return Memory ? Memory->getLimit() : 0;
 }
 
 void CSpidermonkeyScriptEngine::releaseNodes()
@@ -277,68 +296,79 @@ void CSpidermonkeyScriptEngine::releaseNodes()
 bool CSpidermonkeyScriptEngine::interruptCallback(JSContext* context)
 {
 	CSpidermonkeyScriptEngine* engine = engineOf(context);
-	// The library also calls this for its own reasons: only a passed time limit stops the script.
-	if (!engine || !engine->Watchdog || !engine->Watchdog->hasFired())
+	// The library also calls this for its own reasons: only a passed limit stops the script.
+	if (!engine || !engine->Depth)
 		return true;
-	engine->Interrupted = true;
-	return false;
+	if (engine->Stopped != STOP_NONE)
+		return false;
+	if (engine->Watchdog->hasFired())
+		engine->Stopped = STOP_TIME;
+	else if (engine->Memory->check())
+		engine->Stopped = STOP_MEMORY;
+	return engine->Stopped == STOP_NONE;
 }
 
-void CSpidermonkeyScriptEngine::enter()
+bool CSpidermonkeyScriptEngine::enter()
 {
-	if (Depth++ == 0)
+	if (Depth == 0)
 	{
-		Interrupted = false;
-		if (Watchdog)
-			Watchdog->arm();
+		if (Exhausted)
+			return false;
+		Stopped = STOP_NONE;
+		Watchdog->arm();
 	}
+	++Depth;
+	return true;
 }
 
-void CSpidermonkeyScriptEngine::leave(const c8* what)
+bool CSpidermonkeyScriptEngine::leave(const c8* what)
 {
 	if (--Depth != 0)
-		return;
-	const bool fired = Watchdog && Watchdog->disarm();
-	if (fired || Interrupted)
-	{
-		char line[512];
-		snprintf(line, sizeof(line), "%s: stopped after running longer than the script time limit of %u ms", what,
-			Watchdog ? Watchdog->getLimit() : 0);
-		log(line);
-	}
-	Interrupted = false;
+		return Stopped == STOP_NONE;
+	Watchdog->disarm();
+	const bool finished = reportStop(what);
+	Stopped = STOP_NONE;
 	// Nodes removed by this script can go now that no native of it runs.
 	Nodes.sweep();
+	return finished;
+}
+
+bool CSpidermonkeyScriptEngine::reportStop(const c8* what)
+{
+	char line[512];
+	if (Stopped == STOP_TIME)
+	{
+		snprintf(line, sizeof(line), "%s: stopped after running longer than the script time limit of %u ms", what,
+			Watchdog->getLimit());
+		log(line);
+		return false;
+	}
+	if (Stopped == STOP_MEMORY)
+	{
+		snprintf(line, sizeof(line),
+			"%s: stopped: its memory outside the engine heap reached %u MB, over the script memory limit of %u MB",
+			what, Memory->getMeasuredMegabytes(), Memory->getLimit());
+		log(line);
+	}
+	// Measured again now that the stopped run's own values are garbage: what is still over the limit is
+	// held by globals, and any further run could only add to it.
+	if (Stopped == STOP_MEMORY ? Memory->checkNow() : Memory->check())
+	{
+		Exhausted = true;
+		snprintf(line, sizeof(line),
+			"Script memory stays over the limit of %u MB (%u MB outside the engine heap after a collection): "
+			"scripts no longer run.",
+			Memory->getLimit(), Memory->getMeasuredMegabytes());
+		log(line);
+	}
+	return Stopped == STOP_NONE && !Exhausted;
 }
 
 void CSpidermonkeyScriptEngine::reportFailure()
 {
-	if (!JS_IsExceptionPending(Context))
-		return;
-	JS::ExceptionStack stack(Context);
-	if (!JS::StealPendingExceptionStack(Context, &stack))
-	{
-		JS_ClearPendingException(Context);
-		log("<no filename>:0:uncaught exception");
-		return;
-	}
-	JS::ErrorReportBuilder report(Context);
-	if (!report.init(Context, stack, JS::ErrorReportBuilder::WithSideEffects) || !report.report())
-	{
-		JS_ClearPendingException(Context);
-		log("<no filename>:0:uncaught exception");
-		return;
-	}
-	const JSErrorReport* error = report.report();
-	// The message quotes the script in the engine's UTF-8: back to the script's own bytes.
-	const std::string message = CScriptText::fromEngineUtf8(error->message().c_str());
-	core::stringc line = error->filename ? error->filename : "<no filename>";
-	line += ":";
-	line += core::stringc(static_cast<u32>(error->lineno));
-	line += ":";
-	line += message.c_str();
-	log(line.c_str());
-	JS_ClearPendingException(Context);
+	core::stringc line;
+	if (CScriptErrorReport::take(Context, MAX_NATIVE_TEXT, line))
+		log(line.c_str());
 }
 
 bool CSpidermonkeyScriptEngine::evaluate(const c8* text, size_t length, const c8* fileName)
@@ -353,7 +383,8 @@ bool CSpidermonkeyScriptEngine::evaluate(const c8* text, size_t length, const c8
 		length = rewritten.size();
 	}
 	JSAutoRealm realm(Context, Roots->Global);
-	enter();
+	if (!enter())
+		return false;
 	JS::CompileOptions options(Context);
 	options.setFileAndLine(fileName, 1);
 	// One character per byte, as the engine the scripts were written for read them.
@@ -375,8 +406,7 @@ bool CSpidermonkeyScriptEngine::evaluate(const c8* text, size_t length, const c8
 		else
 			reportFailure();
 	}
-	leave(fileName);
-	return success;
+	return leave(fileName) && success;
 }
 
 bool CSpidermonkeyScriptEngine::executeCode(const c8* code)
@@ -418,7 +448,8 @@ bool CSpidermonkeyScriptEngine::call(const c8* name, const s32* value)
 	if (!Context || !name)
 		return false;
 	JSAutoRealm realm(Context, Roots->Global);
-	enter();
+	if (!enter())
+		return false;
 	JS::RootedValue function(Context);
 	bool success = lookUpGlobal(Context, Roots->Global, name, &function);
 	if (success && !(function.isObject() && JS::IsCallable(&function.toObject())))
@@ -443,8 +474,7 @@ bool CSpidermonkeyScriptEngine::call(const c8* name, const s32* value)
 	}
 	if (!success)
 		reportFailure();
-	leave(name);
-	return success;
+	return leave(name) && success;
 }
 
 bool CSpidermonkeyScriptEngine::callFunction(const c8* name)
@@ -491,12 +521,34 @@ bool CSpidermonkeyScriptEngine::trampoline(JSContext* context, unsigned argc, JS
 	args.rval().setUndefined();
 	if (!engine || !slot.isInt32() || slot.toInt32() < 0 || static_cast<u32>(slot.toInt32()) >= engine->Natives.size())
 		return true;
+	const u32 native = static_cast<u32>(slot.toInt32());
+	if (engine->refusesArguments(args, native))
+		return true;
 	SScriptCallState state = { &args, engine->Call };
 	engine->Call = &state;
-	engine->Natives[static_cast<u32>(slot.toInt32())].Native(engine);
+	engine->Natives[native].Native(engine);
 	engine->Call = state.Previous;
-	// A time limit that passed inside a native's own script ends the outer script too.
-	return !engine->Interrupted;
+	// A limit that stopped a native's own script ends the outer script too.
+	return engine->Stopped == STOP_NONE;
+}
+
+bool CSpidermonkeyScriptEngine::refusesArguments(const JS::CallArgs& args, u32 native) const
+{
+	// Checked on the length alone: a long text made by joining (a rope) is never copied out.
+	for (u32 i = 0; i < args.length(); ++i)
+	{
+		if (!args[i].isString())
+			continue;
+		const size_t length = JS::GetStringLength(args[i].toString());
+		if (length <= MAX_NATIVE_TEXT)
+			continue;
+		char line[512];
+		snprintf(line, sizeof(line), "%s: not run: argument %u is a text of %zu characters, longer than the %u a "
+			"function takes", Natives[native].Name.c_str(), i + 1, length, MAX_NATIVE_TEXT);
+		log(line);
+		return true;
+	}
+	return false;
 }
 
 u32 CSpidermonkeyScriptEngine::getCallArgumentCount() const

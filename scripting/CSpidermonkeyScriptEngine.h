@@ -12,12 +12,14 @@ class JSObject;
 struct JSContext;
 namespace JS
 {
+class CallArgs;
 class Value;
 }
 
 namespace prismora
 {
 
+class CScriptMemoryLimit;
 class CScriptWatchdog;
 class ISoundEngine;
 struct SScriptCallState;
@@ -29,6 +31,13 @@ struct SScriptContextRoots;
 class CSpidermonkeyScriptEngine : public IScriptEngine
 {
 public:
+	//! A script that runs this long without returning is taken for hung.
+	static constexpr irr::u32 DEFAULT_TIME_LIMIT_MS = 30000;
+	//! Room for every document made for the 8 MB heap of earlier engines, with objects bigger here.
+	static constexpr irr::u32 DEFAULT_MEMORY_LIMIT_MB = 64;
+	//! Longest text a native takes: a native given a longer one is not run.
+	static constexpr irr::u32 MAX_NATIVE_TEXT = 16 * 1024 * 1024;
+
 	//! One registered native: the callback and the global name it was defined under.
 	struct SNativeFunctions
 	{
@@ -74,8 +83,17 @@ public:
 	bool isReady() const { return Context != 0; }
 	//! The sound engine for the natives that play sounds; may be 0.
 	ISoundEngine* getSoundEngine() const { return SoundEngine; }
-	//! Stops any evaluation or call that runs longer than this (0: never, the default).
+	//! Stops any evaluation or call that runs longer than this (0: never); DEFAULT_TIME_LIMIT_MS at first.
 	void setTimeLimit(irr::u32 milliseconds);
+	irr::u32 getTimeLimit() const;
+	//! Bounds the engine heap to this many megabytes, and what the engine holds outside it (long
+	//! strings' characters, arrays' elements, array buffers) to as many again; DEFAULT_MEMORY_LIMIT_MB
+	//! at first.
+	/** Past the heap's bound an allocation is an "out of memory" error that scripts can catch. Past the
+	other the running script is stopped, and when its memory stays over the bound after a collection, no
+	script runs any more (each evaluation and call then returns false at once). */
+	void setMemoryLimit(irr::u32 megabytes);
+	irr::u32 getMemoryLimit() const;
 	//! Lets go of every node the handles refer to; every handle is rejected afterwards. The player calls
 	//! it before its scenes go away.
 	void releaseNodes();
@@ -96,10 +114,11 @@ public:
 	void log(const irr::c8* text, const irr::c8* hint = 0) const;
 
 private:
-	enum E_ENTRY_KIND
+	enum E_STOP
 	{
-		ENTRY_EVALUATE,
-		ENTRY_CALL
+		STOP_NONE,
+		STOP_TIME,
+		STOP_MEMORY
 	};
 
 	static bool trampoline(JSContext* context, unsigned argc, JS::Value* vp);
@@ -112,9 +131,14 @@ private:
 
 	bool evaluate(const irr::c8* text, size_t length, const irr::c8* fileName);
 	bool call(const irr::c8* name, const irr::s32* value);
-	//! Around every evaluation and call: the time limit and, after the outermost, the handle sweep.
-	void enter();
-	void leave(const irr::c8* what);
+	//! Around every evaluation and call: the limits and, after the outermost, the handle sweep. enter()
+	//! refuses the run (false) once script memory is exhausted; leave() is false when the run was stopped.
+	bool enter();
+	bool leave(const irr::c8* what);
+	//! Logs why the outermost run ends and whether memory is exhausted; false when it was stopped.
+	bool reportStop(const irr::c8* what);
+	//! Refuses a native call with a text argument over MAX_NATIVE_TEXT characters, with a line.
+	bool refusesArguments(const JS::CallArgs& args, irr::u32 native) const;
 	//! Takes the pending exception (if any) and logs it as "file:line:message".
 	void reportFailure();
 	void runPrelude();
@@ -133,8 +157,11 @@ private:
 	CScriptNodeRegistry Nodes;
 	irr::u32 Depth;
 	CScriptWatchdog* Watchdog;
-	//! Set when the time limit stopped a script, until the outermost entry returns.
-	bool Interrupted;
+	CScriptMemoryLimit* Memory;
+	//! Why the running script was stopped, until the outermost entry returns.
+	E_STOP Stopped;
+	//! Script memory stayed over its limit: no script runs any more.
+	bool Exhausted;
 };
 
 } // namespace prismora

@@ -9,6 +9,7 @@
 #include "behaviors/CVexelAnimatorRotation.h"
 #include "nodes/CVexelMeshSceneNode.h"
 #include "player/CPlayer.h"
+#include "scripting/CSpidermonkeyScriptEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +101,7 @@ protected:
 		fwrite(bytes.data(), 1, bytes.size(), f);
 		fclose(f);
 		LogPath = std::string(Path) + ".log";
-		SPlayerOptions options;
+		SPlayerOptions& options = Options;
 		options.PlayFile = Path;
 		options.HasDriver = true;
 		options.Driver = video::EDT_NULL;
@@ -181,6 +182,8 @@ protected:
 		Player->OnEvent(event);
 	}
 
+	//! What start() plays with; tests may set other fields first.
+	SPlayerOptions Options;
 	char Path[64] = "/tmp/prismora-script-XXXXXX.vxel";
 	std::string LogPath;
 	std::string ScriptPath;
@@ -377,6 +380,81 @@ TEST_F(PlayerScriptTest, HandlersDeclaredWithConstOrLetAndOlderFormsRun)
 	EXPECT_EQ("d65,u65,a1!,a2!,f,f,f", value("seen"));
 	EXPECT_EQ("7", value("total"));
 	EXPECT_EQ(std::string::npos, readLog().find("not a function")) << readLog();
+}
+
+TEST_F(PlayerScriptTest, ScriptLimitsComeFromTheOptions)
+{
+	start("");
+	const CSpidermonkeyScriptEngine* engine = static_cast<CSpidermonkeyScriptEngine*>(Player->getScriptEngine());
+	EXPECT_EQ(30000u, engine->getTimeLimit());
+	EXPECT_EQ(64u, engine->getMemoryLimit());
+	delete Player;
+	Player = 0;
+	unlink(Path);
+	unlink(LogPath.c_str());
+	strcpy(Path, "/tmp/prismora-script-XXXXXX.vxel");
+	Options = SPlayerOptions();
+	Options.ScriptTimeout = 0;
+	Options.ScriptMemory = 8;
+	start("");
+	engine = static_cast<CSpidermonkeyScriptEngine*>(Player->getScriptEngine());
+	EXPECT_EQ(0u, engine->getTimeLimit());
+	EXPECT_EQ(8u, engine->getMemoryLimit());
+}
+
+TEST_F(PlayerScriptTest, HungScriptsAreStoppedAndPlayGoesOn)
+{
+	// The frame handler counts every frame, also after whatever hung was stopped.
+	struct SCase
+	{
+		const char* Name;
+		const char* DocumentScript;
+		const char* FirstFrameAction;
+		const char* Line;
+	};
+	const char* const counting = "var frames = 0; function frame() { frames++; } pmbRegisterOnFrameEvent('frame');";
+	const SCase cases[] = {
+		{ "the document script", "var frames = 0; function frame() { frames++; } pmbRegisterOnFrameEvent('frame');"
+								 "while (true) {}",
+			0, "script: stopped after running longer than the script time limit of 1000 ms" },
+		{ "the frame handler", "var frames = 0; function frame() { if (++frames == 2) for (;;) {} }"
+							   "pmbRegisterOnFrameEvent('frame');",
+			0, "frame: stopped after running longer than the script time limit of 1000 ms" },
+		{ "an action", counting, "var spins = 0; for (;;) spins++;",
+			"script: stopped after running longer than the script time limit of 1000 ms" },
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.Name);
+		Options = SPlayerOptions();
+		Options.ScriptTimeout = 1;
+		start(c.DocumentScript, 0, 0, c.FirstFrameAction);
+		Player->run();
+		EXPECT_EQ(3u, Player->getFrameCount());
+		EXPECT_EQ("3", value("frames"));
+		const std::string log = readLog();
+		EXPECT_EQ(1u, count(log, c.Line)) << log;
+		delete Player;
+		Player = 0;
+		unlink(Path);
+		unlink(LogPath.c_str());
+		strcpy(Path, "/tmp/prismora-script-XXXXXX.vxel");
+	}
+}
+
+TEST_F(PlayerScriptTest, ScriptsThatExhaustTheirMemoryStopAndPlayGoesOn)
+{
+	// Kept in a global, the memory stays: no script runs after the stop, but the frames go on.
+	Options.ScriptMemory = 8;
+	start("var frames = 0; function frame() { frames++; } pmbRegisterOnFrameEvent('frame');"
+		  "var hog = []; for (;;) hog.push(1);");
+	Player->run();
+	EXPECT_EQ(3u, Player->getFrameCount());
+	const std::string log = readLog();
+	EXPECT_EQ(1u, count(log, "script: stopped: its memory outside the engine heap reached ")) << log;
+	EXPECT_EQ(1u, count(log, "over the script memory limit of 8 MB")) << log;
+	EXPECT_EQ(1u, count(log, "Script memory stays over the limit of 8 MB")) << log;
+	EXPECT_EQ("(no check)", value("frames"));
 }
 
 } // namespace

@@ -260,8 +260,22 @@ TEST(PlayerOptionsTest, ToolOptions)
 	EXPECT_STREQ(v.TraceFile.c_str(), "game.vxl");
 	EXPECT_TRUE(v.Ignored.empty());
 
+	// Scripts are stopped after 30 s and get 64 MB unless the command line says otherwise; 0 s turns the
+	// time limit off.
+	EXPECT_EQ(30u, o.ScriptTimeout);
+	EXPECT_EQ(64u, o.ScriptMemory);
+	SPlayerOptions limits;
+	ASSERT_TRUE(limits.parse({ "--script-timeout=0", "--script-memory", "16" })) << limits.Error;
+	EXPECT_EQ(0u, limits.ScriptTimeout);
+	EXPECT_EQ(16u, limits.ScriptMemory);
+	ASSERT_TRUE(limits.parse({ "--script-timeout", "3600", "--script-memory=4095" })) << limits.Error;
+	EXPECT_EQ(3600u, limits.ScriptTimeout);
+	EXPECT_EQ(4095u, limits.ScriptMemory);
+
 	// Our own options with a value that cannot be right are refused, also after arguments that are ignored.
 	const std::vector<std::vector<std::string>> bad = { { "--frames=0" }, { "--frames=-1" }, { "--frames=x" },
+		{ "--script-timeout=3601" }, { "--script-timeout=-1" }, { "--script-memory=7" }, { "--script-memory=4096" },
+		{ "--script-memory=" }, { "--script-memory=0" },
 		{ "--fixed-step=" }, { "--driver=direct3d9" }, { "--screenshot=" }, { "--store=" },
 		{ "--screenshot=shot" }, { "--screenshot", "shot.gif" }, { "--frames" }, { "--log" }, { "--frames", "x" },
 		{ "--unknown", "a.vxl", "b.vxl", "--fixed-step=0" } };
