@@ -19,7 +19,7 @@ bool CMeshBufferIndexCheck::isDrawable(u32 slot, const scene::IMeshBuffer* buffe
 	}
 	SStamp& known = Stamps[slot];
 	SStamp now = stampOf(buffer);
-	if (known.Buffer && sameBuffer(known, now))
+	if (known.Buffer && static_cast<const SMeshBufferStamp&>(known) == now)
 		return known.Whole;
 	u32 position = 0;
 	u32 index = 0;
@@ -127,22 +127,9 @@ scene::SMeshBuffer* CMeshBufferIndexCheck::createWholeTriangles(const scene::IMe
 CMeshBufferIndexCheck::SStamp CMeshBufferIndexCheck::stampOf(const scene::IMeshBuffer* buffer)
 {
 	SStamp stamp;
-	stamp.Buffer = buffer;
-	stamp.Vertices = buffer->getVertices();
-	stamp.Indices = buffer->getIndices();
-	stamp.VertexCount = buffer->getVertexCount();
-	stamp.IndexCount = buffer->getIndexCount();
-	stamp.VertexChange = buffer->getChangedID_Vertex();
-	stamp.IndexChange = buffer->getChangedID_Index();
+	static_cast<SMeshBufferStamp&>(stamp) = SMeshBufferStamp::of(buffer);
 	stamp.Whole = true;
 	return stamp;
-}
-
-bool CMeshBufferIndexCheck::sameBuffer(const SStamp& a, const SStamp& b)
-{
-	return a.Buffer == b.Buffer && a.Vertices == b.Vertices && a.Indices == b.Indices &&
-		a.VertexCount == b.VertexCount && a.IndexCount == b.IndexCount && a.VertexChange == b.VertexChange &&
-		a.IndexChange == b.IndexChange;
 }
 
 } // namespace prismora

@@ -1,6 +1,8 @@
 #ifndef PRISMORA_C_MESH_BUFFER_INDEX_CHECK_H
 #define PRISMORA_C_MESH_BUFFER_INDEX_CHECK_H
 
+#include "engine/SMeshBufferStamp.h"
+
 #include <irrlicht.h>
 
 #include <vector>
@@ -35,23 +37,15 @@ public:
 	static irr::scene::IMesh* grabSelectableMesh(irr::scene::IMesh* mesh);
 
 private:
-	struct SStamp
+	struct SStamp : SMeshBufferStamp
 	{
-		const irr::scene::IMeshBuffer* Buffer;
-		const void* Vertices;
-		const void* Indices;
-		irr::u32 VertexCount;
-		irr::u32 IndexCount;
-		irr::u32 VertexChange;
-		irr::u32 IndexChange;
-		bool Whole;
+		bool Whole = false;
 	};
 	static SStamp stampOf(const irr::scene::IMeshBuffer* buffer);
 	//! Whether Irrlicht's selectors may read the buffer as it is.
 	static bool isSelectable(const irr::scene::IMeshBuffer* buffer);
 	//! A standard buffer of the buffer's positions and its triangles whose corners all exist.
 	static irr::scene::SMeshBuffer* createWholeTriangles(const irr::scene::IMeshBuffer* buffer);
-	static bool sameBuffer(const SStamp& a, const SStamp& b);
 
 	std::vector<SStamp> Stamps;
 };

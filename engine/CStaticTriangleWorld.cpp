@@ -120,13 +120,6 @@ std::vector<SBounds> chunkBounds(const scene::IMesh* mesh, u32 chunks, u32 chunk
 
 } // namespace
 
-bool CStaticTriangleWorld::SBufferStamp::operator==(const SBufferStamp& other) const
-{
-	return Buffer == other.Buffer && Vertices == other.Vertices && Indices == other.Indices &&
-		VertexCount == other.VertexCount && IndexCount == other.IndexCount && VertexChange == other.VertexChange &&
-		IndexChange == other.IndexChange;
-}
-
 CStaticTriangleWorld::~CStaticTriangleWorld()
 {
 	for (SOwner& owner : Owners)
@@ -159,16 +152,7 @@ std::vector<CStaticTriangleWorld::SBufferStamp> CStaticTriangleWorld::stampsOf(c
 	std::vector<SBufferStamp> stamps;
 	for (u32 b = 0; mesh && b < mesh->getMeshBufferCount(); ++b)
 	{
-		const scene::IMeshBuffer* buffer = mesh->getMeshBuffer(b);
-		SBufferStamp stamp;
-		stamp.Buffer = buffer;
-		stamp.Vertices = buffer->getVertices();
-		stamp.Indices = buffer->getIndices();
-		stamp.VertexCount = buffer->getVertexCount();
-		stamp.IndexCount = buffer->getIndexCount();
-		stamp.VertexChange = buffer->getChangedID_Vertex();
-		stamp.IndexChange = buffer->getChangedID_Index();
-		stamps.push_back(stamp);
+		stamps.push_back(SMeshBufferStamp::of(mesh->getMeshBuffer(b)));
 	}
 	return stamps;
 }

@@ -2,6 +2,7 @@
 #define PRISMORA_C_STATIC_TRIANGLE_WORLD_H
 
 #include "engine/CTriangleBvh.h"
+#include "engine/SMeshBufferStamp.h"
 
 #include <irrlicht.h>
 
@@ -86,19 +87,7 @@ public:
 	}
 
 private:
-	//! What tells that a mesh buffer changed: its arrays, their sizes and its changed ids.
-	struct SBufferStamp
-	{
-		const irr::scene::IMeshBuffer* Buffer;
-		const void* Vertices;
-		const void* Indices;
-		irr::u32 VertexCount;
-		irr::u32 IndexCount;
-		irr::u32 VertexChange;
-		irr::u32 IndexChange;
-
-		bool operator==(const SBufferStamp& other) const;
-	};
+	typedef SMeshBufferStamp SBufferStamp;
 	struct SOwner
 	{
 		irr::scene::IMesh* Mesh;
