@@ -6,7 +6,7 @@ packages=(
   libirrlicht-dev libmozjs-102-dev libopenal-dev libsndfile1-dev libopenmpt-dev
   libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core fonts-dejavu-extra
   libsqlite3-dev sqlite3 nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool openbox x11-utils imagemagick sox libsox-fmt-all
+  xvfb xdotool openbox x11-utils imagemagick sox libsox-fmt-all time
   libgl-dev libgl1-mesa-dri
   clang libclang-rt-14-dev libx11-dev
   # localedef's sources: tests make a locale with a decimal comma in a private folder
