@@ -47,6 +47,9 @@ struct SPlayerOptions
 	irr::core::stringc LogFile;
 	//! File that gets one line per drawn frame: frame, virtual time, active camera position and target.
 	irr::core::stringc TraceFile;
+	//! File that gets the resident memory every MEMORY_TRACE_INTERVAL drawn frames and at the last one.
+	irr::core::stringc MemoryTraceFile;
+	static const irr::u32 MEMORY_TRACE_INTERVAL = 1000;
 	//! Scripts that run longer than this many seconds in one go are stopped; 0 never stops them.
 	irr::u32 ScriptTimeout;
 	//! Folder of the store of saved variables, instead of $PRISMORA_STORE or the per-user default.
