@@ -1,5 +1,5 @@
 // Writes the scene documents the end-to-end tests play (those of the input tests: InputFixtures.h; of the
-// saved-variable tests: StoreFixtures.h).
+// saved-variable tests: StoreFixtures.h; the soak document: SoakFixtures.h).
 //   prismora-e2e-fixture cube OUTPUT             red unlit cube before the start camera, background 0xFF336699
 //   prismora-e2e-fixture character OUTPUT B3D    a skinned model imported through Irrlicht's loader, embedded
 //                                                with its texture and two named ranges, walking
@@ -90,6 +90,7 @@
 #include "nodes/VexelNodeTypes.h"
 #include "FixtureSupport.h"
 #include "InputFixtures.h"
+#include "SoakFixtures.h"
 #include "StoreFixtures.h"
 
 #include <cstdio>
@@ -264,8 +265,6 @@ bool writeTextureNames(IrrlichtDevice* device, const std::string& target, const 
 				cube->getMesh()->getMeshBuffer(b)->getMaterial().setTexture(layer, textures[layer]);
 	});
 }
-
-std::vector<u8> readFile(const std::string& path);
 
 //! Runs a list once, at the scene's first frame, as a behavior of the node.
 void runAtFirstFrame(scene::ISceneManager* manager, scene::ISceneNode* node, IPMAction* action)
@@ -569,19 +568,6 @@ bool writeSceneActions(IrrlichtDevice* device, const std::string& target)
 	return good;
 }
 
-std::vector<u8> readFile(const std::string& path)
-{
-	std::vector<u8> bytes;
-	FILE* in = fopen(path.c_str(), "rb");
-	if (!in)
-		return bytes;
-	u8 buffer[65536];
-	for (size_t n; (n = fread(buffer, 1, sizeof(buffer), in)) > 0;)
-		bytes.insert(bytes.end(), buffer, buffer + n);
-	fclose(in);
-	return bytes;
-}
-
 const char* CHARACTER_MESH = "character.b3d";
 const char* CHARACTER_TEXTURE = "character.png";
 
@@ -786,6 +772,8 @@ int main(int argc, char** argv)
 		good = writePanorama(device, argv[2]);
 	else if (kind == "scene-actions")
 		good = writeSceneActions(device, argv[2]);
+	else if (kind == "soak" && argc == 4)
+		good = writeSoakFixture(device, argv[2], argv[3]);
 	else if (kind == "character" && argc == 4)
 		good = writeCharacter(device, argv[2], argv[3]);
 	else if (isInputFixture(kind))
