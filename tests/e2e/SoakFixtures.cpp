@@ -247,13 +247,15 @@ void fillSoakScene(scene::ISceneManager* manager, bool first)
 	count->drop();
 	marker->addAnimator(onFirstFrame);
 	onFirstFrame->drop();
+	// A reload starts the new scene's timers afresh, so each scene's own switch or reload comes after
+	// whatever else it does: "Soak A" is shown 150 frames (2.4 s) and "Soak B" 400 ms at a time.
 	if (first)
-		addTimer(manager, marker, 1500, ownedList({ reload("Soak B") }));
-	else
 	{
-		addTimer(manager, marker, 2300, ownedList({ reload("Soak B") }));
-		addTimer(manager, marker, 1000, ownedList({ reload("Soak A"), switchTo("Soak A") }));
+		addTimer(manager, marker, 700, ownedList({ reload("Soak B") }));
+		addTimer(manager, marker, 1500, ownedList({ reload("Soak A") }));
 	}
+	else
+		addTimer(manager, marker, 400, ownedList({ reload("Soak A"), switchTo("Soak A") }));
 }
 
 } // namespace

@@ -8,8 +8,8 @@
 //                      300 ms after it starts animating and runs a script every 100 ms). Every frame a
 //                      trigger clones the template (the clone deleted 200 ms later), counts a variable
 //                      and sets the overlay text; every second a trigger plays SOUND (embedded as
-//                      "tone.wav"). "Soak A" reloads "Soak B" every 1.5 s; "Soak B" reloads itself every
-//                      2.3 s, and every second reloads "Soak A" and switches to it. The document's script
+//                      "tone.wav"). "Soak A" reloads "Soak B" every 0.7 s and itself every 1.5 s; "Soak
+//                      B" 400 ms after it starts reloads "Soak A" and switches to it. The document's script
 //                      registers a frame handler that allocates (objects, strings, JSON, variables),
 //                      clones three templates a frame and removes each three frames later, plays SOUND
 //                      every 400 frames, switches from "Soak A" to "Soak B" every 150 frames shown in

@@ -45,9 +45,10 @@ check_log() {
 	# Three script clones every frame: none refused by the scene's clone limits.
 	[ "$clones" -eq $((3 * n)) ] || e2e_fail "$clones script clones in $n frames, not $((3 * n))"
 	[ "$removed" -ge $((2 * n)) ] || e2e_fail "only $removed script clones removed by the script"
-	# A scene start (the first, then reloads) about every 106 frames, a switch by the script every 213.
-	[ "$starts" -ge $((n / 200)) ] || e2e_fail "only $starts scene starts (reloads) in $n frames"
-	[ "$switches" -ge $((n / 400)) ] || e2e_fail "only $switches switches by the script in $n frames"
+	# Scenes start (the first, then after reloads) about every 59 frames: "Soak A" twice and "Soak B" once
+	# for each switch by the script, which comes every 176 frames.
+	[ "$starts" -ge $((n / 80)) ] || e2e_fail "only $starts scene starts (reloads) in $n frames"
+	[ "$switches" -ge $((n / 250)) ] || e2e_fail "only $switches switches by the script in $n frames"
 	# Each clone's own timer runs a script every 100 ms of its life.
 	[ "$ticks" -ge $((n / 4)) ] || e2e_fail "only $ticks runs of the clones' timer script"
 	# Clones delete themselves: the scene stays small (27 nodes at every count line when it was made).
@@ -73,10 +74,12 @@ rss_at() {
 }
 early=$(rss_at "$baseline")
 late=$(rss_at "$frames")
-[ -n "$early" ] && [ -n "$late" ] || e2e_fail "no resident memory for frame $baseline or $frames: $(tail -n 3 "$WORK/memory.txt")"
+[ -n "$early" ] && [ -n "$late" ] ||
+	e2e_fail "no resident memory for frame $baseline or $frames: $(tail -n 3 "$WORK/memory.txt")"
 echo "resident memory: $early KB at frame $baseline, $late KB at frame $frames"
 awk -v a="$early" -v b="$late" 'BEGIN { exit !(b <= a * 1.05 && b >= a * 0.95) }' ||
-	e2e_fail "resident memory changed from $early KB at frame $baseline to $late KB at frame $frames (more than 5 %): $(awk '{ printf "%s:%s ", $2, $4 }' "$WORK/memory.txt")"
+	e2e_fail "resident memory changed from $early KB at frame $baseline to $late KB at frame $frames" \
+		"(more than 5 %); frame:KB $(awk '{ printf "%s:%s ", $2, $4 }' "$WORK/memory.txt")"
 
 if [ -n "${PRISMORA_SANITIZE_PLAYER:-}" ]; then
 	[ -x "$PRISMORA_SANITIZE_PLAYER" ] || e2e_fail "PRISMORA_SANITIZE_PLAYER=$PRISMORA_SANITIZE_PLAYER is no program"
@@ -87,7 +90,8 @@ if [ -n "${PRISMORA_SANITIZE_PLAYER:-}" ]; then
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		timeout 6000 "$PRISMORA_SANITIZE_PLAYER" "$WORK/soak.vxl" -debug --driver=null --frames="$sanitized" \
 		--fixed-step=16 --log="$WORK/sanitized.log" >"$WORK/sanitized.out" 2>&1 ||
-		e2e_fail "the sanitizer build failed ($?): $(grep -m 1 -A 30 -e 'ERROR:' -e 'runtime error' "$WORK/sanitized.out" || tail -n 30 "$WORK/sanitized.out")"
+		e2e_fail "the sanitizer build failed ($?):" \
+			"$(grep -m 1 -A 30 -e 'ERROR:' -e 'runtime error' "$WORK/sanitized.out" || tail -n 30 "$WORK/sanitized.out")"
 	! grep -q -e 'Sanitizer' -e 'runtime error' "$WORK/sanitized.out" ||
 		e2e_fail "sanitizer report: $(grep -m 1 -A 30 -e 'Sanitizer' -e 'runtime error' "$WORK/sanitized.out")"
 	echo "sanitizer build: $sanitized frames in $(($(date +%s) - start)) s, no report"
