@@ -22,6 +22,7 @@
 #include "platform/CDesktopSize.h"
 #include "platform/CModulePath.h"
 #include "platform/CPosixReadFile.h"
+#include "platform/CResidentMemory.h"
 #include "scripting/CSpidermonkeyScriptEngine.h"
 #include "scripting/ScriptNativeTable.h"
 #include "engine/CWrenfoldServices.h"
@@ -89,6 +90,7 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 	  UserStore(options.StoreFolder.size() ? std::string(options.StoreFolder.c_str())
 											: CUserStore::getDefaultDirectory()),
 	  Persistence(UserStore), Options(options), Succeeded(true), FramesDrawn(0), CapturedFrame(0), TraceFile(0),
+	  MemoryTraceFile(0),
 	  ScreenshotTarget(options.Screenshot)
 {
 	playerInstance = this;
@@ -102,7 +104,11 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 	bool traceFailed = false;
 	if (Options.TraceFile.size())
 		TraceFile = CDebugConsole::openOutputFile(Options.TraceFile.c_str(), false, "trace file", traceFailed);
-	if (traceFailed)
+	bool memoryTraceFailed = false;
+	if (Options.MemoryTraceFile.size())
+		MemoryTraceFile = CDebugConsole::openOutputFile(Options.MemoryTraceFile.c_str(), false, "memory trace file",
+			memoryTraceFailed);
+	if (traceFailed || memoryTraceFailed)
 		Succeeded = false;
 
 	readPlayerSettings();
@@ -187,6 +193,8 @@ CPlayer::~CPlayer()
 		CapturedFrame->drop();
 	if (TraceFile)
 		fclose(TraceFile);
+	if (MemoryTraceFile)
+		fclose(MemoryTraceFile);
 	if (SoundEngine)
 		SoundEngine->drop();
 	if (CurrentSceneManager)
@@ -557,6 +565,8 @@ void CPlayer::drawFrame(video::IVideoDriver* driver, bool present)
 	Persistence.update();
 	if (TraceFile)
 		writeTraceLine();
+	if (MemoryTraceFile && (FramesDrawn % SPlayerOptions::MEMORY_TRACE_INTERVAL == 0 || lastFrame))
+		writeMemoryTraceLine();
 	if (Options.ShowFrameRate || (Document && Document->getSettings().showsFrameRate()))
 		updateWindowCaption(false);
 	if (sceneManager)
@@ -593,6 +603,17 @@ void CPlayer::writeTraceLine()
 		}
 	}
 	CDebugConsole::writeLine(TraceFile, line.c_str(), "trace file", Options.TraceFile.c_str());
+}
+
+void CPlayer::writeMemoryTraceLine()
+{
+	u64 kilobytes = 0;
+	c8 line[64];
+	if (CResidentMemory::query(kilobytes))
+		snprintf(line, sizeof(line), "frame %u rss %llu", FramesDrawn, static_cast<unsigned long long>(kilobytes));
+	else
+		snprintf(line, sizeof(line), "frame %u rss unknown", FramesDrawn);
+	CDebugConsole::writeLine(MemoryTraceFile, line, "memory trace file", Options.MemoryTraceFile.c_str());
 }
 
 bool CPlayer::writeScreenshot(video::IVideoDriver* driver)

@@ -123,6 +123,7 @@ private:
 	void updateListener();
 	bool writeScreenshot(irr::video::IVideoDriver* driver);
 	void writeTraceLine();
+	void writeMemoryTraceLine();
 
 	irr::IrrlichtDevice* Device;
 	SPlayerSettings Settings;
@@ -159,6 +160,8 @@ private:
 	irr::video::IImage* CapturedFrame;
 	//! --trace output, or 0.
 	FILE* TraceFile;
+	//! --memory-trace output, or 0.
+	FILE* MemoryTraceFile;
 	//! Where --screenshot writes; checked before the first frame.
 	CImageTarget ScreenshotTarget;
 };

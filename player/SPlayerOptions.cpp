@@ -59,6 +59,8 @@ const char* SPlayerOptions::getUsage()
 		   "  --driver=NAME      null, software, burnings or opengl, overriding the game's choice\n"
 		   "  --log=FILE         append every console line to FILE (with or without -debug)\n"
 		   "  --trace=FILE       write a line per drawn frame: frame, time, camera position and target\n"
+		   "  --memory-trace=FILE write \"frame N rss KB\" (resident memory) every 1000 drawn frames\n"
+		   "                     and at the last one\n"
 		   "  --script-timeout=S stop a script evaluation or handler call that runs longer than S seconds\n"
 		   "                     (default 30; 0 never stops one)\n"
 		   "  --script-memory=MB give scripts MB megabytes of engine heap and as many for long strings,\n"
@@ -77,7 +79,7 @@ bool SPlayerOptions::parse(const std::vector<std::string>& arguments, bool ownDo
 {
 	// Options of our own that take a value, as "--name=V" or "--name V".
 	static const char* const valued[] = { "--frames", "--fixed-step", "--script-timeout", "--script-memory", "--screenshot", "--log",
-		"--trace", "--store", "--driver" };
+		"--trace", "--memory-trace", "--store", "--driver" };
 	for (size_t i = 0; i < arguments.size(); ++i)
 	{
 		const std::string& argument = arguments[i];
@@ -211,6 +213,8 @@ bool SPlayerOptions::parseValue(const std::string& name, const std::string& valu
 		LogFile = value.c_str();
 	else if (name == "--trace")
 		TraceFile = value.c_str();
+	else if (name == "--memory-trace")
+		MemoryTraceFile = value.c_str();
 	else if (name == "--store")
 		StoreFolder = value.c_str();
 	return true;

@@ -47,6 +47,9 @@ struct SPlayerOptions
 	irr::core::stringc LogFile;
 	//! File that gets one line per drawn frame: frame, virtual time, active camera position and target.
 	irr::core::stringc TraceFile;
+	//! File that gets the resident memory every MEMORY_TRACE_INTERVAL drawn frames and at the last one.
+	irr::core::stringc MemoryTraceFile;
+	static const irr::u32 MEMORY_TRACE_INTERVAL = 1000;
 	//! Scripts that run longer than this many seconds in one go are stopped; 0 never stops them.
 	irr::u32 ScriptTimeout;
 	//! Megabytes of the script engine's heap, and as many again for what scripts keep outside it.

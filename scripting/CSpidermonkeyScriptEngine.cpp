@@ -56,6 +56,11 @@ struct SScriptContextRoots
 
 namespace
 {
+// Memory a script holds outside the GC heap (string characters, object slots, the compiled text of every
+// action run) is collected once it grows past a multiple of what survived the last collection, or of this
+// base when less survived. The engine's own base of 38 MB let a frame handler or a timer's script grow the
+// player by 20 MB or more before anything was collected.
+const u32 MALLOC_COLLECTION_BASE_MB = 1;
 // Keeps runaway recursion a script error well before the thread's own stack ends.
 const size_t NATIVE_STACK_QUOTA = 1024 * 1024;
 // Slot 0: the node pointer; slot 1: the serial the registry gave it.
@@ -170,6 +175,7 @@ CSpidermonkeyScriptEngine::CSpidermonkeyScriptEngine(IrrlichtDevice* device, ISo
 		return;
 	}
 	JS_SetNativeStackQuota(context, NATIVE_STACK_QUOTA);
+	JS_SetGCParameter(context, JSGC_MALLOC_THRESHOLD_BASE, MALLOC_COLLECTION_BASE_MB);
 	if (!CScriptRuntime::initSelfHostedCode(context))
 	{
 		JS_DestroyContext(context);

@@ -55,19 +55,6 @@ namespace prismora
 namespace fixture
 {
 
-std::vector<u8> readFile(const std::string& path)
-{
-	std::vector<u8> bytes;
-	FILE* in = fopen(path.c_str(), "rb");
-	if (!in)
-		return bytes;
-	u8 buffer[65536];
-	for (size_t n; (n = fread(buffer, 1, sizeof(buffer), in)) > 0;)
-		bytes.insert(bytes.end(), buffer, buffer + n);
-	fclose(in);
-	return bytes;
-}
-
 const char* CHARACTER_MESH = "character.b3d";
 const char* CHARACTER_TEXTURE = "character.png";
 

@@ -1,20 +1,16 @@
 #ifndef PRISMORA_E2E_CHARACTER_FIXTURES_H
 #define PRISMORA_E2E_CHARACTER_FIXTURES_H
 
-// The skinned character fixture (prismora-e2e-fixture character / check-animation) and the file reader the
-// fixtures share.
+// The skinned character fixture (prismora-e2e-fixture character / check-animation).
 #include <irrlicht.h>
 
 #include <string>
-#include <vector>
 
 namespace prismora
 {
 namespace fixture
 {
 
-//! The whole file; empty when it cannot be read.
-std::vector<irr::u8> readFile(const std::string& path);
 //! A skinned model imported through Irrlicht's loader, embedded with its texture and two named ranges, walking.
 bool writeCharacter(irr::IrrlichtDevice* device, const std::string& target, const std::string& b3d);
 //! Loads the document headless and checks that its animated node's frame advances.

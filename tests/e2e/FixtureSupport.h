@@ -24,6 +24,9 @@ namespace fixture
 //! Writes the bytes to target through a temporary file, so a failure leaves no half-written fixture.
 bool writeFile(const std::string& target, const std::vector<irr::u8>& bytes);
 
+//! The whole file; empty when it cannot be read.
+std::vector<irr::u8> readFile(const std::string& path);
+
 //! A document with one 3D scene; fill adds the scene's nodes.
 template <typename Fill>
 bool writeScene(irr::IrrlichtDevice* device, const std::string& target, const char* title, irr::u32 background,

@@ -1,5 +1,5 @@
 // Writes the scene documents the end-to-end tests play (those of the input tests: InputFixtures.h; of the
-// saved-variable tests: StoreFixtures.h).
+// saved-variable tests: StoreFixtures.h; the soak document: SoakFixtures.h).
 //   prismora-e2e-fixture cube OUTPUT             red unlit cube before the start camera, background 0xFF336699
 //   prismora-e2e-fixture character OUTPUT B3D    a skinned model imported through Irrlicht's loader, embedded
 //                                                with its texture and two named ranges, walking
@@ -91,6 +91,7 @@
 #include "CharacterFixtures.h"
 #include "FixtureSupport.h"
 #include "InputFixtures.h"
+#include "SoakFixtures.h"
 #include "StoreFixtures.h"
 
 #include <cstdio>
@@ -671,6 +672,8 @@ int main(int argc, char** argv)
 		good = writePanorama(device, argv[2]);
 	else if (kind == "scene-actions")
 		good = writeSceneActions(device, argv[2]);
+	else if (kind == "soak" && argc == 4)
+		good = writeSoakFixture(device, argv[2], argv[3]);
 	else if (kind == "character" && argc == 4)
 		good = writeCharacter(device, argv[2], argv[3]);
 	else if (isInputFixture(kind))

@@ -227,7 +227,7 @@ TEST(PlayerOptionsTest, ToolOptions)
 {
 	SPlayerOptions o;
 	ASSERT_TRUE(o.parse({ "--frames=12", "--screenshot=out.png", "--fixed-step=16", "--driver=burnings",
-		"--log=x.log", "--store=saves/here" }));
+		"--log=x.log", "--store=saves/here", "--memory-trace=rss.txt" }));
 	EXPECT_EQ(o.Frames, 12u);
 	EXPECT_STREQ(o.Screenshot.c_str(), "out.png");
 	EXPECT_EQ(o.FixedStep, 16u);
@@ -235,11 +235,12 @@ TEST(PlayerOptionsTest, ToolOptions)
 	EXPECT_EQ(o.Driver, video::EDT_BURNINGSVIDEO);
 	EXPECT_STREQ(o.LogFile.c_str(), "x.log");
 	EXPECT_STREQ(o.StoreFolder.c_str(), "saves/here");
+	EXPECT_STREQ(o.MemoryTraceFile.c_str(), "rss.txt");
 
 	// The same with the values as separate arguments.
 	SPlayerOptions s;
 	ASSERT_TRUE(s.parse({ "--frames", "12", "--screenshot", "out.png", "--fixed-step", "16", "--driver", "burnings",
-		"--log", "x.log", "--store", "saves/here", "game.vxl", "--show-fps" })) << s.Error;
+		"--log", "x.log", "--store", "saves/here", "game.vxl", "--show-fps", "--memory-trace", "rss.txt" })) << s.Error;
 	EXPECT_EQ(s.Frames, 12u);
 	EXPECT_STREQ(s.Screenshot.c_str(), "out.png");
 	EXPECT_EQ(s.FixedStep, 16u);
@@ -247,6 +248,7 @@ TEST(PlayerOptionsTest, ToolOptions)
 	EXPECT_STREQ(s.LogFile.c_str(), "x.log");
 	EXPECT_STREQ(s.StoreFolder.c_str(), "saves/here");
 	EXPECT_STREQ(s.PlayFile.c_str(), "game.vxl");
+	EXPECT_STREQ(s.MemoryTraceFile.c_str(), "rss.txt");
 	EXPECT_TRUE(s.ShowFrameRate);
 	EXPECT_FALSE(o.ShowFrameRate);
 	EXPECT_TRUE(o.Ignored.empty());
@@ -276,7 +278,7 @@ TEST(PlayerOptionsTest, ToolOptions)
 	const std::vector<std::vector<std::string>> bad = { { "--frames=0" }, { "--frames=-1" }, { "--frames=x" },
 		{ "--script-timeout=3601" }, { "--script-timeout=-1" }, { "--script-memory=7" }, { "--script-memory=4096" },
 		{ "--script-memory=" }, { "--script-memory=0" },
-		{ "--fixed-step=" }, { "--driver=direct3d9" }, { "--screenshot=" }, { "--store=" },
+		{ "--fixed-step=" }, { "--driver=direct3d9" }, { "--screenshot=" }, { "--store=" }, { "--memory-trace=" },
 		{ "--screenshot=shot" }, { "--screenshot", "shot.gif" }, { "--frames" }, { "--log" }, { "--frames", "x" },
 		{ "--unknown", "a.vxl", "b.vxl", "--fixed-step=0" } };
 	for (const std::vector<std::string>& arguments : bad)

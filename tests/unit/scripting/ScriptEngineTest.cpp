@@ -2,7 +2,9 @@
 
 #include "scripting/CScriptRuntime.h"
 
+#include <algorithm>
 #include <chrono>
+#include <malloc.h>
 
 using namespace irr;
 
@@ -364,6 +366,23 @@ TEST_F(ScriptEngineTest, TimeLimitStopsRunawayScripts)
 	EXPECT_EQ("script: stopped after running longer than the script time limit of 200 ms", Log.Lines[0]);
 	EXPECT_EQ("spin: stopped after running longer than the script time limit of 200 ms", Log.Lines[1]);
 	EXPECT_EQ("3", value("1 + 2"));
+}
+
+TEST_F(ScriptEngineTest, GarbageOutsideTheHeapIsCollectedSoon)
+{
+	// Actions compile their text every time they run, and handlers build strings and arrays: what they
+	// leave outside the engine's heap must be collected after a few MB, not after tens of MB.
+	const size_t before = mallinfo2().uordblks;
+	if (before == 0)
+		GTEST_SKIP() << "this allocator does not count its bytes in use";
+	size_t most = 0;
+	for (int i = 0; i < 60000; ++i)
+	{
+		ASSERT_TRUE(Engine->executeCode("var ticks = (typeof ticks == 'number' ? ticks : 0) + 1;"
+										"var text = 'tick ' + ticks + ' of ' + [ticks, ticks * 2, ticks * 3].join('/');"));
+		most = std::max(most, mallinfo2().uordblks);
+	}
+	EXPECT_LT(most - before, static_cast<size_t>(8 << 20)) << "bytes in use grew by " << (most - before);
 }
 
 TEST(ScriptEngineLifetime, ManyEnginesInOneProcess)
