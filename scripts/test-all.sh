@@ -5,13 +5,17 @@
 #   build-fuzz/  one clang build with AddressSanitizer, UndefinedBehaviorSanitizer and the fuzzers'
 #                coverage: the whole unit suite again with LeakSanitizer, the end-to-end suite once under
 #                AddressSanitizer, then each fuzz target from the project's seeds (scripts/fuzz-smoke.sh).
-# The short forms are CI's; --full runs the long ones (a minute of each fuzz target instead of 30 s).
+# The short forms are CI's; --full runs the long ones: the soak plays 100,000 frames instead of 20,000 and
+# each fuzz target runs a minute instead of 30 s.
 # Usage: scripts/test-all.sh [--full]
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 full=0
 [ "${1:-}" = "--full" ] && full=1
 jobs=$(nproc)
+soak=20000
+[ "$full" -eq 1 ] && soak=100000
+export PRISMORA_SOAK_FRAMES=$soak
 step() { echo "== $* ($(date +%H:%M:%S))"; }
 
 step "packages"
@@ -35,8 +39,12 @@ step "unit tests under the sanitizers"
 # Leaks are not looked for here: the OpenGL driver unloads itself before the leak check and leaves
 # allocations no stack can name. Memory errors and undefined behaviour still stop the run.
 step "end-to-end tests under AddressSanitizer"
+# The soak compares resident memory, which the sanitizer's quarantine changes: it runs next, from the
+# release build, with the sanitizer build's player for the leak check.
 (cd "$top/build-fuzz" && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
-	ctest --output-on-failure -j 4 -L e2e)
+	ctest --output-on-failure -j 4 -L e2e -E soak)
+step "soak with the leak check"
+(cd "$top/build" && PRISMORA_SANITIZE_PLAYER="$top/build-fuzz/prismora-player" ctest --output-on-failure -R soak)
 
 step "fuzz targets"
 if [ "$full" -eq 1 ]; then
