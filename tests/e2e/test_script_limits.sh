@@ -8,6 +8,12 @@ e2e_init "$1"
 "$MAKE_DOC" "$WORK/doc.vxl" --empty --title "Limits" || e2e_fail "make document"
 
 FRAMES=30
+# A sanitizer build reserves terabytes of address space for its shadow memory and keeps freed memory in a
+# quarantine: no data-size limit for it, and a peak bound that leaves room for both.
+DATA_LIMIT=1500000 PEAK_KB=600000
+if nm -D "$PLAYER" 2>/dev/null | grep -q __asan_init; then
+	DATA_LIMIT=unlimited PEAK_KB=1500000
+fi
 counter="var frames = 0; function frame() { if (++frames == $FRAMES) print('frame ' + frames); }
 pmbRegisterOnFrameEvent('frame');"
 
@@ -18,7 +24,7 @@ play() {
 	shift 2
 	printf '%s\n%s\n' "$counter" "$script" >"$WORK/$name.js"
 	(
-		ulimit -d 1500000
+		ulimit -d $DATA_LIMIT
 		timeout 120 /usr/bin/time -f %M -o "$WORK/$name.rss" "$PLAYER" "$WORK/doc.vxl" --driver=null \
 			--frames=$FRAMES --fixed-step=16 -script:"$WORK/$name.js" --log="$WORK/$name.log" \
 			--trace="$WORK/$name.trace" "$@"
@@ -45,7 +51,7 @@ while IFS='|' read -r name script line; do
 	expect_line "$name" "$line"
 	expect_line "$name" "frame $FRAMES"
 	rss=$(cat "$WORK/$name.rss")
-	[ "$rss" -lt 600000 ] || e2e_fail "$name: peak resident size $rss KB"
+	[ "$rss" -lt $PEAK_KB ] || e2e_fail "$name: peak resident size $rss KB"
 done <<'CASES'
 arrays|(function() { var hog = []; for (;;) hog.push([hog.length]); })();|<no filename>:0:uncaught exception: out of memory
 numbers|(function() { var hog = []; for (;;) hog.push(hog.length); })();|over the script memory limit of 16 MB
@@ -59,5 +65,5 @@ play kept "var kept = []; for (;;) kept.push(new ArrayBuffer(65536));" --script-
 expect_line kept "over the script memory limit of 16 MB"
 expect_line kept "Script memory stays over the limit of 16 MB"
 grep -q "frame $FRAMES" "$WORK/kept.log" && e2e_fail "kept: a script ran after its memory ran out"
-[ "$(cat "$WORK/kept.rss")" -lt 600000 ] || e2e_fail "kept: peak resident size $(cat "$WORK/kept.rss") KB"
+[ "$(cat "$WORK/kept.rss")" -lt $PEAK_KB ] || e2e_fail "kept: peak resident size $(cat "$WORK/kept.rss") KB"
 echo "PASS"
