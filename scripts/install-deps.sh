@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev sqlite3 nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool openbox x11-utils imagemagick sox libsox-fmt-all time
   libgl-dev libgl1-mesa-dri
-  clang libclang-rt-14-dev libx11-dev
+  clang libclang-rt-14-dev llvm libx11-dev
   # localedef's sources: tests make a locale with a decimal comma in a private folder
   locales
   # third-party models the import tests load: a B3D character, and OBJ and 3DS models
