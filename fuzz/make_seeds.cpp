@@ -1,7 +1,13 @@
-// Writes seed documents for the fuzz target into a folder: records of every behavior on every kind of
-// node that can carry one, and of every action in lists that run in the first frames, so mutations start
-// from well-formed payloads instead of having to find them.
-//   prismora-fuzz-seeds FOLDER
+// Writes seed inputs for the fuzz targets, so mutations start from well-formed payloads instead of having
+// to find them:
+//   prismora-fuzz-seeds FOLDER               documents (fuzz_document): every behavior on every kind of
+//                                            node that can carry one, every action in lists that run in
+//                                            the first frames
+//   prismora-fuzz-seeds --records FOLDER     action lists, behaviors, settings records and command lines,
+//                                            scripts of native calls (in FOLDER/action_list, ...)
+//   prismora-fuzz-seeds --json IN PREFIX OUT a decompiled scene with its side files moved below PREFIX
+//                                            (fuzz_scene_json reads the side files of all seeds from one
+//                                            folder)
 #include "actions/CPMActionFactory.h"
 #include "actions/CPMActionHandler.h"
 #include "actions/CPMActionCloneSceneNode.h"
@@ -12,6 +18,8 @@
 #include "behaviors/CVexelAnimatorTimer.h"
 #include "behaviors/CVexelBehaviorFactory.h"
 #include "document/CMemoryWriteFile.h"
+#include "authoring/CSceneJsonContext.h"
+#include "authoring/CSceneJsonDocument.h"
 #include "document/CVexel3DScene.h"
 #include "document/CVexelDocument.h"
 #include "nodes/CVexelCameraSceneNode.h"
@@ -19,6 +27,7 @@
 #include "nodes/CVexelLightSceneNode.h"
 #include "nodes/CVexelMeshSceneNode.h"
 #include "nodes/CVexelPathSceneNode.h"
+#include "support/CFuzzSeeds.h"
 
 #include <irrlicht.h>
 
@@ -171,21 +180,30 @@ void fillCrowd(IrrlichtDevice* device, scene::ISceneManager* manager)
 	list->drop();
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+//! --json IN PREFIX OUT
+int rewriteJson(IrrlichtDevice* device, const char* input, const char* prefix, const char* output)
 {
-	if (argc != 2)
+	CSceneJsonContext context(device, "");
+	SceneJson json;
+	if (!CSceneJsonDocument::parseFile(input, json, context))
 	{
-		fprintf(stderr, "usage: prismora-fuzz-seeds FOLDER\n");
-		return 2;
-	}
-	SIrrlichtCreationParameters parameters;
-	parameters.DriverType = video::EDT_NULL;
-	parameters.LoggingLevel = ELL_NONE;
-	IrrlichtDevice* device = createDeviceEx(parameters);
-	if (!device)
+		fprintf(stderr, "prismora-fuzz-seeds: %s", context.getReport().c_str());
 		return 1;
+	}
+	CFuzzSeeds::prefixSideFiles(json, prefix);
+	FILE* out = fopen(output, "wb");
+	const std::string text = CSceneJsonDocument::toText(json);
+	bool good = out && fwrite(text.data(), 1, text.size(), out) == text.size();
+	if (out)
+		good = fclose(out) == 0 && good;
+	if (!good)
+		fprintf(stderr, "prismora-fuzz-seeds: could not write %s\n", output);
+	return good ? 0 : 1;
+}
+
+//! FOLDER
+bool writeDocuments(IrrlichtDevice* device, const char* folder)
+{
 	const struct
 	{
 		const char* Name;
@@ -195,13 +213,40 @@ int main(int argc, char** argv)
 	bool good = true;
 	for (const auto& seed : seeds)
 	{
-		const std::string path = std::string(argv[1]) + "/" + seed.Name;
+		const std::string path = std::string(folder) + "/" + seed.Name;
 		if (!writeDocument(device, path, seed.Fill))
 		{
 			fprintf(stderr, "prismora-fuzz-seeds: could not write %s\n", path.c_str());
 			good = false;
 		}
 	}
+	return good;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+	const bool records = argc == 3 && std::string(argv[1]) == "--records";
+	const bool json = argc == 5 && std::string(argv[1]) == "--json";
+	if (argc != 2 && !records && !json)
+	{
+		fprintf(stderr, "usage: prismora-fuzz-seeds FOLDER | --records FOLDER | --json IN PREFIX OUT\n");
+		return 2;
+	}
+	SIrrlichtCreationParameters parameters;
+	parameters.DriverType = video::EDT_NULL;
+	parameters.LoggingLevel = ELL_NONE;
+	IrrlichtDevice* device = createDeviceEx(parameters);
+	if (!device)
+		return 1;
+	int status = 0;
+	if (json)
+		status = rewriteJson(device, argv[2], argv[3], argv[4]);
+	else if (records)
+		status = CFuzzSeeds::writeRecordSeeds(device, argv[2]) ? 0 : 1;
+	else
+		status = writeDocuments(device, argv[1]) ? 0 : 1;
 	device->drop();
-	return good ? 0 : 1;
+	return status;
 }
