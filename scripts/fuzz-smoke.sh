@@ -22,6 +22,7 @@ rm -rf "$findings"
 # No sound card on test machines: OpenAL's silent backend.
 export ALSOFT_DRIVERS=null
 export ASAN_OPTIONS=detect_leaks=1
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/tests/lsan-suppressions.txt}
 run() {
 	local target="$1" name=${1#fuzz_}
 	local parallel=()

@@ -24,6 +24,7 @@ source "$top/scripts/fuzz-options.sh"
 # No sound card on test machines: OpenAL's silent backend.
 export ALSOFT_DRIVERS=null
 export ASAN_OPTIONS=detect_leaks=1
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/tests/lsan-suppressions.txt}
 summary=()
 found=0
 for target in "${targets[@]}"; do
