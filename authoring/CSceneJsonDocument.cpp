@@ -138,24 +138,11 @@ public:
 	std::size_t Position;
 	std::string Message;
 };
-} // namespace
-
-std::string CSceneJsonDocument::toText(const SceneJson& json, unsigned* replacedStrings)
+//! "LINE:COLUMN" of a character of the text, both counted from 1.
+std::string describePosition(const std::string& text, size_t offset)
 {
-	return CSceneJsonPrinter::print(json, replacedStrings);
-}
-
-bool CSceneJsonDocument::parse(const std::string& text, const std::string& fileName, SceneJson& out,
-	CSceneJsonContext& context)
-{
-	out = SceneJson::parse(text, nullptr, false);
-	if (!out.is_discarded())
-		return true;
-	CSyntaxCheck check;
-	SceneJson::sax_parse(text, &check);
-	// The position is of the character after the error; lines and columns count from 1.
 	size_t line = 1, column = 1;
-	const size_t end = std::min(check.Position > 0 ? check.Position - 1 : 0, text.size());
+	const size_t end = std::min(offset, text.size());
 	for (size_t i = 0; i < end; ++i)
 	{
 		if (text[i] == '\n')
@@ -166,8 +153,63 @@ bool CSceneJsonDocument::parse(const std::string& text, const std::string& fileN
 		else
 			++column;
 	}
+	return std::to_string(line) + ":" + std::to_string(column);
+}
+
+//! The offset of the first bracket (outside strings) that opens a level deeper than limit, or npos. A
+//! scan of the text: the parser takes any depth.
+size_t findTooDeep(const std::string& text, size_t limit)
+{
+	size_t depth = 0;
+	bool inString = false;
+	for (size_t i = 0; i < text.size(); ++i)
+	{
+		const char c = text[i];
+		if (inString)
+		{
+			if (c == '\\')
+				++i;
+			else if (c == '"')
+				inString = false;
+		}
+		else if (c == '"')
+			inString = true;
+		else if (c == '[' || c == '{')
+		{
+			if (++depth > limit)
+				return i;
+		}
+		else if ((c == ']' || c == '}') && depth > 0)
+			--depth;
+	}
+	return std::string::npos;
+}
+} // namespace
+
+std::string CSceneJsonDocument::toText(const SceneJson& json, unsigned* replacedStrings)
+{
+	return CSceneJsonPrinter::print(json, replacedStrings);
+}
+
+bool CSceneJsonDocument::parse(const std::string& text, const std::string& fileName, SceneJson& out,
+	CSceneJsonContext& context)
+{
+	const size_t tooDeep = findTooDeep(text, MAX_NESTING);
+	if (tooDeep != std::string::npos)
+	{
+		context.fail(CSceneJsonContext::FAULT_INVALID, "", "JSON nested deeper than " + std::to_string(MAX_NESTING) +
+			" levels at " + fileName + ":" + describePosition(text, tooDeep));
+		return false;
+	}
+	out = SceneJson::parse(text, nullptr, false);
+	if (!out.is_discarded())
+		return true;
+	CSyntaxCheck check;
+	SceneJson::sax_parse(text, &check);
+	// The position is of the character after the error.
 	context.fail(CSceneJsonContext::FAULT_INVALID, "",
-		"JSON syntax error at " + fileName + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + check.Message);
+		"JSON syntax error at " + fileName + ":" + describePosition(text, check.Position > 0 ? check.Position - 1 : 0) +
+			": " + check.Message);
 	return false;
 }
 

@@ -26,6 +26,10 @@ class CSceneJsonDocument
 public:
 	//! The format name written as "format".
 	static const char* const FORMAT;
+	//! Deepest nesting of arrays and objects parse takes. The deepest document the reader reads (256 node
+	//! levels, lists 64 deep inside) nests about 700; text nested far deeper would overflow the stack of
+	//! the walks over the value (a message quoting it among them).
+	static const irr::u32 MAX_NESTING = 1024;
 
 	//! The JSON of a document's bytes. The device's scene manager gets the parameter that keeps texture
 	//! names (CTextureLoader::KEEP_NAMES_PARAMETER). Embedded files and large meshes become side files of
@@ -53,7 +57,8 @@ public:
 	//! colours, vertices) on one line; text that is not UTF-8 gets replacement characters (counted in
 	//! replacedStrings when given).
 	static std::string toText(const SceneJson& json, unsigned* replacedStrings = 0);
-	//! Parses JSON text; a syntax error is reported as "NAME:LINE:COLUMN: what".
+	//! Parses JSON text; a syntax error, or nesting deeper than MAX_NESTING, is reported as
+	//! "NAME:LINE:COLUMN: what".
 	static bool parse(const std::string& text, const std::string& fileName, SceneJson& out, CSceneJsonContext& context);
 	//! Reads and parses a JSON file.
 	static bool parseFile(const std::string& fileName, SceneJson& out, CSceneJsonContext& context);

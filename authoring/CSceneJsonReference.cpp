@@ -39,7 +39,7 @@ behavior and action factories and the attribute sets of each class); a unit test
 |---|---|
 | 0 | done |
 | 1 | an input could not be read: the JSON file, a side file (named in the message), a model to import |
-| 2 | an input is not valid: a JSON syntax error (`FILE:LINE:COLUMN`), an unknown member, a value of the wrong type or an enumeration value outside its list (each named by its JSON path, e.g. `/scenes/0/nodes/3/behaviors/1/Speed`, with the members, type or values allowed there), a file that is not a scene document, or a bad command line |
+| 2 | an input is not valid: a JSON syntax error or arrays and objects nested deeper than MAX_NESTING levels (`FILE:LINE:COLUMN`), an unknown member, a value of the wrong type or an enumeration value outside its list (each named by its JSON path, e.g. `/scenes/0/nodes/3/behaviors/1/Speed`, with the members, type or values allowed there), a file that is not a scene document, or a bad command line |
 
 Nothing is written when a command fails: outputs go to temporary files beside them and are renamed once
 all are written.
@@ -144,6 +144,8 @@ std::string CSceneJsonReference::generate(IrrlichtDevice* device)
 {
 	CSceneJsonContext context(device, "");
 	std::string text = INTRODUCTION;
+	const std::string nesting = "MAX_NESTING";
+	text.replace(text.find(nesting), nesting.size(), std::to_string(CSceneJsonDocument::MAX_NESTING));
 	text += CSceneJsonMeshes::describeMaterial();
 
 	scene::ISceneManager* manager = device->getSceneManager()->createNewSceneManager(false);

@@ -180,6 +180,52 @@ TEST_F(SceneJsonPartsTest, SyntaxErrorsSayLineAndColumn)
 	EXPECT_EQ(context.getFault(), CSceneJsonContext::FAULT_INVALID);
 }
 
+// Nesting is bounded before anything walks the value: a million brackets (2 MB of text) made the compiler
+// overflow its stack while quoting the value in its message. The limit is one of levels, not of text.
+TEST_F(SceneJsonPartsTest, NestingDeeperThanTheLimitIsRefusedWithItsPlace)
+{
+	const size_t limit = CSceneJsonDocument::MAX_NESTING;
+	// {"scenes": [[[...]]]} nests one level for the object and one for each bracket.
+	const auto nested = [](size_t brackets) {
+		return "{\"scenes\": " + std::string(brackets, '[') + std::string(brackets, ']') + "}";
+	};
+	// The bracket that goes one level too deep: the object's, then "scenes": from column 12 on.
+	const std::string place = "level.json:1:" + std::to_string(12 + limit - 1);
+	const struct
+	{
+		const char* Name;
+		std::string Text;
+		//! Part of the report, or 0 when the text parses.
+		const char* ParseReport;
+		//! Part of the compile report when the text parses.
+		const char* CompileReport;
+	} cases[] = {
+		{ "a million levels", nested(1000000), "nested deeper than", 0 },
+		{ "one level past the limit", nested(limit), "nested deeper than", 0 },
+		{ "at the limit", nested(limit - 1), 0, "is of the wrong type: expected an object" },
+		{ "brackets inside a string", "{\"script\": \"" + std::string(100000, '[') + "\", \"scenes\": 3}", 0,
+			"expected an array of scenes" },
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.Name);
+		CSceneJsonContext context(Device, Root);
+		SceneJson json;
+		const bool parsed = CSceneJsonDocument::parse(c.Text, "level.json", json, context);
+		ASSERT_EQ(parsed, c.ParseReport == 0) << context.getReport();
+		if (!parsed)
+		{
+			EXPECT_NE(context.getReport().find(c.ParseReport), std::string::npos) << context.getReport();
+			EXPECT_NE(context.getReport().find(place), std::string::npos) << context.getReport();
+			EXPECT_EQ(context.getFault(), CSceneJsonContext::FAULT_INVALID);
+			continue;
+		}
+		std::vector<u8> bytes;
+		EXPECT_FALSE(CSceneJsonDocument::compile(json, bytes, context));
+		EXPECT_NE(context.getReport().find(c.CompileReport), std::string::npos) << context.getReport();
+	}
+}
+
 } // namespace
 
 namespace
