@@ -31,9 +31,10 @@ CFuzzScriptWriter& writer()
 		parameters.DriverType = video::EDT_NULL;
 		parameters.LoggingLevel = ELL_NONE;
 		IrrlichtDevice* device = createDeviceEx(parameters);
-		const std::vector<std::string> names = CFuzzScene::getScriptNames(device);
+		CFuzzScriptWriter* made = new CFuzzScriptWriter(CFuzzPlayer::getCallableNatives(), CFuzzScene::getNodeNames(),
+			CFuzzScene::getPropertyNames(device), CFuzzScene::getVariableNames());
 		device->drop();
-		return new CFuzzScriptWriter(CFuzzPlayer::getCallableNatives(), names);
+		return made;
 	}();
 	return *shared;
 }

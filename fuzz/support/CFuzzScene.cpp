@@ -69,6 +69,34 @@ void fillScene(IrrlichtDevice* device, scene::ISceneManager* manager, CVexelDese
 	cube->setOwnMesh(mesh);
 	cube->setCollisionEnabled(true);
 	mesh->drop();
+	// Meshes of the other two vertex types, which the mesh buffer natives handle each their own way.
+	scene::SMesh* layered = new scene::SMesh();
+	scene::SMeshBufferLightMap* lightMapped = new scene::SMeshBufferLightMap();
+	scene::SMeshBufferTangents* tangents = new scene::SMeshBufferTangents();
+	for (u32 i = 0; i < 3; ++i)
+	{
+		const core::vector3df corner(static_cast<f32>(i % 2) * 5, static_cast<f32>(i / 2) * 5, 0);
+		lightMapped->Vertices.push_back(video::S3DVertex2TCoords(corner, video::SColor(255, 255, 255, 255),
+			core::vector2df(0, 0), core::vector2df(1, 1)));
+		tangents->Vertices.push_back(video::S3DVertexTangents(corner, core::vector3df(0, 0, -1),
+			video::SColor(255, 255, 255, 255), core::vector2df(0, 0)));
+		lightMapped->Indices.push_back(static_cast<u16>(i));
+		tangents->Indices.push_back(static_cast<u16>(i));
+	}
+	for (scene::IMeshBuffer* buffer : { static_cast<scene::IMeshBuffer*>(lightMapped),
+			 static_cast<scene::IMeshBuffer*>(tangents) })
+	{
+		buffer->recalculateBoundingBox();
+		layered->addMeshBuffer(buffer);
+		buffer->drop();
+	}
+	layered->recalculateBoundingBox();
+	CVexelMeshSceneNode* layers = new CVexelMeshSceneNode(0, root, manager, 6, core::vector3df(-20, 0, 10));
+	layers->setName("layers");
+	layers->setOwnMesh(layered);
+	layered->drop();
+	layers->drop();
+
 	scene::ISceneNode* child = new CVexelDummyTransformationSceneNode(cube, manager, 3);
 	child->setName("cubeChild");
 	child->drop();
@@ -133,7 +161,7 @@ std::vector<u8> CFuzzScene::createDocument(IrrlichtDevice* device)
 
 std::vector<std::string> CFuzzScene::getNodeNames()
 {
-	std::vector<std::string> names = { "camera", "cube", "cubeChild", "track", "rider" };
+	std::vector<std::string> names = { "camera", "cube", "cubeChild", "track", "rider", "layers" };
 	for (u32 i = 0; i < CVexelNodeFactory::getEntryCount(); ++i)
 		names.push_back(CSceneJsonNodes::typeToText(CVexelNodeFactory::getEntry(i).Type));
 	return names;
@@ -173,14 +201,9 @@ std::vector<std::string> CFuzzScene::getPropertyNames(IrrlichtDevice* device)
 	return std::vector<std::string>(names.begin(), names.end());
 }
 
-std::vector<std::string> CFuzzScene::getScriptNames(IrrlichtDevice* device)
+std::vector<std::string> CFuzzScene::getVariableNames()
 {
-	std::vector<std::string> names = getNodeNames();
-	for (const std::string& name : getPropertyNames(device))
-		names.push_back(name);
-	for (const char* variable : { "score", "#camera.health", "cube.visible", "lives" })
-		names.push_back(variable);
-	return names;
+	return { "score", "lives", "#camera.health", "cube.visible", "#cube.PositionX" };
 }
 
 std::vector<std::pair<std::string, std::vector<u8>>> CFuzzScene::createSideFiles(IrrlichtDevice* device)

@@ -43,23 +43,26 @@ bool contains(const std::string& text, const char* part)
 } // namespace
 
 CFuzzScriptWriter::CFuzzScriptWriter(const std::vector<const SScriptNativeEntry*>& natives,
-	const std::vector<std::string>& names)
-	: Names(names), Scenes({ "first", "second", "First", "nowhere", "" }),
+	const std::vector<std::string>& nodes, const std::vector<std::string>& properties,
+	const std::vector<std::string>& variables)
+	: Nodes(nodes), Properties(properties), Scenes({ "first", "second", "First", "nowhere", "" }),
 	  Files({ "image.bmp", "image.png", "image.tga", "sound.wav", "text.txt", "scene.vxl", "missing.png", "out.txt",
 		  "sub", "." }),
 	  Operations(0), Events(0)
 {
 	for (const SScriptNativeEntry* entry : natives)
-		Natives.push_back({ entry->Name, parseArguments(entry->Arguments) });
+		Natives.push_back({ entry->Name, parseArguments(entry->Name, entry->Arguments) });
 	for (u32 i = 0; i < HANDLER_SLOTS; ++i)
 		Handlers.push_back("fzH" + std::to_string(i));
-	Names.insert(Names.end(), Scenes.begin(), Scenes.end());
-	Names.insert(Names.end(), Handlers.begin(), Handlers.end());
-	Names.insert(Names.end(), Files.begin(), Files.end());
+	const std::vector<std::string>* const pools[] = { &Nodes, &Properties, &variables, &Scenes, &Handlers, &Files };
+	for (const std::vector<std::string>* pool : pools)
+		Names.insert(Names.end(), pool->begin(), pool->end());
 }
 
-std::vector<std::vector<CFuzzScriptWriter::E_ARGUMENT>> CFuzzScriptWriter::parseArguments(const char* text)
+std::vector<std::vector<CFuzzScriptWriter::E_ARGUMENT>> CFuzzScriptWriter::parseArguments(const char* native,
+	const char* text)
 {
+	const bool ofProperty = contains(native ? native : "", "Property");
 	std::vector<std::vector<E_ARGUMENT>> forms(1);
 	std::string word;
 	bool inParentheses = false;
@@ -71,7 +74,9 @@ std::vector<std::vector<CFuzzScriptWriter::E_ARGUMENT>> CFuzzScriptWriter::parse
 		if (word.empty())
 			return;
 		E_ARGUMENT kind = ARG_NUMBER;
-		if (contains(word, "node"))
+		if (contains(word, "camera"))
+			kind = ARG_CAMERA;
+		else if (contains(word, "node"))
 			kind = ARG_NODE;
 		else if (contains(word, "function"))
 			kind = ARG_HANDLER;
@@ -80,7 +85,7 @@ std::vector<std::vector<CFuzzScriptWriter::E_ARGUMENT>> CFuzzScriptWriter::parse
 		else if (contains(word, "file") || contains(word, "path"))
 			kind = ARG_FILE;
 		else if (contains(word, "name"))
-			kind = ARG_NAME;
+			kind = ofProperty ? ARG_PROPERTY : ARG_NAME;
 		else if (contains(word, "text") || contains(word, "command"))
 			kind = ARG_TEXT;
 		else if (contains(word, "boolean") || contains(word, "loop"))
@@ -127,7 +132,8 @@ std::string CFuzzScriptWriter::write(const u8* data, size_t size, std::vector<SI
 	return out;
 }
 
-void CFuzzScriptWriter::encodeCall(size_t native, u32 node, std::vector<u8>& out) const
+void CFuzzScriptWriter::encodeCall(size_t native, const std::string& node, bool numbersForVectors,
+	std::vector<u8>& out) const
 {
 	if (native >= Natives.size())
 		return;
@@ -144,8 +150,13 @@ void CFuzzScriptWriter::encodeCall(size_t native, u32 node, std::vector<u8>& out
 		switch (arguments[i])
 		{
 		case ARG_NODE:
+		case ARG_CAMERA:
 			// Form 3: looked up by name.
-			out.insert(out.end(), { 3, 0, static_cast<u8>(node) });
+			out.insert(out.end(),
+				{ 3, 0, static_cast<u8>(findName(Nodes, arguments[i] == ARG_CAMERA ? "camera" : node)) });
+			break;
+		case ARG_PROPERTY:
+			out.push_back(static_cast<u8>(findName(Properties, "Position")));
 			break;
 		case ARG_NAME:
 		case ARG_SCENE:
@@ -160,10 +171,15 @@ void CFuzzScriptWriter::encodeCall(size_t native, u32 node, std::vector<u8>& out
 			out.push_back(1);
 			break;
 		case ARG_VECTOR:
-			out.insert(out.end(), { VALUE_SPECIAL_NUMBER, 2, VALUE_SPECIAL_NUMBER, 3, VALUE_SPECIAL_NUMBER, 4 });
+			// 0 modulo 4: a number instead of the vector.
+			if (numbersForVectors)
+				out.insert(out.end(), { 0, NUMBER_SMALL, 0 });
+			else
+				out.insert(out.end(), { 1, NUMBER_SPECIAL, 2, NUMBER_SPECIAL, 3, NUMBER_SPECIAL, 4 });
 			break;
 		case ARG_NUMBER:
-			out.insert(out.end(), { VALUE_SPECIAL_NUMBER, static_cast<u8>(i) });
+			// 0: the first buffer, vertex or index.
+			out.insert(out.end(), { NUMBER_SMALL, 0 });
 			break;
 		case ARG_ANY:
 			out.insert(out.end(), { VALUE_SPECIAL_NUMBER, 2 });
@@ -172,10 +188,10 @@ void CFuzzScriptWriter::encodeCall(size_t native, u32 node, std::vector<u8>& out
 	}
 }
 
-u32 CFuzzScriptWriter::findName(const std::string& name) const
+u32 CFuzzScriptWriter::findName(const std::vector<std::string>& pool, const std::string& name)
 {
-	for (size_t i = 0; i < Names.size() && i < 256; ++i)
-		if (Names[i] == name)
+	for (size_t i = 0; i < pool.size() && i < 256; ++i)
+		if (pool[i] == name)
 			return static_cast<u32>(i);
 	return 0;
 }
@@ -259,6 +275,15 @@ void CFuzzScriptWriter::statement(CFuzzByteReader& in, u32 depth, std::string& o
 		nodeValue(in, depth, body);
 		body += "));";
 		break;
+	case OP_THROW:
+		// Uncaught: it ends the function it is in, and the host reports it.
+		out += "throw ";
+		value(in, depth, out);
+		out += ";\n";
+		return;
+	case OP_SPIN:
+		out += "for (;;) {}\n";
+		return;
 	}
 	// One failing operation must not end the ones after it.
 	out += "try { " + body + " } catch (fzE) {}\n";
@@ -292,10 +317,14 @@ void CFuzzScriptWriter::typedValue(CFuzzByteReader& in, E_ARGUMENT kind, u32 dep
 	switch (kind)
 	{
 	case ARG_NODE:
+	case ARG_CAMERA:
 		nodeValue(in, depth, out);
 		break;
 	case ARG_NAME:
 		nameValue(in, Names, out);
+		break;
+	case ARG_PROPERTY:
+		nameValue(in, Properties, out);
 		break;
 	case ARG_SCENE:
 		nameValue(in, Scenes, out);
@@ -321,18 +350,24 @@ void CFuzzScriptWriter::typedValue(CFuzzByteReader& in, E_ARGUMENT kind, u32 dep
 		break;
 	case ARG_VECTOR:
 	{
+		// The rows' words are not exact: a "position" is an index for some natives.
+		if (in.below(4) == 0)
+		{
+			numberValue(in, in.below(NUMBER_FORMS), out);
+			break;
+		}
 		out += "new vector3d(";
 		for (u32 i = 0; i < 3; ++i)
 		{
 			if (i)
 				out += ", ";
-			numberValue(in, in.below(3), out);
+			numberValue(in, in.below(NUMBER_FORMS), out);
 		}
 		out += ")";
 		break;
 	}
 	case ARG_NUMBER:
-		numberValue(in, in.below(3), out);
+		numberValue(in, in.below(NUMBER_FORMS), out);
 		break;
 	case ARG_ANY:
 		value(in, depth, out);
@@ -378,7 +413,7 @@ void CFuzzScriptWriter::value(CFuzzByteReader& in, u32 depth, std::string& out)
 			if (in.below(4) == 0)
 				value(in, depth + 1, out);
 			else
-				numberValue(in, in.below(3), out);
+				numberValue(in, in.below(NUMBER_FORMS), out);
 		}
 		out += forms[form][3];
 		out += ")";
@@ -387,13 +422,13 @@ void CFuzzScriptWriter::value(CFuzzByteReader& in, u32 depth, std::string& out)
 	case VALUE_CALLBACK:
 		if (depth >= MAX_DEPTH)
 		{
-			numberValue(in, VALUE_SPECIAL_NUMBER, out);
+			numberValue(in, NUMBER_SPECIAL, out);
 			break;
 		}
 		out += "({valueOf: function() {\n";
 		block(in, depth + 1, out);
 		out += "return ";
-		numberValue(in, in.below(3), out);
+		numberValue(in, in.below(NUMBER_FORMS), out);
 		out += "; }, toString: function() {\n";
 		block(in, depth + 1, out);
 		out += "return ";
@@ -401,7 +436,7 @@ void CFuzzScriptWriter::value(CFuzzByteReader& in, u32 depth, std::string& out)
 		out += "; }, get x() {\n";
 		block(in, depth + 1, out);
 		out += "return ";
-		numberValue(in, in.below(3), out);
+		numberValue(in, in.below(NUMBER_FORMS), out);
 		out += "; }, y: 1, z: 2})";
 		break;
 	case VALUE_OTHER:
@@ -411,6 +446,11 @@ void CFuzzScriptWriter::value(CFuzzByteReader& in, u32 depth, std::string& out)
 		break;
 	case VALUE_KEPT:
 		out += "fzV[" + std::to_string(in.below(64)) + "]";
+		break;
+	case VALUE_NODE_TEXT:
+		out += "(\"\" + ";
+		nodeValue(in, depth, out);
+		out += ")";
 		break;
 	}
 }
@@ -430,7 +470,7 @@ void CFuzzScriptWriter::nodeValue(CFuzzByteReader& in, u32 depth, std::string& o
 		break;
 	case 3:
 		out += "pmbGetSceneNodeFromName(";
-		nameValue(in, Names, out);
+		nameValue(in, Nodes, out);
 		out += ")";
 		break;
 	case 4:
@@ -455,9 +495,11 @@ void CFuzzScriptWriter::nameValue(CFuzzByteReader& in, const std::vector<std::st
 void CFuzzScriptWriter::numberValue(CFuzzByteReader& in, u32 kind, std::string& out)
 {
 	char text[64];
-	if (kind == VALUE_INT32)
+	if (kind == NUMBER_SMALL)
+		snprintf(text, sizeof(text), "%u", in.below(16));
+	else if (kind == NUMBER_INT32)
 		snprintf(text, sizeof(text), "%d", static_cast<s32>(in.u32()));
-	else if (kind == VALUE_DOUBLE)
+	else if (kind == NUMBER_DOUBLE)
 	{
 		const double number = in.f64();
 		if (std::isnan(number))

@@ -35,6 +35,8 @@ public:
 		OP_EVENT,         //!< byte kind, byte key or button: an input event before the first frame
 		OP_KEEP_VALUE,    //!< a value pushed to the kept values
 		OP_CLONE_NODE,    //!< pmbCloneSceneNode of a node value, kept
+		OP_THROW,         //!< a value thrown and not caught: the host reports it (converting it to text)
+		OP_SPIN,          //!< a loop that does not end: the host's time limit stops it
 		OP_COUNT
 	};
 
@@ -53,7 +55,19 @@ public:
 		VALUE_CALLBACK,           //!< an object whose valueOf and toString run a block
 		VALUE_OTHER,              //!< byte: booleans, null, undefined, arrays, functions, symbols, ...
 		VALUE_KEPT,               //!< byte index into the kept values
+		VALUE_NODE_TEXT,          //!< a node value as text
 		VALUE_COUNT
+	};
+
+	//! Forms of a number where an argument is one; a byte picks one (modulo the count). The first three
+	//! are read as the value kinds of the same numbers are.
+	enum E_NUMBER
+	{
+		NUMBER_SPECIAL = VALUE_SPECIAL_NUMBER,
+		NUMBER_INT32 = VALUE_INT32,
+		NUMBER_DOUBLE = VALUE_DOUBLE,
+		NUMBER_SMALL, //!< byte modulo 16: what indices and counts mostly are
+		NUMBER_FORMS
 	};
 
 	//! Events the input asks for, delivered in order before the first frame.
@@ -67,9 +81,10 @@ public:
 	//! The longest string a script built by this writer holds.
 	static const irr::u32 MAX_STRING_CHARS = 8192;
 
-	//! natives are what OP_CALL picks from; names are the strings VALUE_NAME picks from (node, property,
-	//! scene and file names), with the handler names added.
-	CFuzzScriptWriter(const std::vector<const SScriptNativeEntry*>& natives, const std::vector<std::string>& names);
+	//! natives are what OP_CALL picks from; node look-ups use the nodes' names, property natives the
+	//! properties; VALUE_NAME picks from all of them, the variables and the scene, handler and file names.
+	CFuzzScriptWriter(const std::vector<const SScriptNativeEntry*>& natives, const std::vector<std::string>& nodes,
+		const std::vector<std::string>& properties, const std::vector<std::string>& variables);
 
 	//! The script for an input, and the events it asks for.
 	std::string write(const irr::u8* data, size_t size, std::vector<SInputEvent>& events);
@@ -77,17 +92,24 @@ public:
 	//! Number of natives OP_CALL picks from.
 	size_t getNativeCount() const { return Natives.size(); }
 	//! Appends the bytes of an OP_CALL of a native with the arguments its row asks for: the node named
-	//! node (an index into the names), names and numbers by position. For seeds.
-	void encodeCall(size_t native, irr::u32 node, std::vector<irr::u8>& out) const;
-	//! The index of a name among the names VALUE_NAME picks from (0 when absent).
-	irr::u32 findName(const std::string& name) const;
+	//! node (a camera where the row asks for one), names by position, numbers 0, and vectors, or with
+	//! numbersForVectors small numbers where the row's words say vector (a "position" is an index too).
+	//! For seeds.
+	void encodeCall(size_t native, const std::string& node, bool numbersForVectors, std::vector<irr::u8>& out) const;
+	//! The index of a name in a pool (0 when absent).
+	static irr::u32 findName(const std::vector<std::string>& pool, const std::string& name);
+	const std::vector<std::string>& getNames() const { return Names; }
+	const std::vector<std::string>& getNodeNames() const { return Nodes; }
+	const std::vector<std::string>& getPropertyNames() const { return Properties; }
 
 private:
 	//! What a native's argument is, read from its table row ("node, name, value").
 	enum E_ARGUMENT
 	{
 		ARG_NODE,
+		ARG_CAMERA,
 		ARG_NAME,
+		ARG_PROPERTY,
 		ARG_SCENE,
 		ARG_HANDLER,
 		ARG_FILE,
@@ -104,7 +126,8 @@ private:
 		std::vector<std::vector<E_ARGUMENT>> Forms;
 	};
 
-	static std::vector<std::vector<E_ARGUMENT>> parseArguments(const char* text);
+	//! The forms of a row's arguments; native is its name (a "name" of a property native is a property's).
+	static std::vector<std::vector<E_ARGUMENT>> parseArguments(const char* native, const char* text);
 	void block(CFuzzByteReader& in, irr::u32 depth, std::string& out);
 	void statement(CFuzzByteReader& in, irr::u32 depth, std::string& out);
 	void call(CFuzzByteReader& in, irr::u32 depth, std::string& out);
@@ -118,6 +141,8 @@ private:
 
 	std::vector<SNative> Natives;
 	std::vector<std::string> Names;
+	std::vector<std::string> Nodes;
+	std::vector<std::string> Properties;
 	std::vector<std::string> Scenes;
 	std::vector<std::string> Handlers;
 	std::vector<std::string> Files;

@@ -7,12 +7,15 @@
 #include "actions/CPMActionFactory.h"
 #include "actions/CPMActionHandler.h"
 #include "actions/IPMAction.h"
+#include "actions/PMActionTypes.h"
 #include "behaviors/CVexelAnimatorOnFirstFrame.h"
 #include "behaviors/CVexelAnimatorTimer.h"
 #include "behaviors/CVexelBehaviorFactory.h"
 #include "document/CMemoryWriteFile.h"
 #include "document/CVexelSerializer.h"
 #include "document/SPlayerSettings.h"
+#include "nodes/CVexelNodeAttributes.h"
+#include "nodes/CVexelNodeFactory.h"
 #include "nodes/IVexelSerializationSupport.h"
 #include "scripting/ScriptNativeTable.h"
 
@@ -64,21 +67,72 @@ CPMActionHandler* everyAction(IrrlichtDevice* device)
 	return list;
 }
 
+//! Points every node reference of the action's attributes at the current node (id -1) or at a node id,
+//! names a variable where it takes one, and gives its nested lists (If, Shoot, ...) a few actions of their
+//! own.
+void retarget(IrrlichtDevice* device, IPMAction* action, s32 id)
+{
+	io::SAttributeReadWriteOptions options;
+	options.Flags = VEXEL_EARWF_DOCUMENT_FIELDS;
+	io::IAttributes* attributes = device->getFileSystem()->createEmptyAttributes(device->getVideoDriver());
+	action->serializeAttributes(attributes, 0, &options);
+	CPMActionHandler* nested = new CPMActionHandler(0, device);
+	for (s32 type : { PM_ACTION_EXECUTE_JAVASCRIPT, PM_ACTION_SET_OR_CHANGE_A_VARIABLE, PM_ACTION_DELETE_SCENE_NODE })
+		if (IPMAction* inner = CPMActionFactory::createAction(type, 0, device))
+		{
+			nested->addAction(inner);
+			inner->drop();
+		}
+	for (u32 i = 0; i < attributes->getAttributeCount(); ++i)
+	{
+		const s32 index = static_cast<s32>(i);
+		const std::string name = attributes->getAttributeName(index);
+		const auto endsWith = [&name](const std::string& end) {
+			return name.size() >= end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+		};
+		if (endsWith(" (current node)"))
+			attributes->setAttribute(index, id == -1);
+		else if (endsWith(" (id)"))
+			attributes->setAttribute(index, id);
+		else if (CPMActionHandler::getAttributeKind(attributes, name.c_str()) == PM_ATTRIBUTE_TYPE_ACTION_LIST)
+			CPMActionHandler::writeListAttribute(attributes, name.c_str(), nested, &options);
+		else if (attributes->getAttributeType(index) == io::EAT_STRING && name.find("Variable") != std::string::npos)
+			attributes->setAttribute(index, "score");
+		else if (attributes->getAttributeType(index) == io::EAT_STRING && name == "Value")
+			attributes->setAttribute(index, "3");
+	}
+	nested->drop();
+	action->deserializeAttributes(attributes, 0, &options);
+	attributes->drop();
+}
+
 bool writeActionLists(IrrlichtDevice* device, const std::string& folder)
 {
+	// What the actions act on: the node whose trigger runs the list (-1), the cube and camera, and a node
+	// of every type the node factory makes (CFuzzScene's ids).
+	std::vector<s32> targets = { -1, 2, 1 };
+	for (u32 i = 0; i < CVexelNodeFactory::getEntryCount(); ++i)
+		targets.push_back(static_cast<s32>(100 + i));
 	bool good = true;
 	for (u32 i = 0; i < CPMActionFactory::getEntryCount(); ++i)
 	{
 		const CPMActionFactory::SEntry& entry = CPMActionFactory::getEntry(i);
-		IPMAction* action = CPMActionFactory::createAction(entry.Type, 0, device);
-		if (!action)
-			continue;
-		CPMActionHandler* list = new CPMActionHandler(0, device);
-		list->addAction(action);
-		action->drop();
-		good = writeFile(folder + "/" + entry.ClassName + ".bin",
-				   serialize([list](CVexelSerializer& w) { list->writeData(&w); })) && good;
-		list->drop();
+		for (size_t t = 0; t <= targets.size(); ++t)
+		{
+			IPMAction* action = CPMActionFactory::createAction(entry.Type, 0, device);
+			if (!action)
+				break;
+			// The first as made, the others aimed at a target each.
+			if (t > 0)
+				retarget(device, action, targets[t - 1]);
+			CPMActionHandler* list = new CPMActionHandler(0, device);
+			list->addAction(action);
+			action->drop();
+			const std::string name = std::string(entry.ClassName) + (t ? "-" + std::to_string(targets[t - 1]) : "");
+			good = writeFile(folder + "/" + name + ".bin", serialize([list](CVexelSerializer& w) { list->writeData(&w); })) &&
+				good;
+			list->drop();
+		}
 	}
 	CPMActionHandler* all = everyAction(device);
 	good = writeFile(folder + "/every-action.bin", serialize([all](CVexelSerializer& w) { all->writeData(&w); })) && good;
@@ -190,31 +244,48 @@ bool writeSettings(IrrlichtDevice* device, const std::string& folder)
 	return good;
 }
 
-bool writeScripts(const std::vector<std::string>& names, const std::string& folder)
+bool writeScripts(IrrlichtDevice* device, const std::string& folder)
 {
-	const CFuzzScriptWriter writer(CFuzzPlayer::getCallableNatives(), names);
-	const u8 cube = static_cast<u8>(writer.findName("cube"));
-	const u8 rider = static_cast<u8>(writer.findName("rider"));
+	const CFuzzScriptWriter writer(CFuzzPlayer::getCallableNatives(), CFuzzScene::getNodeNames(),
+		CFuzzScene::getPropertyNames(device), CFuzzScene::getVariableNames());
+	const u8 cube = static_cast<u8>(CFuzzScriptWriter::findName(writer.getNodeNames(), "cube"));
+	const u8 rider = static_cast<u8>(CFuzzScriptWriter::findName(writer.getNodeNames(), "rider"));
+	const std::vector<const SScriptNativeEntry*> natives = CFuzzPlayer::getCallableNatives();
 	bool good = true;
-	// Every native with the arguments its row asks for, on the cube and on a node removed before.
+	// Every native with the arguments its row asks for (vectors, or numbers in their place) on the cube, and
+	// on a node removed before.
 	for (size_t i = 0; i < writer.getNativeCount(); ++i)
 	{
-		std::vector<u8> bytes;
-		writer.encodeCall(i, cube, bytes);
-		good = writeFile(folder + "/native-" + std::to_string(i) + ".bin", bytes) && good;
+		for (bool numbers : { false, true })
+		{
+			std::vector<u8> bytes;
+			writer.encodeCall(i, "cube", numbers, bytes);
+			good = writeFile(folder + "/native-" + std::to_string(i) + (numbers ? "-numbers" : "") + ".bin", bytes) &&
+				good;
+		}
+		// The mesh buffer natives on buffers of the other vertex types too.
+		if (std::string(natives[i]->Name).find("MeshBuffer") != std::string::npos)
+		{
+			std::vector<u8> layers;
+			writer.encodeCall(i, "layers", false, layers);
+			good = writeFile(folder + "/native-" + std::to_string(i) + "-layers.bin", layers) && good;
+		}
+		// In a frame handler (slot 0, the fifth registration), where the drawing natives draw.
+		std::vector<u8> handled = { CFuzzScriptWriter::OP_HANDLER, 0, 4, 1 };
+		writer.encodeCall(i, "cube", false, handled);
+		good = writeFile(folder + "/native-" + std::to_string(i) + "-frame.bin", handled) && good;
 		// Keep the rider (form 3 by name), remove it (kept handle 0), then call with its name again.
 		std::vector<u8> stale = { CFuzzScriptWriter::OP_KEEP_NODE, 3, 0, rider, CFuzzScriptWriter::OP_REMOVE_NODE, 0,
 			0 };
-		writer.encodeCall(i, rider, stale);
+		writer.encodeCall(i, "rider", false, stale);
 		good = writeFile(folder + "/native-" + std::to_string(i) + "-removed.bin", stale) && good;
 	}
 	using W = CFuzzScriptWriter;
-	const std::vector<const SScriptNativeEntry*> natives = CFuzzPlayer::getCallableNatives();
 	u32 setProperty = 0;
 	for (size_t i = 0; i < natives.size(); ++i)
 		if (std::string(natives[i]->Name) == "pmbSetSceneNodeProperty")
 			setProperty = static_cast<u32>(i);
-	const u8 position = static_cast<u8>(writer.findName("Position"));
+	const u8 position = static_cast<u8>(CFuzzScriptWriter::findName(writer.getPropertyNames(), "Position"));
 	const std::vector<std::vector<u8>> sequences = {
 		// Keep the cube, switch scenes, remove the kept cube, switch back.
 		{ W::OP_KEEP_NODE, 3, 0, cube, W::OP_SWITCH_SCENE, 1, W::OP_REMOVE_NODE, 0, 0, W::OP_SWITCH_SCENE, 0 },
@@ -228,6 +299,11 @@ bool writeScripts(const std::vector<std::string>& names, const std::string& fold
 		// A key handler that clones the cube, then key and mouse events before the first frame.
 		{ W::OP_HANDLER, 2, 0, 1, W::OP_CLONE_NODE, 3, 0, cube, W::OP_EVENT, 0, 38, W::OP_EVENT, 2, 0, W::OP_EVENT, 1,
 			38 },
+		// A frame handler throwing an object whose toString, called to report it, removes the cube.
+		{ W::OP_HANDLER, 0, 4, 1, W::OP_THROW, W::VALUE_CALLBACK, 0, 0, 0, 1, W::OP_REMOVE_NODE, 3, 0, cube, 0, 0, 0,
+			0 },
+		// A start-up script and a frame handler that never end.
+		{ W::OP_HANDLER, 1, 4, 1, W::OP_SPIN, W::OP_SPIN },
 	};
 	for (size_t i = 0; i < sequences.size(); ++i)
 		good = writeFile(folder + "/sequence-" + std::to_string(i) + ".bin", sequences[i]) && good;
@@ -261,7 +337,7 @@ bool CFuzzSeeds::writeRecordSeeds(IrrlichtDevice* device, const std::string& fol
 	bool good = writeActionLists(device, folder + "/action_list");
 	good = writeBehaviors(device, folder + "/behavior") && good;
 	good = writeSettings(device, folder + "/settings") && good;
-	return writeScripts(CFuzzScene::getScriptNames(device), folder + "/script") && good;
+	return writeScripts(device, folder + "/script") && good;
 }
 
 void CFuzzSeeds::prefixSideFiles(SceneJson& json, const std::string& prefix)
