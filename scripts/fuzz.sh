@@ -2,7 +2,7 @@
 # The long fuzz run: builds the fuzz targets with clang (build-fuzz/), then runs every target for SECONDS
 # with one worker per core (libFuzzer's -fork), one after the other, collecting every finding instead of
 # stopping at the first. Each target's corpus grows in build-fuzz/fuzz-corpus/TARGET (seeded from the
-# fixtures, build-fuzz/fuzz-seeds/), its findings go to build-fuzz/fuzz-findings/TARGET. Prints each
+# fixtures, build-fuzz/fuzz-seeds/), this run's findings go to build-fuzz/fuzz-findings/TARGET. Prints each
 # target's executions, coverage and findings (count and paths); exits 1 when there are findings.
 # Usage: scripts/fuzz.sh SECONDS [TARGET...]   (default: every fuzz/fuzz_*.cpp)
 set -eu
@@ -31,6 +31,8 @@ for target in "${targets[@]}"; do
 	name=${target#fuzz_}
 	corpus="$build/fuzz-corpus/$target"
 	findings="$build/fuzz-findings/$target"
+	# Findings are this run's; the corpus keeps growing from run to run.
+	rm -rf "$findings"
 	mkdir -p "$corpus" "$findings"
 	log="$findings/fuzz.log"
 	echo "fuzzing $target for $seconds s with $workers workers (log: $log)"
@@ -43,7 +45,14 @@ for target in "${targets[@]}"; do
 	files=$(find "$findings" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' \
 		-o -name 'oom-*' -o -name 'slow-unit-*' \) | sort)
 	count=$(printf '%s' "$files" | grep -c . || true)
-	summary+=("$target: executions ${status%%:*} (${status#*: }) findings $count")
+	if [ -z "$status" ]; then
+		# The fork's parent never reported: the target did not start (see its log).
+		found=1
+		summary+=("$target: did not run, see $log")
+		continue
+	fi
+	executions=${status%%:*}
+	summary+=("$target: executions ${executions#\#} (${status#*: }) findings $count")
 	if [ "$count" -gt 0 ]; then
 		found=1
 		while read -r f; do summary+=("    $f"); done <<<"$files"
