@@ -7,7 +7,6 @@
 #include "behaviors/CVexelAnimatorOnFirstFrame.h"
 #include "behaviors/CVexelAnimatorTimer.h"
 #include "document/CMemoryWriteFile.h"
-#include "authoring/CSceneJsonNodes.h"
 #include "document/CVexel3DScene.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelDocument.h"
@@ -29,6 +28,15 @@ const char* const CFuzzScene::FILE_NAME = "scene.vxl";
 
 namespace
 {
+
+//! A node type's four letters ("fmsh"), as documents and the text scene format write them.
+std::string typeName(u32 type)
+{
+	std::string text;
+	for (u32 i = 0; i < 4; ++i)
+		text += static_cast<char>((type >> (8 * i)) & 0xFF);
+	return text;
+}
 
 //! A list of one ExecuteJavaScript action with that text; one reference for the caller.
 CPMActionHandler* scriptList(IrrlichtDevice* device, const c8* text)
@@ -54,7 +62,7 @@ void fillScene(IrrlichtDevice* device, scene::ISceneManager* manager, CVexelDese
 		if (!created.Node)
 			continue;
 		created.Node->setID(header.Id);
-		created.Node->setName(CSceneJsonNodes::typeToText(header.Type).c_str());
+		created.Node->setName(typeName(header.Type).c_str());
 		created.Node->drop();
 	}
 	CVexelCameraSceneNode* camera = new CVexelCameraSceneNode(root, manager, 1, core::vector3df(0, 5, -40),
@@ -163,7 +171,7 @@ std::vector<std::string> CFuzzScene::getNodeNames()
 {
 	std::vector<std::string> names = { "camera", "cube", "cubeChild", "track", "rider", "layers" };
 	for (u32 i = 0; i < CVexelNodeFactory::getEntryCount(); ++i)
-		names.push_back(CSceneJsonNodes::typeToText(CVexelNodeFactory::getEntry(i).Type));
+		names.push_back(typeName(CVexelNodeFactory::getEntry(i).Type));
 	return names;
 }
 
