@@ -4,14 +4,15 @@
 # stopping at the first. Each target's corpus grows in build-fuzz/fuzz-corpus/TARGET (seeded from the
 # fixtures, build-fuzz/fuzz-seeds/), this run's findings go to build-fuzz/fuzz-findings/TARGET. Prints each
 # target's executions, coverage and findings (count and paths); exits 1 when there are findings.
-# Usage: scripts/fuzz.sh SECONDS [TARGET...]   (default: every fuzz/fuzz_*.cpp)
+# Usage: [PRISMORA_FUZZ_WORKERS=N] scripts/fuzz.sh SECONDS [TARGET...]   (default: every fuzz/fuzz_*.cpp)
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -ge 1 ] || { echo "usage: scripts/fuzz.sh SECONDS [TARGET...]" >&2; exit 2; }
 seconds=$1
 shift
 build="$top/build-fuzz"
-workers=$(nproc)
+# PRISMORA_FUZZ_WORKERS: fewer workers, to run several targets side by side.
+workers=${PRISMORA_FUZZ_WORKERS:-$(nproc)}
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=($(cd "$top/fuzz" && ls fuzz_*.cpp | sed 's/\.cpp$//'))
 
