@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		fprintf(stderr, "%s\n", script.c_str());
 	CFuzzPlayer::play(CFuzzPlayer::getOptions(FRAMES), [&](CPlayer& player) {
 		// Where the document's own script would run: after the start scene is active, before any frame.
-		player.getScriptEngine()->executeCode(script.c_str());
+		if (IScriptEngine* engine = player.getScriptEngine())
+			engine->executeCode(script.c_str());
 		for (const CFuzzScriptWriter::SInputEvent& input : events)
 		{
 			SEvent event = CFuzzPlayer::makeInputEvent(input.Key, input.Pressed, input.Code);

@@ -125,7 +125,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	options.Driver = video::EDT_NULL;
 	if (options.Frames == 0 || options.Frames > MAX_FRAMES)
 		options.Frames = MAX_FRAMES;
-	confine(options.ScriptFile, "script.js");
+	// A script the player runs before the natives are guarded: ours, or a name of nothing (the warning).
+	if (options.ScriptFile.size() && (!CFuzzSandbox::isPlainName(options.ScriptFile) ||
+			CFuzzSandbox::get().provides(options.ScriptFile.c_str()) || options.ScriptFile == GAME_FILE))
+		options.ScriptFile = "script.js";
 	confine(options.LogFile, "log.txt");
 	confine(options.TraceFile, "trace.txt");
 	confine(options.Screenshot, core::stringc("shot") + extensionOf(options.Screenshot));

@@ -15,8 +15,10 @@ namespace prismora
 class CFuzzSandbox
 {
 public:
-	//! The process's sandbox, made on first use in $TMPDIR (or /tmp); OpenAL is sent to its silent backend
-	//! there too unless the environment already chose one.
+	//! The process's sandbox, made on first use in $TMPDIR (or /tmp), where sandboxes of processes that
+	//! died (a crash ends a process without its clean-up) are removed. The player's private temporary
+	//! folder ($XDG_RUNTIME_DIR: font sheets) is in the play folder too; OpenAL is sent to its silent
+	//! backend unless the environment already chose one.
 	static CFuzzSandbox& get();
 	//! For LLVMFuzzerInitialize: adds -artifact_prefix= naming the working folder when the command line
 	//! gives none, since a crash is written while the play folder is the working folder.
@@ -30,6 +32,8 @@ public:
 	const std::string& getPlayFolder() const { return PlayFolder; }
 	//! Adds a file that every reset writes into the play folder (a plain name).
 	void addFile(const std::string& name, const std::vector<irr::u8>& bytes);
+	//! Whether every input finds a file of that name in the play folder (one addFile gave).
+	bool provides(const std::string& name) const;
 	//! Writes bytes to a file of the play folder; false when that failed.
 	bool writeFile(const std::string& name, const std::vector<irr::u8>& bytes) const;
 	//! Whether a script may name this as a file to write or a folder to enter: a plain name inside the
@@ -48,8 +52,12 @@ private:
 		std::vector<irr::u8> Bytes;
 	};
 
+	//! Removes the sandboxes in temp whose processes are gone.
+	static void removeAbandoned(const std::string& temp);
+
 	std::string Folder;
 	std::string PlayFolder;
+	std::string RuntimeFolder;
 	std::string StartFolder;
 	std::vector<SFile> Files;
 };

@@ -34,7 +34,7 @@ const char* const PRELUDE = "var fzN = [], fzV = [];\n"
 							"function fzKeep(v) { if (fzV.length < 64) fzV.push(v); return v; }\n"
 							"function fzNode(n) { if (fzN.length < 32) fzN.push(n); return n; }\n"
 							"function fzLong(s, n) { s = String(s); return s.length ? "
-							"s.repeat(Math.min(n, Math.floor(8192 / s.length))) : s; }\n";
+							"s.repeat(Math.min(n, Math.floor(fzMaxLength / s.length))) : s; }\n";
 
 bool contains(const std::string& text, const char* part)
 {
@@ -125,7 +125,7 @@ std::string CFuzzScriptWriter::write(const u8* data, size_t size, std::vector<SI
 	CFuzzByteReader in(data, size);
 	Operations = 0;
 	Events = &events;
-	std::string out = PRELUDE;
+	std::string out = "var fzMaxLength = " + std::to_string(MAX_STRING_CHARS) + ";\n" + PRELUDE;
 	while (!in.atEnd() && Operations < MAX_OPERATIONS)
 		statement(in, 0, out);
 	Events = 0;

@@ -78,8 +78,9 @@ public:
 		irr::u32 Code; //!< key code, or button 0 to 2
 	};
 
-	//! The longest string a script built by this writer holds.
-	static const irr::u32 MAX_STRING_CHARS = 8192;
+	//! The longest string a script built by this writer holds: long enough for text handling that is not
+	//! linear to show (a 2^16-character name once took 1.5 s), far from the engine's memory limits.
+	static const irr::u32 MAX_STRING_CHARS = 65536;
 
 	//! natives are what OP_CALL picks from; node look-ups use the nodes' names, property natives the
 	//! properties; VALUE_NAME picks from all of them, the variables and the scene, handler and file names.
