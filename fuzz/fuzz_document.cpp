@@ -3,6 +3,7 @@
 #include "document/CVexelDocument.h"
 #include "document/CVexelScene.h"
 #include "engine/CSceneManagerExtension.h"
+#include "support/CFuzzDevice.h"
 
 #include <irrlicht.h>
 
@@ -16,15 +17,7 @@ namespace
 {
 IrrlichtDevice* device()
 {
-	static IrrlichtDevice* shared = [] {
-		SIrrlichtCreationParameters parameters;
-		parameters.DriverType = video::EDT_NULL;
-		parameters.LoggingLevel = ELL_NONE;
-		IrrlichtDevice* d = createDeviceEx(parameters);
-		d->getTimer()->stop();
-		return d;
-	}();
-	return shared;
+	return CFuzzDevice::getShared();
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 // inside the limits: no crash, no allocation failure, no hang, no read or write outside the buffers
 // (that the sanitizers see: the loaders' memcpy and memset calls, and everything of our own).
 #include "engine/CImageHeaderCheck.h"
+#include "support/CFuzzDevice.h"
 
 #include <irrlicht.h>
 
@@ -17,13 +18,7 @@ namespace
 {
 IrrlichtDevice* device()
 {
-	static IrrlichtDevice* shared = [] {
-		SIrrlichtCreationParameters parameters;
-		parameters.DriverType = video::EDT_NULL;
-		parameters.LoggingLevel = ELL_NONE;
-		return createDeviceEx(parameters);
-	}();
-	return shared;
+	return CFuzzDevice::getShared();
 }
 
 const c8* const NAMES[] = { "texture", "t.bmp", "t.jpg", "t.jpeg", "t.png", "t.tga", "t.pcx", "t.psd", "t.rgb",

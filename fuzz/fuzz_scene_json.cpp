@@ -4,6 +4,7 @@
 // whatever the compiler writes. Side files ("file", "include", "import") are looked up in the folder
 // $PRISMORA_FUZZ_SCENE_FILES names, else the one the seeds step fills (fuzz/README.md).
 // PRISMORA_FUZZ_PRINT=1 prints whether each input compiled, or the compiler's report.
+#include "support/CFuzzDevice.h"
 #include "support/CFuzzJsonMutator.h"
 
 #include "authoring/CModelImporter.h"
@@ -26,15 +27,7 @@ namespace
 {
 IrrlichtDevice* device()
 {
-	static IrrlichtDevice* shared = [] {
-		SIrrlichtCreationParameters parameters;
-		parameters.DriverType = video::EDT_NULL;
-		parameters.LoggingLevel = ELL_NONE;
-		IrrlichtDevice* d = createDeviceEx(parameters);
-		d->getTimer()->stop();
-		return d;
-	}();
-	return shared;
+	return CFuzzDevice::getShared();
 }
 
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);

@@ -3,6 +3,7 @@
 // SPlayerSettings::RECORD_SIZE bytes as the record. The record is appended to a stand-in executable
 // holding the small document (CFuzzScene); the game file reader examines it, and when the arguments
 // parse, a whole player plays it on the null driver with those options, its files kept in the sandbox.
+#include "support/CFuzzDevice.h"
 #include "support/CFuzzPlayer.h"
 #include "support/CFuzzSandbox.h"
 #include "support/CFuzzScene.h"
@@ -31,13 +32,7 @@ const char* const GAME_FILE = "game.bin";
 
 IrrlichtDevice* device()
 {
-	static IrrlichtDevice* shared = [] {
-		SIrrlichtCreationParameters parameters;
-		parameters.DriverType = video::EDT_NULL;
-		parameters.LoggingLevel = ELL_NONE;
-		return createDeviceEx(parameters);
-	}();
-	return shared;
+	return CFuzzDevice::getShared();
 }
 
 const std::vector<u8>& document()
