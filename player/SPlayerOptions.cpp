@@ -42,52 +42,98 @@ SPlayerOptions::SPlayerOptions()
 {
 }
 
+namespace
+{
+const SPlayerOptionDescription OPTION_TABLE[] = {
+	{ "-debug", 0, "show the debug console; ESCAPE closes the player", &SPlayerOptions::Debug },
+	{ "-windowed", 0, "open a window even if the game asks for full screen", &SPlayerOptions::Windowed },
+	{ "-script:", "SCRIPT", "run the JavaScript file SCRIPT instead of the document's script", 0 },
+	{ "--frames", "N", "quit after N drawn frames; drawn even while the window is inactive", 0 },
+	{ "--screenshot", "IMAGE", "write the last drawn frame to IMAGE (.png, .bmp, .jpg, .tga, .ppm, .pcx)", 0 },
+	{ "--fixed-step", "MS", "every frame advances time by exactly MS milliseconds; with --frames,\nframes run back to back", 0 },
+	{ "--driver", "NAME", "null, software, burnings or opengl, overriding the game's choice", 0 },
+	{ "--log", "FILE", "append every console line to FILE (with or without -debug)", 0 },
+	{ "--trace", "FILE", "write a line per drawn frame: frame, time, camera position and target", 0 },
+	{ "--memory-trace", "FILE", "write \"frame N rss KB\" (resident memory) every 1000 drawn frames\nand at the last one", 0 },
+	{ "--script-timeout", "S", "stop a script evaluation or handler call that runs longer than S seconds\n(default 30; 0 never stops one)", 0 },
+	{ "--script-memory", "MB", "give scripts MB megabytes of engine heap and as many for long strings,\narrays and buffers outside it (default 64, 8 to 4095)", 0 },
+	{ "--store", "FOLDER", "keep saved variables in FOLDER (default $PRISMORA_STORE, else\n$XDG_DATA_HOME/prismora or ~/.local/share/prismora)", 0 },
+	{ "--show-fps", 0, "show the frame rate in the window caption", &SPlayerOptions::ShowFrameRate },
+	{ "--version", 0, "print the version and exit", &SPlayerOptions::Version },
+	{ "--help", 0, "show this text", &SPlayerOptions::Help },
+};
+
+//! "--frames=N", "-script:SCRIPT", "-debug": the option as --help shows it.
+std::string optionForm(const SPlayerOptionDescription& option)
+{
+	std::string form = option.Name;
+	if (option.Value)
+		form += std::string(form.back() == ':' ? "" : "=") + option.Value;
+	return form;
+}
+
+std::string makeUsage()
+{
+	const size_t column = 21;
+	std::string text = std::string("Usage: ") + SPlayerOptions::getSynopsis() + "\n\n" + SPlayerOptions::getDescription() + "\n";
+	for (const SPlayerOptionDescription& option : OPTION_TABLE)
+	{
+		std::string line = "  " + optionForm(option);
+		line += line.size() < column - 1 ? std::string(column - line.size(), ' ') : std::string(" ");
+		for (const char* c = option.Help; *c; ++c)
+			line += *c == '\n' ? "\n" + std::string(column, ' ') : std::string(1, *c);
+		text += line + "\n";
+	}
+	return text + "\n" + SPlayerOptions::getArgumentNotes();
+}
+} // namespace
+
+const SPlayerOptionDescription* SPlayerOptions::getOptionTable(u32& count)
+{
+	count = sizeof(OPTION_TABLE) / sizeof(OPTION_TABLE[0]);
+	return OPTION_TABLE;
+}
+
+const char* SPlayerOptions::getSynopsis()
+{
+	return "prismora-player [FILE] [-debug] [-windowed] [-script:SCRIPT] [options]";
+}
+
+const char* SPlayerOptions::getDescription()
+{
+	return "Plays the scene document appended to this executable (a published game), or else FILE:\n"
+		   "a published game (an executable with a settings record at its end) or a bare scene document.\n";
+}
+
+const char* SPlayerOptions::getArgumentNotes()
+{
+	return "Options that take a value accept --option=VALUE and --option VALUE. Other arguments, a\n"
+		   "second FILE and, in a published game, any FILE are ignored, each with a line on standard error.\n";
+}
+
 const char* SPlayerOptions::getUsage()
 {
-	return "Usage: prismora-player [FILE] [-debug] [-windowed] [-script:SCRIPT] [options]\n"
-		   "\n"
-		   "Plays the scene document appended to this executable (a published game), or else FILE:\n"
-		   "a published game (an executable with a settings record at its end) or a bare scene document.\n"
-		   "\n"
-		   "  -debug             show the debug console; ESCAPE closes the player\n"
-		   "  -windowed          open a window even if the game asks for full screen\n"
-		   "  -script:SCRIPT     run the JavaScript file SCRIPT instead of the document's script\n"
-		   "  --frames=N         quit after N drawn frames; drawn even while the window is inactive\n"
-		   "  --screenshot=IMAGE write the last drawn frame to IMAGE (.png, .bmp, .jpg, .tga, .ppm, .pcx)\n"
-		   "  --fixed-step=MS    every frame advances time by exactly MS milliseconds; with --frames,\n"
-		   "                     frames run back to back\n"
-		   "  --driver=NAME      null, software, burnings or opengl, overriding the game's choice\n"
-		   "  --log=FILE         append every console line to FILE (with or without -debug)\n"
-		   "  --trace=FILE       write a line per drawn frame: frame, time, camera position and target\n"
-		   "  --memory-trace=FILE write \"frame N rss KB\" (resident memory) every 1000 drawn frames\n"
-		   "                     and at the last one\n"
-		   "  --script-timeout=S stop a script evaluation or handler call that runs longer than S seconds\n"
-		   "                     (default 30; 0 never stops one)\n"
-		   "  --script-memory=MB give scripts MB megabytes of engine heap and as many for long strings,\n"
-		   "                     arrays and buffers outside it (default 64, 8 to 4095)\n"
-		   "  --store=FOLDER     keep saved variables in FOLDER (default $PRISMORA_STORE, else\n"
-		   "                     $XDG_DATA_HOME/prismora or ~/.local/share/prismora)\n"
-		   "  --show-fps         show the frame rate in the window caption\n"
-		   "  --version          print the version and exit\n"
-		   "  --help             show this text\n"
-		   "\n"
-		   "Options that take a value accept --option=VALUE and --option VALUE. Other arguments, a\n"
-		   "second FILE and, in a published game, any FILE are ignored, each with a line on standard error.\n";
+	static const std::string usage = makeUsage();
+	return usage.c_str();
 }
 
 bool SPlayerOptions::parse(const std::vector<std::string>& arguments, bool ownDocument)
 {
-	// Options of our own that take a value, as "--name=V" or "--name V".
-	static const char* const valued[] = { "--frames", "--fixed-step", "--script-timeout", "--script-memory", "--screenshot", "--log",
-		"--trace", "--memory-trace", "--store", "--driver" };
 	for (size_t i = 0; i < arguments.size(); ++i)
 	{
 		const std::string& argument = arguments[i];
 		std::string value;
 		std::string name = argument;
 		bool isValued = false;
-		for (const char* option : valued)
+		bool SPlayerOptions::*flag = 0;
+		// Options of our own that take a value, as "--name=V" or "--name V".
+		for (const SPlayerOptionDescription& description : OPTION_TABLE)
 		{
+			const char* option = description.Name;
+			if (description.Flag && argument == option)
+				flag = description.Flag;
+			if (!description.Value || option[1] != '-')
+				continue;
 			const std::string prefix = std::string(option) + "=";
 			if (startsWith(argument, prefix.c_str(), value))
 			{
@@ -105,18 +151,12 @@ bool SPlayerOptions::parse(const std::vector<std::string>& arguments, bool ownDo
 				isValued = true;
 			}
 		}
-		if (argument == "-debug")
-			Debug = true;
-		else if (argument == "-windowed")
-			Windowed = true;
+		if (flag)
+			this->*flag = true;
 		else if (startsWith(argument, "-script:", value))
 			ScriptFile = value.c_str();
-		else if (argument == "--help" || argument == "-h")
+		else if (argument == "-h")
 			Help = true;
-		else if (argument == "--version")
-			Version = true;
-		else if (argument == "--show-fps")
-			ShowFrameRate = true;
 		else if (isValued)
 		{
 			if (!parseValue(name, value))

@@ -9,6 +9,21 @@
 namespace prismora
 {
 
+struct SPlayerOptions;
+
+//! One row of the player's option table: --help and the manual page are both printed from it.
+struct SPlayerOptionDescription
+{
+	//! As typed: "-debug", "-script:", "--frames".
+	const char* Name;
+	//! What the value is called ("N", "FILE"); 0 for an option without a value.
+	const char* Value;
+	//! What it does; each '\n' starts a continuation line.
+	const char* Help;
+	//! Where a flag is stored; 0 for options with a value (parseValue takes those).
+	bool SPlayerOptions::*Flag;
+};
+
 //! What the command line asks of the player.
 struct SPlayerOptions
 {
@@ -21,8 +36,14 @@ struct SPlayerOptions
 	\param ownDocument whether the executable carries a document of its own (a published game).
 	\return false on a malformed option of our own; Error then says why. */
 	bool parse(const std::vector<std::string>& arguments, bool ownDocument = false);
-	//! The text --help prints.
+	//! The text --help prints, made from the option table.
 	static const char* getUsage();
+	//! Every option, in the order --help lists them.
+	static const SPlayerOptionDescription* getOptionTable(irr::u32& count);
+	//! The lines above and below the option list in --help: what the player does, and how arguments are read.
+	static const char* getSynopsis();
+	static const char* getDescription();
+	static const char* getArgumentNotes();
 
 	//! "-debug": console, and ESCAPE closes.
 	bool Debug;
