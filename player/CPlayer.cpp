@@ -84,7 +84,7 @@ bool CPlayer::carriesOwnDocument()
 
 CPlayer::CPlayer(const SPlayerOptions& options)
 	: Device(0), ExecutableFile(0), Document(0), SoundEngine(0), Services(0), ScriptEngine(0),
-	  CloseOnEscape(false),
+	  ScriptEngineTried(false), CloseOnEscape(false),
 	  DebugMode(options.Debug), InsideFrameHandler(false), CaptionSet(false), CurrentSceneManager(0),
 	  CurrentWorldSelector(0), PendingCamera(0), Clock(0),
 	  UserStore(options.StoreFolder.size() ? std::string(options.StoreFolder.c_str())
@@ -170,13 +170,16 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 		CloseOnEscape = true;
 	}
 	updateWindowCaption(false);
-	createScriptEngine();
+	// The script engine is made when something first needs it (the start-up script, an action, a test):
+	// a document without scripts never pays for it.
 	activateScene(Document->getCurrentScene());
 	runStartupScript();
 }
 
 CPlayer::~CPlayer()
 {
+	// Nothing being torn down makes a script engine any more.
+	ScriptEngineTried = true;
 	// Stores that still wait for another player's lock get a last, longer chance while the console lives;
 	// what is lost goes to standard error too (without a device the report went there already).
 	if (!Persistence.finish(STORE_FINISH_WAIT_MS) && Device)
@@ -422,6 +425,10 @@ void CPlayer::printToConsole(const wchar_t* text)
 
 void CPlayer::createScriptEngine()
 {
+	// One attempt: an engine that could not start is reported once, not at every action or frame.
+	ScriptEngineTried = true;
+	if (!Device)
+		return;
 	ScriptEngine = new CSpidermonkeyScriptEngine(Device, SoundEngine, true, false);
 	if (!ScriptEngine->isReady())
 	{
@@ -433,10 +440,14 @@ void CPlayer::createScriptEngine()
 	ScriptEngine->setTimeLimit(Options.ScriptTimeout * 1000);
 	ScriptEngine->setMemoryLimit(Options.ScriptMemory);
 	registerNativeTable(ScriptEngine, getPlayerNatives());
+	if (CurrentSceneManager)
+		ScriptEngine->setSceneManager(CurrentSceneManager);
 }
 
 IScriptEngine* CPlayer::getScriptEngine()
 {
+	if (!ScriptEngineTried)
+		createScriptEngine();
 	return ScriptEngine;
 }
 
@@ -464,8 +475,9 @@ void CPlayer::runStartupScript()
 				Document->setScript(core::stringc(text.data(), static_cast<u32>(text.size())));
 		}
 	}
-	if (ScriptEngine && Document && Document->getScript().size())
-		ScriptEngine->executeCode(Document->getScript().c_str());
+	if (Document && Document->getScript().size())
+		if (IScriptEngine* engine = getScriptEngine())
+			engine->executeCode(Document->getScript().c_str());
 }
 
 void CPlayer::run()
