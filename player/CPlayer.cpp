@@ -26,6 +26,7 @@
 #include "scripting/CSpidermonkeyScriptEngine.h"
 #include "scripting/ScriptNativeTable.h"
 #include "engine/CWrenfoldServices.h"
+#include "sound/CSoundEngineOpener.h"
 #include "sound/ISoundEngine.h"
 
 #include <GL/gl.h>
@@ -123,6 +124,8 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 	}
 	if (!Succeeded)
 		return;
+	// The sound device opens while the window is made; the engine is taken where the document needs it.
+	CSoundEngineOpener soundOpener;
 	if (!createDevice())
 	{
 		// Irrlicht tells why ("Could not open display") only in its log: the user learns it here.
@@ -140,7 +143,7 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 	Persistence.setLogger(Device->getLogger());
 	drawLoadingScreen();
 
-	SoundEngine = createSoundEngine();
+	SoundEngine = soundOpener.take();
 	if (SoundEngine)
 		SoundEngine->setLogger(Device->getLogger());
 	else
