@@ -85,7 +85,7 @@ bool CPlayer::carriesOwnDocument()
 
 CPlayer::CPlayer(const SPlayerOptions& options)
 	: Device(0), ExecutableFile(0), Document(0), SoundEngine(0), Services(0), ScriptEngine(0),
-	  ScriptEngineTried(false), CloseOnEscape(false),
+	  ScriptEngineTried(false), ScriptEngineAsked(false), CloseOnEscape(false),
 	  DebugMode(options.Debug), InsideFrameHandler(false), CaptionSet(false), CurrentSceneManager(0),
 	  CurrentWorldSelector(0), PendingCamera(0), Clock(0),
 	  UserStore(options.StoreFolder.size() ? std::string(options.StoreFolder.c_str())
@@ -143,14 +143,21 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 	Persistence.setLogger(Device->getLogger());
 	drawLoadingScreen();
 
+	io::IReadFile* archive = openAppendedArchive();
+	// A script engine that will be needed is made while the sound device opens (both take milliseconds);
+	// otherwise it is made when something first needs it, so a document without scripts never pays for it.
+	if (Options.ScriptFile.size() || CVexelDocument::holdsScript(archive))
+		createScriptEngine();
 	SoundEngine = soundOpener.take();
 	if (SoundEngine)
 		SoundEngine->setLogger(Device->getLogger());
 	else
 		Console.print("No sound device could be opened: sounds will not play.");
+	if (ScriptEngine)
+		ScriptEngine->setSoundEngine(SoundEngine);
 	Services = new CWrenfoldServices(Device, SoundEngine);
 	Document = new CVexelDocument(Device, SoundEngine);
-	if (io::IReadFile* archive = openAppendedArchive())
+	if (archive)
 	{
 		// The player plays whatever scenes were read, and says what could not be.
 		Document->load(archive);
@@ -173,8 +180,6 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 		CloseOnEscape = true;
 	}
 	updateWindowCaption(false);
-	// The script engine is made when something first needs it (the start-up script, an action, a test):
-	// a document without scripts never pays for it.
 	activateScene(Document->getCurrentScene());
 	runStartupScript();
 }
@@ -428,14 +433,14 @@ void CPlayer::printToConsole(const wchar_t* text)
 
 void CPlayer::createScriptEngine()
 {
-	// One attempt: an engine that could not start is reported once, not at every action or frame.
+	// One attempt: an engine that could not start is reported once (by getScriptEngine, when first asked
+	// for), not at every action or frame.
 	ScriptEngineTried = true;
 	if (!Device)
 		return;
 	ScriptEngine = new CSpidermonkeyScriptEngine(Device, SoundEngine, true, false);
 	if (!ScriptEngine->isReady())
 	{
-		Console.print("Could not start the script engine: scripts will not run.");
 		ScriptEngine->drop();
 		ScriptEngine = 0;
 		return;
@@ -451,6 +456,9 @@ IScriptEngine* CPlayer::getScriptEngine()
 {
 	if (!ScriptEngineTried)
 		createScriptEngine();
+	if (!ScriptEngineAsked && Device && !ScriptEngine)
+		Console.print("Could not start the script engine: scripts will not run.");
+	ScriptEngineAsked = true;
 	return ScriptEngine;
 }
 

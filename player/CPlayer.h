@@ -136,6 +136,8 @@ private:
 	CSpidermonkeyScriptEngine* ScriptEngine;
 	//! Whether the engine was made or tried once already.
 	bool ScriptEngineTried;
+	//! Whether getScriptEngine was called (a failure to start is reported then).
+	bool ScriptEngineAsked;
 	CDebugConsole Console;
 	bool CloseOnEscape;
 	bool DebugMode;
