@@ -332,6 +332,41 @@ TEST_F(PlayerScriptTest, TheEngineIsMadeForWhateverFirstRunsAScript)
 	}
 }
 
+TEST_F(PlayerScriptTest, AnEngineThatCannotStartIsSaidOnceWhenFirstNeeded)
+{
+	// Another engine holds this thread, so the player's cannot start: what would have run a script says
+	// so once, and play goes on; a document that never runs one says nothing.
+	struct SCase
+	{
+		const char* DocumentScript;
+		const char* ActionScript;
+		size_t Reports;
+	};
+	const SCase cases[] = {
+		{ "var a = 1;", "var b = 2;", 1 },
+		{ "", "var b = 2;", 1 },
+		{ "", 0, 0 },
+	};
+	CSpidermonkeyScriptEngine* holder = new CSpidermonkeyScriptEngine(0, 0, true, false);
+	ASSERT_TRUE(holder->isReady());
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(std::string(c.DocumentScript) + " / " + (c.ActionScript ? c.ActionScript : "no action"));
+		strcpy(Path, "/tmp/prismora-script-XXXXXX.vxel");
+		RegisterCheck = false;
+		start(c.DocumentScript, 0, 0, c.ActionScript);
+		Player->run();
+		EXPECT_EQ(3u, Player->getFrameCount());
+		EXPECT_EQ(c.Reports, count(readLog(), "Could not start the script engine: scripts will not run.")) << readLog();
+		EXPECT_FALSE(Player->getScriptEngine());
+		delete Player;
+		Player = 0;
+		unlink(Path);
+		unlink(LogPath.c_str());
+	}
+	holder->drop();
+}
+
 TEST_F(PlayerScriptTest, EightBitScriptsRunAndPrintWhatTheyMean)
 {
 	struct SCase
