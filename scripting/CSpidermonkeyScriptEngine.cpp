@@ -258,6 +258,15 @@ void CSpidermonkeyScriptEngine::setSceneManager(scene::ISceneManager* sceneManag
 	SceneManager = sceneManager;
 }
 
+void CSpidermonkeyScriptEngine::setSoundEngine(ISoundEngine* soundEngine)
+{
+	if (soundEngine)
+		soundEngine->grab();
+	if (SoundEngine)
+		SoundEngine->drop();
+	SoundEngine = soundEngine;
+}
+
 scene::ISceneManager* CSpidermonkeyScriptEngine::getSceneManager() const
 {
 	if (SceneManager)
