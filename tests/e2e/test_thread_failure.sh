@@ -9,8 +9,10 @@ SHIM="$BUILD/tests/libprismora_thread_start_failure.so"
 [ -f "$SHIM" ] || e2e_fail "the thread failure library was not built"
 
 "$BUILD/prismora-e2e-fixture" store "$WORK/a.vxl" a_ || e2e_fail "make fixture"
+# A script of its own, so the script engine (made only when something runs a script) is made.
+echo 'var started = 1;' >"$WORK/script.js"
 status=0
-LD_PRELOAD="$SHIM" "$PLAYER" "$WORK/a.vxl" --driver=null --frames=30 --fixed-step=20 --store="$WORK/saves" \
+LD_PRELOAD="$SHIM" "$PLAYER" "$WORK/a.vxl" "-script:$WORK/script.js" --driver=null --frames=30 --fixed-step=20 --store="$WORK/saves" \
 	--log="$WORK/log.txt" >"$WORK/out.txt" 2>&1 || status=$?
 cat "$WORK/out.txt" "$WORK/log.txt"
 [ "$status" -eq 0 ] || e2e_fail "the player ended with status $status"
