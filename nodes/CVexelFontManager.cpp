@@ -149,13 +149,17 @@ bool CVexelFontManager::renderSheet(const SVexelFontDescription& font, SVexelFon
 	}
 
 	// Layout: each cell is the character's width plus one spacing column, rows one line plus one apart.
+	// Each character is rendered once, for its width and its image.
 	const s32 height = rasterizer->getLineHeight();
+	std::vector<CFontRasterizer::SGlyph> rendered;
 	std::vector<s32> widths;
 	s32 x = 0;
 	s32 y = 0;
 	for (u32 code = FIRST_CODE; code <= LAST_CODE; ++code)
 	{
-		const s32 width = core::max_(rasterizer->getAdvance(code), 1);
+		CFontRasterizer::SGlyph glyph;
+		rasterizer->renderGlyph(code, glyph);
+		const s32 width = core::max_(glyph.Advance, 1);
 		const s32 cell = width + 1;
 		if (x + cell > static_cast<s32>(SHEET_WIDTH))
 		{
@@ -166,6 +170,7 @@ bool CVexelFontManager::renderSheet(const SVexelFontDescription& font, SVexelFon
 			break;
 		out.Glyphs.push_back(core::rect<s32>(x, y, x + width, y + height));
 		widths.push_back(cell);
+		rendered.push_back(std::move(glyph));
 		x += cell;
 	}
 	if (out.Glyphs.empty())
@@ -182,7 +187,7 @@ bool CVexelFontManager::renderSheet(const SVexelFontDescription& font, SVexelFon
 	for (u32 i = 0; i < out.Glyphs.size(); ++i)
 	{
 		const core::rect<s32>& glyph = out.Glyphs[i];
-		rasterizer->drawGlyph(FIRST_CODE + i, coverage, SHEET_WIDTH, sheetHeight, glyph.UpperLeftCorner.X,
+		rasterizer->drawRenderedGlyph(rendered[i], coverage, SHEET_WIDTH, sheetHeight, glyph.UpperLeftCorner.X,
 			glyph.UpperLeftCorner.Y, glyph.getWidth(), height);
 	}
 	rasterizer->drop();

@@ -83,6 +83,42 @@ TEST(FontRasterizerTest, OpensAFaceAtItsEmHeight)
 	rasterizer->drop();
 }
 
+// A sheet lays characters out by the advances of glyphs it renders: they must be the advances measured
+// without rendering, or the cells (and every text's width) would change.
+TEST(FontRasterizerTest, RenderedGlyphsAdvanceAsMeasured)
+{
+	test::pinFonts();
+	const struct
+	{
+		const c8* Family;
+		bool Bold;
+		bool Italic;
+		s32 Pixels;
+	} faces[] = { { "Arial", false, false, 13 }, { "Arial", true, false, 32 }, { "Times New Roman", false, true, 12 },
+		{ "Courier New", false, false, 1 }, { "Verdana", true, true, 50 } };
+	for (const auto& face : faces)
+	{
+		SCOPED_TRACE(face.Family);
+		CFontResolver* resolver = new CFontResolver();
+		CFontResolver::SMatch match;
+		ASSERT_TRUE(resolver->resolve(face.Family, face.Bold, face.Italic, match));
+		resolver->drop();
+		CFontRasterizer* rasterizer = new CFontRasterizer();
+		ASSERT_TRUE(rasterizer->open(match.File.c_str(), match.Index, face.Pixels));
+		u32 inked = 0;
+		for (u32 code = 32; code <= 1511; ++code)
+		{
+			CFontRasterizer::SGlyph glyph;
+			rasterizer->renderGlyph(code, glyph);
+			ASSERT_EQ(rasterizer->getAdvance(code), glyph.Advance) << "code " << code << " at " << face.Pixels << " px";
+			ASSERT_EQ(static_cast<size_t>(glyph.Width) * glyph.Rows, glyph.Coverage.size()) << "code " << code;
+			inked += !glyph.Coverage.empty();
+		}
+		EXPECT_GT(inked, 90u);
+		rasterizer->drop();
+	}
+}
+
 struct SDescriptionCase
 {
 	const c8* Text;
