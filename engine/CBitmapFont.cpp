@@ -12,6 +12,10 @@ CBitmapFont* CBitmapFont::create(gui::IGUIEnvironment* environment, const io::pa
 	if (!driver || !image || glyphs.empty() || image->getColorFormat() != video::ECF_A8R8G8B8)
 		return 0;
 	gui::IGUISpriteBank* bank = environment->addEmptySpriteBank(name);
+	// Banks outlive the environment's elements: one of an earlier font of the name may still be there
+	// (and in use), so this one is numbered.
+	for (u32 n = 2; !bank && n <= 1000; ++n)
+		bank = environment->addEmptySpriteBank(name + "#" + io::path(n));
 	if (!bank)
 		return 0;
 	// A font sheet is as wide as it needs and is never minified.

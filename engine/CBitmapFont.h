@@ -15,8 +15,8 @@ class CBitmapFont : public irr::gui::IGUIFontBitmap
 {
 public:
 	//! A font whose glyph i is character firstCode + i, cut from image (A8R8G8B8; its texture is added to
-	//! the driver under name). 0 when there is no glyph, no driver, the name's sprite bank is taken or
-	//! the texture cannot be made. The caller drops the font.
+	//! the driver under name). 0 when there is no glyph, no driver or the texture cannot be made. The
+	//! sprite bank takes the name, numbered when an earlier bank has it. The caller drops the font.
 	static CBitmapFont* create(irr::gui::IGUIEnvironment* environment, const irr::io::path& name,
 		irr::video::IImage* image, const irr::core::array<irr::core::rect<irr::s32> >& glyphs, irr::u32 firstCode);
 	~CBitmapFont() override;

@@ -429,6 +429,27 @@ TEST_F(FontManagerTest, SameDescriptionSharesOneFontUnderItsKey)
 	EXPECT_NE(first, request("#fnt_10;Default;Arial;Normal;Bold;False"));
 }
 
+// Clearing the environment's elements forgets the fonts but not their sprite banks and textures: a font
+// asked for again is made again, beside the old one, which whoever still holds it keeps using.
+TEST_F(FontManagerTest, FontsAreMadeAgainAfterTheElementsAreCleared)
+{
+	gui::IGUIFont* first = request("#fnt_10;Default;Arial;Normal;Normal;False");
+	ASSERT_NE(nullptr, first);
+	first->grab();
+	const core::dimension2d<u32> size = first->getDimension(L"Hello");
+	Gui->clear();
+	EXPECT_EQ(nullptr, CFontLookup::find(Gui, CVexelFontManager::makeKey("#fnt_10;Default;Arial;Normal;Normal;False")));
+	gui::IGUIFont* again = request("#fnt_10;Default;Arial;Normal;Normal;False");
+	ASSERT_NE(nullptr, again);
+	EXPECT_NE(first, again);
+	EXPECT_EQ(size, again->getDimension(L"Hello"));
+	EXPECT_EQ(size, first->getDimension(L"Hello"));
+	EXPECT_NE(static_cast<gui::IGUIFontBitmap*>(first)->getSpriteBank(),
+		static_cast<gui::IGUIFontBitmap*>(again)->getSpriteBank());
+	EXPECT_EQ(1u, static_cast<gui::IGUIFontBitmap*>(first)->getSpriteBank()->getTextureCount());
+	first->drop();
+}
+
 TEST_F(FontManagerTest, BadDescriptionsGiveNoFont)
 {
 	EXPECT_EQ(nullptr, request("#fnt_10;Default;Arial"));
