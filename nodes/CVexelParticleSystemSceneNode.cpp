@@ -245,8 +245,9 @@ void CVexelParticleSystemSceneNode::stepParticles(u32 now, u32 dt)
 	// stays; the oldest die first, so usually nothing moves and the dead leave from the start.
 	SParticle* const oldest = Particles.oldest();
 	SParticle* kept = Particles.newestEnd();
-	for (SParticle* p = kept; p-- != oldest;)
+	for (SParticle* p = kept; p != oldest;)
 	{
+		--p;
 		if (fade)
 		{
 			const u32 remaining = p->EndTime - now;
