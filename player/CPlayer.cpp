@@ -89,7 +89,7 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 	  CurrentWorldSelector(0), PendingCamera(0), Clock(0),
 	  UserStore(options.StoreFolder.size() ? std::string(options.StoreFolder.c_str())
 											: CUserStore::getDefaultDirectory()),
-	  Persistence(UserStore), Options(options), Succeeded(true), FramesDrawn(0), CapturedFrame(0), TraceFile(0),
+	  Persistence(UserStore), Options(options), Succeeded(true), RefusedFile(false), Watching(false), MessageFromMarker(false), FramesDrawn(0), CapturedFrame(0), TraceFile(0),
 	  MemoryTraceFile(0),
 	  ScreenshotTarget(options.Screenshot)
 {
@@ -173,6 +173,8 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 	createScriptEngine();
 	activateScene(Document->getCurrentScene());
 	runStartupScript();
+	if (Options.ReloadOnChange)
+		startWatching();
 }
 
 CPlayer::~CPlayer()
@@ -242,6 +244,14 @@ void CPlayer::readPlayerSettings()
 		return;
 	}
 	const E_GAME_FILE_KIND kind = CGameFile::examine(ExecutableFile, Settings);
+	if (kind == GAME_FILE_PUBLISHED && Options.ReloadOnChange && !own)
+	{
+		fprintf(stderr, "prismora-player: --reload-on-change plays a bare scene document, and %s is a published "
+						"game (prismora-publish --extract gives its document)\n", Options.PlayFile.c_str());
+		Succeeded = false;
+		RefusedFile = true;
+		return;
+	}
 	if (kind == GAME_FILE_PUBLISHED)
 		return;
 	if (own)
@@ -484,6 +494,8 @@ void CPlayer::run()
 	u32 lastShown = lastFrame;
 	while (Device->run())
 	{
+		if (Watching)
+			checkForChanges();
 		if (!drawsInactive && !Device->isWindowActive())
 		{
 			Device->sleep(100, false);
@@ -529,6 +541,8 @@ void CPlayer::drawFrame(video::IVideoDriver* driver, bool present)
 		InsideFrameHandler = false;
 	}
 	Device->getGUIEnvironment()->drawAll();
+	if (MessageLine.size())
+		drawMessageLine(driver);
 
 	++FramesDrawn;
 	Console.countFrame(Device->getTimer()->getRealTime());
