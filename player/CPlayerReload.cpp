@@ -158,6 +158,8 @@ bool CPlayer::reloadDocument()
 	}
 	io::IReadFile* archive = CGameFile::openDocument(file, settings, Device->getFileSystem());
 	CVexelDocument* fresh = new CVexelDocument(Device, SoundEngine);
+	// Textures and meshes of the names the playing document uses may have changed too.
+	fresh->setReplacesEmbeddedFiles(true);
 	const E_VEXEL_LOAD_RESULT result = archive ? fresh->load(archive) : VEXEL_LOAD_NO_FILE;
 	if (archive)
 		archive->drop();
@@ -166,6 +168,7 @@ bool CPlayer::reloadDocument()
 	{
 		const core::stringc why = fresh->getLoadReport().size() ? fresh->getLoadReport()
 																: core::stringc("the document has no scene");
+		fresh->restoreReplacedFiles();
 		fresh->drop();
 		file->drop();
 		return refuseReload(why);
@@ -192,6 +195,7 @@ bool CPlayer::reloadDocument()
 	Services->setDocument(fresh);
 	Document->drop();
 	Document = fresh;
+	Document->commitReplacedFiles();
 	// The Reload Scene action reads the new file from now on.
 	if (ExecutableFile)
 		ExecutableFile->drop();

@@ -1,8 +1,10 @@
 #include "TestSupport.h"
 
 #include "actions/IPMVariable.h"
+#include "document/CMemoryWriteFile.h"
 #include "document/CVexel3DScene.h"
 #include "document/CVexelDocument.h"
+#include "document/VexelTags.h"
 #include "nodes/CVexelCameraSceneNode.h"
 #include "nodes/CVexelMeshSceneNode.h"
 #include "player/CPlayer.h"
@@ -28,6 +30,60 @@ struct SSceneSpec
 	const char* Camera;
 	s32 MarkerId;
 };
+
+//! A BMP of side × side pixels.
+std::vector<u8> imageBytes(IrrlichtDevice* device, u32 side)
+{
+	video::IImage* image = device->getVideoDriver()->createImage(video::ECF_A8R8G8B8, core::dimension2du(side, side));
+	image->fill(video::SColor(255, 200, 40, 40));
+	CMemoryWriteFile* file = new CMemoryWriteFile("image.bmp");
+	EXPECT_TRUE(device->getVideoDriver()->writeImageToFile(image, file));
+	const std::vector<u8> bytes = file->getData();
+	file->drop();
+	image->drop();
+	return bytes;
+}
+
+//! One scene whose mesh node (id 101) shows the embedded texture "skin.bmp" of side × side pixels; with
+//! a broken scene, the document holds only a scene of an unknown kind (its embedded file is whole).
+std::vector<u8> texturedDocumentBytes(u32 side, bool brokenScene = false)
+{
+	IrrlichtDevice* device = test::createNullDevice();
+	CVexelDocument* document = new CVexelDocument(device, 0);
+	scene::ISceneManager* manager = device->getSceneManager()->createNewSceneManager(false);
+	CVexel3DScene* scene = new CVexel3DScene(manager);
+	scene->setName("first");
+	scene::IMesh* cube = manager->getGeometryCreator()->createCubeMesh();
+	CVexelMeshSceneNode* node = new CVexelMeshSceneNode(0, manager->getRootSceneNode(), manager, 101);
+	node->setOwnMesh(cube);
+	video::IImage* image = device->getVideoDriver()->createImage(video::ECF_A8R8G8B8, core::dimension2du(side, side));
+	node->getMaterial(0).setTexture(0, device->getVideoDriver()->addTexture("skin.bmp", image));
+	image->drop();
+	node->drop();
+	cube->drop();
+	manager->drop();
+	document->addScene(scene);
+	scene->drop();
+	document->setStartSceneIndex(0);
+	const std::vector<SVexelEmbeddedFile> embedded = { { VEXEL_EMBEDDED_TEXTURE, "skin.bmp", imageBytes(device, side) } };
+	const std::vector<u8> bytes = test::writeBytes([&](CVexelSerializer& w) {
+		w.writeHeader();
+		if (brokenScene)
+		{
+			w.beginChunk(VEXEL_TAG_DOCUMENT);
+			w.beginChunk(VEXEL_TAG_SCENE);
+			w.writeInt(99);
+			w.endChunk();
+			w.endChunk();
+		}
+		else
+			document->writeDocument(&w);
+		CVexelDocument::writeEmbeddedFiles(&w, embedded);
+	});
+	document->drop();
+	device->drop();
+	return bytes;
+}
 
 std::vector<u8> documentBytes(const std::vector<SSceneSpec>& scenes, s32 startScene, const char* script = "")
 {
@@ -220,6 +276,47 @@ TEST_F(DocumentReloadTest, TheErrorMarkerIsShownWhileItExists)
 	Player->reloadDocument();
 	Player->readErrorMarker();
 	EXPECT_FALSE(Player->getMessageLine().empty());
+}
+
+TEST_F(DocumentReloadTest, EmbeddedTexturesOfTheSameNameAreReplaced)
+{
+	replace(texturedDocumentBytes(2));
+	start();
+	video::IVideoDriver* driver = Player->getDevice()->getVideoDriver();
+	// The texture the node shows when it is the driver's texture of the name, else 0.
+	const auto shown = [&]() -> video::ITexture* {
+		scene::ISceneNode* node = Player->getCurrentSceneManager()->getSceneNodeFromId(101);
+		video::ITexture* texture = node ? node->getMaterial(0).getTexture(0) : 0;
+		return texture && texture == driver->findTexture("skin.bmp") ? texture : 0;
+	};
+	const auto inDriver = [&](video::ITexture* texture) {
+		for (u32 i = 0; i < driver->getTextureCount(); ++i)
+			if (driver->getTextureByIndex(i) == texture)
+				return true;
+		return false;
+	};
+	// Held, so that a new texture cannot take the old one's address.
+	video::ITexture* first = shown();
+	ASSERT_TRUE(first);
+	first->grab();
+	const u32 textures = driver->getTextureCount();
+
+	replace(texturedDocumentBytes(4));
+	ASSERT_TRUE(Player->reloadDocument());
+	video::ITexture* second = shown();
+	ASSERT_TRUE(second);
+	EXPECT_NE(second, first);
+	// The old one is gone, not kept beside the new one.
+	EXPECT_FALSE(inDriver(first));
+	EXPECT_EQ(driver->getTextureCount(), textures);
+	first->drop();
+
+	// A document that does not load gives the playing one its texture back, under its name.
+	replace(texturedDocumentBytes(8, true));
+	EXPECT_FALSE(Player->reloadDocument());
+	EXPECT_NE(Player->getMessageLine().find("unknown kind"), std::string::npos) << Player->getMessageLine().c_str();
+	EXPECT_EQ(shown(), second);
+	EXPECT_EQ(driver->getTextureCount(), textures);
 }
 
 TEST_F(DocumentReloadTest, AReplacedFileIsReloadedByTheFrameLoop)
