@@ -487,7 +487,8 @@ void CPlayer::run()
 	// A null device has no window that could be inactive; runs for tooling (a frame count or a
 	// screenshot) draw whether or not a window manager ever activates the window.
 	const bool windowless = driver->getDriverType() == video::EDT_NULL;
-	const bool drawsInactive = windowless || Options.Frames || Options.Screenshot.size();
+	// A game played beside the editor it is written in follows every save while the editor has the focus.
+	const bool drawsInactive = windowless || Options.Frames || Options.Screenshot.size() || Options.ReloadOnChange;
 	// With fixed steps and a frame count, time is the clock's own: frames need no real-time pacing.
 	const bool backToBack = Options.FixedStep && Options.Frames;
 	u32 lastFrame = timer->getRealTime() - 16;

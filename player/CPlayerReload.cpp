@@ -203,7 +203,6 @@ bool CPlayer::reloadDocument()
 	Settings = settings;
 	if (MessageLine.size() && !MessageFromMarker)
 		MessageLine = "";
-	Console.print((core::stringc("Reloaded ") + Options.PlayFile).c_str());
 
 	updateWindowCaption(false);
 	createScriptEngine();
@@ -231,6 +230,8 @@ bool CPlayer::reloadDocument()
 		}
 	}
 	runStartupScript();
+	// Last, so that the line in the log means the next frame shows the new document.
+	Console.print((core::stringc("Reloaded ") + Options.PlayFile).c_str());
 	return true;
 }
 

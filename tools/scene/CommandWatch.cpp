@@ -55,18 +55,15 @@ struct SCompileResult
 	std::string Report;
 };
 
-SCompileResult compileScene(const std::string& input)
+//! Compiles with a device kept from one compile to the next: the fonts of overlays, rendered on first
+//! use, are most of a compile's time. Models are loaded afresh, as their files may have changed.
+SCompileResult compileScene(const std::string& input, IrrlichtDevice* device)
 {
 	SCompileResult result;
 	result.Good = false;
 	result.Code = SCENE_TOOL_UNREADABLE;
 	result.Files.push_back(input);
-	IrrlichtDevice* device = CSceneToolFiles::createDevice();
-	if (!device)
-	{
-		result.Report = "no Irrlicht device\n";
-		return result;
-	}
+	device->getSceneManager()->getMeshCache()->clear();
 	CSceneJsonContext context(device, CSceneToolFiles::folderOf(input));
 	CModelImporter* importer = new CModelImporter(device);
 	context.setImporter(importer);
@@ -89,7 +86,6 @@ SCompileResult compileScene(const std::string& input)
 		result.Code = SCENE_TOOL_OK;
 	context.setImporter(0);
 	importer->drop();
-	device->drop();
 	return result;
 }
 
@@ -198,10 +194,17 @@ int runWatch(int argc, char** argv)
 		fprintf(stderr, "prismora-scene watch: no player at %s: %s\n", player.c_str(), strerror(errno));
 		return SCENE_TOOL_UNREADABLE;
 	}
+	IrrlichtDevice* device = CSceneToolFiles::createDevice();
+	if (!device)
+	{
+		fprintf(stderr, "prismora-scene watch: no Irrlicht device\n");
+		return SCENE_TOOL_UNREADABLE;
+	}
 	CFileWatcher watcher;
 	if (!watcher.isReady())
 	{
 		fprintf(stderr, "prismora-scene watch: %s\n", watcher.getError().c_str());
+		device->drop();
 		return SCENE_TOOL_UNREADABLE;
 	}
 
@@ -214,6 +217,7 @@ int runWatch(int argc, char** argv)
 		if (base.size() == 0 || !mkdtemp(&pattern[0]))
 		{
 			fprintf(stderr, "prismora-scene watch: no private folder for the document (use -o DOCUMENT)\n");
+			device->drop();
 			return SCENE_TOOL_UNREADABLE;
 		}
 		folder = pattern;
@@ -221,6 +225,7 @@ int runWatch(int argc, char** argv)
 	}
 	const std::string marker = output + ".error";
 	const auto cleanUp = [&]() {
+		device->drop();
 		unlink(marker.c_str());
 		if (!folder.empty())
 		{
@@ -229,7 +234,7 @@ int runWatch(int argc, char** argv)
 		}
 	};
 
-	SCompileResult first = compileScene(input);
+	SCompileResult first = compileScene(input, device);
 	if (!first.Good || !publishResult(first, output))
 	{
 		if (!first.Good)
@@ -296,7 +301,7 @@ int runWatch(int argc, char** argv)
 		if (changed.empty())
 			continue;
 		const auto start = std::chrono::steady_clock::now();
-		const SCompileResult result = compileScene(input);
+		const SCompileResult result = compileScene(input, device);
 		const bool written = publishResult(result, output);
 		if (result.Good && written)
 			fprintf(stderr, "prismora-scene watch: %s changed; compiled in %.0f ms\n", changed[0].c_str(),
