@@ -171,7 +171,10 @@ protected:
 	std::string variable(const char* name) const
 	{
 		IPMVariable* v = Player->getVariable(name, false);
-		return v ? v->getValueAsString() : "(none)";
+		const std::string value = v ? v->getValueAsString() : "(none)";
+		if (v)
+			v->drop();
+		return value;
 	}
 
 	std::string Folder;
@@ -185,7 +188,9 @@ TEST_F(DocumentReloadTest, KeepsTheSceneByNameTheVariablesAndTheCamerasPlace)
 	EXPECT_EQ(variable("runs"), "1");
 	Player->switchToScene("second");
 	ASSERT_TRUE(shows(201));
-	Player->getVariable("score", true)->setValueAsString("5");
+	IPMVariable* score = Player->getVariable("score", true);
+	score->setValueAsString("5");
+	score->drop();
 	scene::ICameraSceneNode* camera = Player->getCurrentSceneManager()->getActiveCamera();
 	ASSERT_TRUE(camera);
 	camera->setPosition(core::vector3df(3, 4, 5));
