@@ -9,6 +9,7 @@
 #include "platform/CModulePath.h"
 #include "platform/CTempFolder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -72,8 +73,10 @@ SCompileResult compileScene(const std::string& input, IrrlichtDevice* device)
 		CSceneJsonDocument::compile(json, result.Bytes, context);
 	for (const std::string& warning : importer->getWarnings())
 		fprintf(stderr, "prismora-scene watch: warning: %s\n", warning.c_str());
-	for (const std::string& file : context.getFilesRead())
-		if (file != input)
+	std::vector<std::string> files = context.getFilesRead();
+	files.insert(files.end(), importer->getFilesRead().begin(), importer->getFilesRead().end());
+	for (const std::string& file : files)
+		if (std::find(result.Files.begin(), result.Files.end(), file) == result.Files.end())
 			result.Files.push_back(file);
 	if (!result.Good)
 	{
