@@ -64,4 +64,13 @@ e2e_wait_exit "$pid" 10 || e2e_fail "Q did not end watch"
 wait "$pid"; rc=$?
 [ "$rc" -eq 0 ] || e2e_fail "watch exit code $rc after Q: $(cat "$WORK/watch.err")"
 [ ! -e "$WORK/cube.vxl.error" ] || e2e_fail "the error marker was left behind"
+
+# A player that fails gives watch its exit code; the private folder of a run without -o is removed.
+export XDG_RUNTIME_DIR="$WORK/runtime"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+"$BUILD/prismora-scene" watch "$WORK/cube.json" -- --frames=nope 2>"$WORK/bad.err"
+rc=$?
+[ "$rc" -eq 2 ] || e2e_fail "watch exit code $rc for a player that refused its options: $(cat "$WORK/bad.err")"
+grep -q "frames needs" "$WORK/bad.err" || e2e_fail "the player's message did not reach stderr: $(cat "$WORK/bad.err")"
+[ -z "$(ls -A "$XDG_RUNTIME_DIR/prismora" 2>/dev/null)" ] || e2e_fail "watch left $(ls "$XDG_RUNTIME_DIR/prismora")"
 echo "PASS"
