@@ -273,6 +273,7 @@ int runWatch(int argc, char** argv)
 		input.c_str(), static_cast<unsigned>(watched.size()));
 
 	bool stopSent = false;
+	bool watching = true;
 	for (;;)
 	{
 		int status = 0;
@@ -293,12 +294,17 @@ int runWatch(int argc, char** argv)
 			stopSent = true;
 		}
 		std::vector<std::string> changed;
+		if (!watching)
+		{
+			// The game plays on; only its end is waited for.
+			usleep(100000);
+			continue;
+		}
 		if (!watcher.pollSettled(100, SETTLE_MS, changed))
 		{
 			fprintf(stderr, "prismora-scene watch: %s; the scene is no longer compiled on a save\n",
 				watcher.getError().c_str());
-			watcher.clear();
-			usleep(100000);
+			watching = false;
 			continue;
 		}
 		if (changed.empty())
