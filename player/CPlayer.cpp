@@ -90,8 +90,8 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 	  CurrentWorldSelector(0), PendingCamera(0), Clock(0),
 	  UserStore(options.StoreFolder.size() ? std::string(options.StoreFolder.c_str())
 											: CUserStore::getDefaultDirectory()),
-	  Persistence(UserStore), Options(options), Succeeded(true), FramesDrawn(0), CapturedFrame(0), TraceFile(0),
-	  MemoryTraceFile(0),
+	  Persistence(UserStore), Options(options), Succeeded(true), RefusedFile(false), Watching(false),
+	  MessageFromMarker(false), FramesDrawn(0), CapturedFrame(0), TraceFile(0), MemoryTraceFile(0),
 	  ScreenshotTarget(options.Screenshot)
 {
 	playerInstance = this;
@@ -182,6 +182,8 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 	updateWindowCaption(false);
 	activateScene(Document->getCurrentScene());
 	runStartupScript();
+	if (Options.ReloadOnChange)
+		startWatching();
 }
 
 CPlayer::~CPlayer()
@@ -253,6 +255,14 @@ void CPlayer::readPlayerSettings()
 		return;
 	}
 	const E_GAME_FILE_KIND kind = CGameFile::examine(ExecutableFile, Settings);
+	if (kind == GAME_FILE_PUBLISHED && Options.ReloadOnChange && !own)
+	{
+		fprintf(stderr, "prismora-player: --reload-on-change plays a bare scene document, and %s is a published "
+						"game (prismora-publish --extract gives its document)\n", Options.PlayFile.c_str());
+		Succeeded = false;
+		RefusedFile = true;
+		return;
+	}
 	if (kind == GAME_FILE_PUBLISHED)
 		return;
 	if (own)
@@ -500,13 +510,16 @@ void CPlayer::run()
 	// A null device has no window that could be inactive; runs for tooling (a frame count or a
 	// screenshot) draw whether or not a window manager ever activates the window.
 	const bool windowless = driver->getDriverType() == video::EDT_NULL;
-	const bool drawsInactive = windowless || Options.Frames || Options.Screenshot.size();
+	// A game played beside the editor it is written in follows every save while the editor has the focus.
+	const bool drawsInactive = windowless || Options.Frames || Options.Screenshot.size() || Options.ReloadOnChange;
 	// With fixed steps and a frame count, time is the clock's own: frames need no real-time pacing.
 	const bool backToBack = Options.FixedStep && Options.Frames;
 	u32 lastFrame = timer->getRealTime() - 16;
 	u32 lastShown = lastFrame;
 	while (Device->run())
 	{
+		if (Watching)
+			checkForChanges();
 		if (!drawsInactive && !Device->isWindowActive())
 		{
 			Device->sleep(100, false);
@@ -552,6 +565,8 @@ void CPlayer::drawFrame(video::IVideoDriver* driver, bool present)
 		InsideFrameHandler = false;
 	}
 	Device->getGUIEnvironment()->drawAll();
+	if (MessageLine.size())
+		drawMessageLine(driver);
 
 	++FramesDrawn;
 	Console.countFrame(Device->getTimer()->getRealTime());

@@ -3,6 +3,7 @@
 
 #include "actions/CPMVariableList.h"
 #include "actions/CPMVariablePersistence.h"
+#include "platform/CFileWatcher.h"
 #include "platform/CImageTarget.h"
 #include "platform/CUserStore.h"
 #include "platform/CWindowTitle.h"
@@ -92,8 +93,24 @@ public:
 	CPlayerClock* getClock() const { return Clock; }
 	//! False when the file to play could not be read or the screenshot could not be written.
 	bool succeeded() const { return Succeeded; }
+	//! What main returns: 0, 1 when the file could not be played or written, 2 when the command line
+	//! asked for what this file cannot do (--reload-on-change on a published game).
+	int getExitCode() const { return Succeeded ? 0 : (RefusedFile ? 2 : 1); }
 	//! Frames drawn so far.
 	irr::u32 getFrameCount() const { return FramesDrawn; }
+
+	//! Reads the played file again and, when it loads cleanly, plays it in place of the document: the
+	//! same scene by name (else the start scene), the variables, and the active camera's place when the
+	//! scene has a camera of its name. Otherwise the last good document plays on and the message line
+	//! says why. Only with --reload-on-change; false when nothing was replaced.
+	bool reloadDocument();
+	//! The line shown at the bottom of the window (a failed reload, or the text of FILE.error); empty
+	//! for none.
+	const irr::core::stringc& getMessageLine() const { return MessageLine; }
+	//! Reads FILE.error again: its first line becomes the message line; gone, it clears a line it set.
+	void readErrorMarker();
+	//! The file next to the played one whose first line is shown while it exists.
+	irr::core::stringc getErrorMarkerPath() const { return Options.PlayFile + ".error"; }
 
 private:
 	//! One per scene that was activated at least once, in activation order.
@@ -125,6 +142,15 @@ private:
 	bool writeScreenshot(irr::video::IVideoDriver* driver);
 	void writeTraceLine();
 	void writeMemoryTraceLine();
+	//! --reload-on-change: watches the played file and its error marker.
+	void startWatching();
+	//! Reloads or rereads the marker for what changed since the last frame.
+	void checkForChanges();
+	//! Keeps the document playing and shows why a reload was refused.
+	bool refuseReload(const irr::core::stringc& reason);
+	void drawMessageLine(irr::video::IVideoDriver* driver);
+	//! Takes down what belongs to the document's scenes (the script engine included) before it goes.
+	void releaseScenes();
 
 	irr::IrrlichtDevice* Device;
 	SPlayerSettings Settings;
@@ -161,6 +187,14 @@ private:
 
 	SPlayerOptions Options;
 	bool Succeeded;
+	//! The file given cannot be played the way the options ask: exit code 2.
+	bool RefusedFile;
+	//! The played file and FILE.error, with --reload-on-change.
+	CFileWatcher Watcher;
+	bool Watching;
+	irr::core::stringc MessageLine;
+	//! Whether MessageLine came from FILE.error (its removal clears it) or from a failed reload.
+	bool MessageFromMarker;
 	irr::u32 FramesDrawn;
 	//! The frame read back before it was shown (OpenGL screenshots), or 0.
 	irr::video::IImage* CapturedFrame;

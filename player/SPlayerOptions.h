@@ -34,7 +34,8 @@ struct SPlayerOptions
 	argument, a second FILE, and any FILE when the executable is a published game (it plays its own
 	document) are ignored, each with a line in Ignored. Our own options count in every position.
 	\param ownDocument whether the executable carries a document of its own (a published game).
-	\return false on a malformed option of our own; Error then says why. */
+	\return false on a malformed option of our own, or --reload-on-change in a published game; Error
+	then says why. */
 	bool parse(const std::vector<std::string>& arguments, bool ownDocument = false);
 	//! The text --help prints, made from the option table.
 	static const char* getUsage();
@@ -55,6 +56,10 @@ struct SPlayerOptions
 	//! A published executable or a bare document to play instead of the one appended to the player: the
 	//! first FILE argument of a player without a document of its own.
 	irr::core::stringc PlayFile;
+	//! "--reload-on-change FILE": PlayFile is a bare document, reloaded in place whenever it is replaced.
+	bool ReloadOnChange;
+	//! The value of --reload-on-change, which becomes PlayFile.
+	irr::core::stringc ReloadFile;
 	//! Quit after this many drawn frames; 0 runs until closed.
 	irr::u32 Frames;
 	//! PNG written after the last frame.

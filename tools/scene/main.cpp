@@ -18,6 +18,7 @@ const SSceneCommand COMMANDS[] = {
 		runNewPanorama },
 	{ "compile", "compile SCENE.json -o DOCUMENT      the document a JSON scene (or part) describes", &runCompile },
 	{ "decompile", "decompile DOCUMENT -o SCENE.json    the document as JSON, embedded files beside it", &runDecompile },
+	{ "watch", WATCH_USAGE, &runWatch },
 	{ "format-reference", "format-reference                    prints the reference of the JSON format (docs/scene-format.md)",
 		&runFormatReference },
 	{ 0, 0, 0 }
