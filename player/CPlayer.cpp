@@ -92,7 +92,7 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 											: CUserStore::getDefaultDirectory()),
 	  Persistence(UserStore), Options(options), Succeeded(true), RefusedFile(false), Watching(false),
 	  MessageFromMarker(false), FramesDrawn(0), CapturedFrame(0), TraceFile(0), MemoryTraceFile(0),
-	  ScreenshotTarget(options.Screenshot)
+	  ScreenshotTarget(options.Screenshot), LastFrameTime(0)
 {
 	playerInstance = this;
 	if (Options.LogFile.size() && !Console.openLogFile(Options.LogFile.c_str()))
@@ -111,6 +111,13 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 			memoryTraceFailed);
 	if (traceFailed || memoryTraceFailed)
 		Succeeded = false;
+
+	std::string gamepadError;
+	if (!Gamepad.loadMap(Options.GamepadMap, gamepadError))
+	{
+		fprintf(stderr, "prismora-player: %s\n", gamepadError.c_str());
+		Succeeded = false;
+	}
 
 	readPlayerSettings();
 	if (Succeeded && Options.Screenshot.size())
@@ -139,6 +146,7 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 	}
 	attachWindowTitle();
 	Clock = new CPlayerClock(Device->getTimer(), Options.FixedStep);
+	Gamepad.start(Device, !Options.NoGamepad);
 	// Store and load failures reach the console through the device's log.
 	Persistence.setLogger(Device->getLogger());
 	drawLoadingScreen();
@@ -539,6 +547,9 @@ void CPlayer::run()
 		if (present)
 			lastShown = now;
 		Clock->beginFrame();
+		const u32 frameTime = Clock->getTime();
+		Gamepad.onFrame(CurrentSceneManager, CloseOnEscape, frameTime - LastFrameTime, this);
+		LastFrameTime = frameTime;
 		drawFrame(driver, present);
 		if (Options.Frames && FramesDrawn >= Options.Frames)
 			Device->closeDevice();
@@ -708,6 +719,9 @@ bool CPlayer::OnEvent(const SEvent& event)
 		Console.print(event.LogEvent.Text);
 		return true;
 	}
+	// Controllers reach the game as the keys and buttons they stand for, which come back through here.
+	if (Gamepad.onEvent(event, CurrentSceneManager, CloseOnEscape, this))
+		return true;
 	if (CloseOnEscape && event.EventType == EET_KEY_INPUT_EVENT && event.KeyInput.Key == KEY_ESCAPE)
 	{
 		if (Device)

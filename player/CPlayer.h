@@ -8,6 +8,7 @@
 #include "platform/CUserStore.h"
 #include "platform/CWindowTitle.h"
 #include "player/CDebugConsole.h"
+#include "player/CPlayerGamepad.h"
 #include "engine/IPMControlInterface.h"
 #include "player/SPlayerOptions.h"
 #include "document/SPlayerSettings.h"
@@ -90,6 +91,7 @@ public:
 	ISoundEngine* getSoundEngine() const { return SoundEngine; }
 	irr::scene::ISceneManager* getCurrentSceneManager() const override { return CurrentSceneManager; }
 	const SPlayerSettings& getSettings() const { return Settings; }
+	CPlayerGamepad& getGamepad() { return Gamepad; }
 	CPlayerClock* getClock() const { return Clock; }
 	//! False when the file to play could not be read or the screenshot could not be written.
 	bool succeeded() const { return Succeeded; }
@@ -204,6 +206,10 @@ private:
 	FILE* MemoryTraceFile;
 	//! Where --screenshot writes; checked before the first frame.
 	CImageTarget ScreenshotTarget;
+	//! Game controllers as keys, mouse buttons and camera turns.
+	CPlayerGamepad Gamepad;
+	//! The clock's time at the previous frame, for the controllers' camera turns.
+	irr::u32 LastFrameTime;
 };
 
 } // namespace prismora

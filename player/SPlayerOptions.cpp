@@ -38,7 +38,7 @@ bool parseCount(const std::string& text, u32 maximum, u32& out)
 SPlayerOptions::SPlayerOptions()
 	: Debug(false), Windowed(false), ReloadOnChange(false), Frames(0), FixedStep(0), HasDriver(false), Driver(video::EDT_OPENGL),
 	  ScriptTimeout(CSpidermonkeyScriptEngine::DEFAULT_TIME_LIMIT_MS / 1000),
-	  ScriptMemory(CSpidermonkeyScriptEngine::DEFAULT_MEMORY_LIMIT_MB), ShowFrameRate(false), Help(false), Version(false)
+	  ScriptMemory(CSpidermonkeyScriptEngine::DEFAULT_MEMORY_LIMIT_MB), ShowFrameRate(false), NoGamepad(false), Help(false), Version(false)
 {
 }
 
@@ -60,6 +60,8 @@ const SPlayerOptionDescription OPTION_TABLE[] = {
 	{ "--reload-on-change", "FILE", "play the scene document FILE and reload it in place whenever it is\nreplaced: same scene, variables and camera; FILE.error, while it exists,\nis shown on the window's last line (prismora-scene watch writes it)", 0 },
 	{ "--store", "FOLDER", "keep saved variables in FOLDER (default $PRISMORA_STORE, else\n$XDG_DATA_HOME/prismora or ~/.local/share/prismora)", 0 },
 	{ "--show-fps", 0, "show the frame rate in the window caption", &SPlayerOptions::ShowFrameRate },
+	{ "--no-gamepad", 0, "leave game controllers alone", &SPlayerOptions::NoGamepad },
+	{ "--gamepad-map", "FILE", "what a controller's buttons and axes do (see docs/gamepads.md)", 0 },
 	{ "--version", 0, "print the version and exit", &SPlayerOptions::Version },
 	{ "--help", 0, "show this text", &SPlayerOptions::Help },
 };
@@ -276,6 +278,8 @@ bool SPlayerOptions::parseValue(const std::string& name, const std::string& valu
 		ReloadOnChange = true;
 		ReloadFile = value.c_str();
 	}
+	else if (name == "--gamepad-map")
+		GamepadMap = value.c_str();
 	return true;
 }
 

@@ -84,6 +84,10 @@ struct SPlayerOptions
 	irr::core::stringc StoreFolder;
 	//! "--show-fps": the frame rate in the caption, as the document's own flag puts it there.
 	bool ShowFrameRate;
+	//! "--no-gamepad": controllers are not opened.
+	bool NoGamepad;
+	//! A gamepad map file changing the default map of buttons and axes.
+	irr::core::stringc GamepadMap;
 	bool Help;
 	bool Version;
 	std::string Error;
