@@ -1,4 +1,5 @@
 #include "behaviors/CVexelAnimatorFlyStraight.h"
+#include "behaviors/CVexelTriggerTrace.h"
 
 #include "actions/CPMActionHandler.h"
 #include "behaviors/IVexelDamageable.h"
@@ -189,6 +190,7 @@ void CVexelAnimatorFlyStraight::arrive(scene::ISceneNode* node)
 		else
 			parameters->addVector3d(IMPACT_PARAMETER, node->getPosition());
 	}
+	CVexelTriggerTrace::report(this, node, "arrived", ActionOnArrival);
 	if (ActionOnArrival)
 		ActionOnArrival->execute(node, SceneManager);
 	if (DeleteNodeWhenDone && SceneManager)

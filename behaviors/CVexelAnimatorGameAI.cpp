@@ -1,4 +1,5 @@
 #include "behaviors/CVexelAnimatorGameAI.h"
+#include "behaviors/CVexelTriggerTrace.h"
 #include "nodes/CVexelNodeAttributes.h"
 #include "behaviors/CVexelAnimationRanges.h"
 #include "behaviors/IVexelWeapon.h"
@@ -340,6 +341,8 @@ f32 CVexelAnimatorGameAI::getAttackRange() const
 void CVexelAnimatorGameAI::runList(E_LIST which, scene::ISceneNode* node)
 {
 	CPMActionHandler* list = Lists[which];
+	static const c8* const causes[EL_COUNT] = { "attack", "activate", "hit", "die" };
+	CVexelTriggerTrace::report(this, node, which < EL_COUNT ? causes[which] : "unknown", list);
 	if (!list)
 		return;
 	// The list may remove the node, this behavior or the list itself from the scene.

@@ -1,4 +1,6 @@
 #include "behaviors/CVexelAnimatorOnClick.h"
+#include "behaviors/CVexelTriggerTrace.h"
+#include "engine/CWrenfoldServices.h"
 
 #include "actions/CPMActionHandler.h"
 #include "behaviors/VexelTriggerClock.h"
@@ -11,6 +13,8 @@
 #include "nodes/CVexel2DOverlayNode.h"
 #include "nodes/CVexelHotspotNode.h"
 #include "nodes/VexelNodeTypes.h"
+
+#include <cstdio>
 
 using namespace irr;
 
@@ -112,7 +116,14 @@ void CVexelAnimatorOnClick::animateNode(scene::ISceneNode* node, u32 timeMs)
 	if (getTriggerRealTime(SceneManager) - ClickTime > CLICK_EXPIRY_MS)
 		return;
 	ClickPending = false;
-	if (node->isVisible() && isHitAt(node, ClickPosition) && Action)
+	const bool hit = node->isVisible() && isHitAt(node, ClickPosition);
+	if (CWrenfoldServices::getTraceSink())
+	{
+		c8 cause[64];
+		snprintf(cause, sizeof(cause), "click at %d,%d", ClickPosition.X, ClickPosition.Y);
+		CVexelTriggerTrace::report(this, node, cause, Action, hit ? 0 : (node->isVisible() ? "missed" : "node hidden"));
+	}
+	if (hit && Action)
 		Action->execute(node, SceneManager);
 }
 

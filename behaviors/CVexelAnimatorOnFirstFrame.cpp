@@ -1,4 +1,5 @@
 #include "behaviors/CVexelAnimatorOnFirstFrame.h"
+#include "behaviors/CVexelTriggerTrace.h"
 
 #include "actions/CPMActionHandler.h"
 #include "document/CVexelDeserializer.h"
@@ -54,6 +55,7 @@ void CVexelAnimatorOnFirstFrame::animateNode(scene::ISceneNode* node, u32 timeMs
 		if (!AlsoOnReload && SceneManager->getParameters()->getAttributeAsBool("IRR_Reloaded"))
 			return;
 	}
+	CVexelTriggerTrace::report(this, node, "first frame", Action);
 	if (Action)
 		Action->execute(node, SceneManager);
 }

@@ -1,4 +1,5 @@
 #include "behaviors/CVexelAnimatorOnMouseMove.h"
+#include "behaviors/CVexelTriggerTrace.h"
 
 #include "actions/CPMActionHandler.h"
 #include "behaviors/VexelTriggerClock.h"
@@ -91,6 +92,7 @@ void CVexelAnimatorOnMouseMove::animateNode(scene::ISceneNode* node, u32 timeMs)
 		return;
 	Inside = over;
 	CPMActionHandler* list = over ? ActionOnEnterMouse : ActionOnLeaveMouse;
+	CVexelTriggerTrace::report(this, node, over ? "mouse entered" : "mouse left", list);
 	if (list)
 		list->execute(node, SceneManager);
 }

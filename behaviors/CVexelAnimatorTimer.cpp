@@ -1,4 +1,5 @@
 #include "behaviors/CVexelAnimatorTimer.h"
+#include "behaviors/CVexelTriggerTrace.h"
 
 #include "actions/CPMActionHandler.h"
 #include "behaviors/VexelTriggerClock.h"
@@ -64,6 +65,7 @@ void CVexelAnimatorTimer::animateNode(scene::ISceneNode* node, u32 timeMs)
 	if (now - LastFireTime <= static_cast<u32>(IntervalMS))
 		return;
 	LastFireTime = now;
+	CVexelTriggerTrace::report(this, node, "interval", Action);
 	if (Action)
 		Action->execute(node, SceneManager);
 }

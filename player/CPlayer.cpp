@@ -1,4 +1,5 @@
 #include "player/CPlayer.h"
+#include "player/CTraceWriter.h"
 #include "player/CWorldBuilder.h"
 
 #include "behaviors/CVexelBehaviorFactory.h"
@@ -89,7 +90,7 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 	  CurrentWorldSelector(0), PendingCamera(0), Clock(0),
 	  UserStore(options.StoreFolder.size() ? std::string(options.StoreFolder.c_str())
 											: CUserStore::getDefaultDirectory()),
-	  Persistence(UserStore), Options(options), Succeeded(true), FramesDrawn(0), CapturedFrame(0), TraceFile(0),
+	  Persistence(UserStore), Options(options), Succeeded(true), FramesDrawn(0), CapturedFrame(0), Trace(0),
 	  MemoryTraceFile(0),
 	  ScreenshotTarget(options.Screenshot)
 {
@@ -103,7 +104,8 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 	}
 	bool traceFailed = false;
 	if (Options.TraceFile.size())
-		TraceFile = CDebugConsole::openOutputFile(Options.TraceFile.c_str(), false, "trace file", traceFailed);
+		if (FILE* file = CDebugConsole::openOutputFile(Options.TraceFile.c_str(), false, "trace file", traceFailed))
+			Trace = new CTraceWriter(file, Options.TraceFile.c_str());
 	bool memoryTraceFailed = false;
 	if (Options.MemoryTraceFile.size())
 		MemoryTraceFile = CDebugConsole::openOutputFile(Options.MemoryTraceFile.c_str(), false, "memory trace file",
@@ -146,6 +148,7 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 	else
 		Console.print("No sound device could be opened: sounds will not play.");
 	Services = new CWrenfoldServices(Device, SoundEngine);
+	Services->setTraceSink(Trace);
 	Document = new CVexelDocument(Device, SoundEngine);
 	if (io::IReadFile* archive = openAppendedArchive())
 	{
@@ -171,6 +174,8 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 	}
 	updateWindowCaption(false);
 	createScriptEngine();
+	if (CVexelScene* first = Document->getCurrentScene())
+		traceSceneChange(ITraceSink::ETSC_START, first->getName().c_str(), ITraceSink::ETR_DONE);
 	activateScene(Document->getCurrentScene());
 	runStartupScript();
 }
@@ -191,8 +196,10 @@ CPlayer::~CPlayer()
 		PendingCamera->drop();
 	if (CapturedFrame)
 		CapturedFrame->drop();
-	if (TraceFile)
-		fclose(TraceFile);
+	if (Services)
+		Services->setTraceSink(0);
+	delete Trace;
+	Trace = 0;
 	if (MemoryTraceFile)
 		fclose(MemoryTraceFile);
 	if (SoundEngine)
@@ -503,6 +510,8 @@ void CPlayer::run()
 		if (present)
 			lastShown = now;
 		Clock->beginFrame();
+		if (Trace)
+			Trace->setFrame(FramesDrawn + 1, Clock->getTime());
 		drawFrame(driver, present);
 		if (Options.Frames && FramesDrawn >= Options.Frames)
 			Device->closeDevice();
@@ -525,7 +534,7 @@ void CPlayer::drawFrame(video::IVideoDriver* driver, bool present)
 		// The handler may switch scenes or register another handler: call a copy of the name.
 		const core::stringc handler = ScriptHandlers[SCRIPT_FRAME];
 		InsideFrameHandler = true;
-		ScriptEngine->callFunction(handler.c_str());
+		callScriptHandler(SCRIPT_FRAME, handler, false, 0);
 		InsideFrameHandler = false;
 	}
 	Device->getGUIEnvironment()->drawAll();
@@ -563,8 +572,12 @@ void CPlayer::drawFrame(video::IVideoDriver* driver, bool present)
 	updateListener();
 	applyPendingCamera();
 	Persistence.update();
-	if (TraceFile)
+	if (Trace)
+	{
 		writeTraceLine();
+		// Input and handlers between frames belong to the frame they act on.
+		Trace->setFrame(FramesDrawn + 1, Clock->getTime());
+	}
 	if (MemoryTraceFile && (FramesDrawn % SPlayerOptions::MEMORY_TRACE_INTERVAL == 0 || lastFrame))
 		writeMemoryTraceLine();
 	if (Options.ShowFrameRate || (Document && Document->getSettings().showsFrameRate()))
@@ -587,22 +600,29 @@ void CPlayer::updateListener()
 
 void CPlayer::writeTraceLine()
 {
-	c8 head[64];
-	snprintf(head, sizeof(head), "frame %u time %u", FramesDrawn, Clock->getTime());
-	core::stringc line(head);
+	Trace->setFrame(FramesDrawn, Clock->getTime());
 	scene::ICameraSceneNode* camera = CurrentSceneManager ? CurrentSceneManager->getActiveCamera() : 0;
-	if (camera)
+	if (!camera)
 	{
-		const core::vector3df p = camera->getAbsolutePosition();
-		const core::vector3df t = camera->getTarget();
-		const f32 values[] = { p.X, p.Y, p.Z, t.X, t.Y, t.Z };
-		for (u32 i = 0; i < 6; ++i)
-		{
-			line += i == 0 ? " position " : (i == 3 ? " target " : " ");
-			line += CNumberText::formatFixed(values[i], 4);
-		}
+		Trace->writeFrame(0, 0);
+		return;
 	}
-	CDebugConsole::writeLine(TraceFile, line.c_str(), "trace file", Options.TraceFile.c_str());
+	const core::vector3df position = camera->getAbsolutePosition();
+	const core::vector3df target = camera->getTarget();
+	Trace->writeFrame(&position, &target);
+}
+
+bool CPlayer::callScriptHandler(E_SCRIPT_HANDLER handler, const core::stringc& function, bool withValue, s32 value)
+{
+	const bool succeeded = withValue ? ScriptEngine->callFunctionWithInt(function.c_str(), value)
+									 : ScriptEngine->callFunction(function.c_str());
+	if (Trace)
+	{
+		static const c8* const names[SCRIPT_HANDLER_COUNT] = { "key-down", "key-up", "mouse-down", "mouse-up",
+			"frame" };
+		Trace->traceScriptHandler(names[handler], function.c_str(), succeeded);
+	}
+	return succeeded;
 }
 
 void CPlayer::writeMemoryTraceLine()
@@ -639,9 +659,10 @@ void CPlayer::callInputHandler(const SEvent& event)
 		return;
 	if (event.EventType == EET_KEY_INPUT_EVENT)
 	{
-		const core::stringc handler = ScriptHandlers[event.KeyInput.PressedDown ? SCRIPT_KEY_DOWN : SCRIPT_KEY_UP];
+		const E_SCRIPT_HANDLER which = event.KeyInput.PressedDown ? SCRIPT_KEY_DOWN : SCRIPT_KEY_UP;
+		const core::stringc handler = ScriptHandlers[which];
 		if (handler.size())
-			ScriptEngine->callFunctionWithInt(handler.c_str(), static_cast<s32>(event.KeyInput.Key));
+			callScriptHandler(which, handler, true, static_cast<s32>(event.KeyInput.Key));
 		return;
 	}
 	if (event.EventType != EET_MOUSE_INPUT_EVENT)
@@ -658,9 +679,10 @@ void CPlayer::callInputHandler(const SEvent& event)
 	case EMIE_MMOUSE_PRESSED_DOWN: button = 2; released = false; break;
 	default: return;
 	}
-	const core::stringc handler = ScriptHandlers[released ? SCRIPT_MOUSE_UP : SCRIPT_MOUSE_DOWN];
+	const E_SCRIPT_HANDLER which = released ? SCRIPT_MOUSE_UP : SCRIPT_MOUSE_DOWN;
+	const core::stringc handler = ScriptHandlers[which];
 	if (handler.size())
-		ScriptEngine->callFunctionWithInt(handler.c_str(), button);
+		callScriptHandler(which, handler, true, button);
 }
 
 bool CPlayer::OnEvent(const SEvent& event)

@@ -8,6 +8,7 @@
 #include "platform/CWindowTitle.h"
 #include "player/CDebugConsole.h"
 #include "engine/IPMControlInterface.h"
+#include "engine/ITraceSink.h"
 #include "player/SPlayerOptions.h"
 #include "document/SPlayerSettings.h"
 
@@ -19,6 +20,7 @@ namespace prismora
 {
 
 class CPlayerClock;
+class CTraceWriter;
 class CSpidermonkeyScriptEngine;
 class CWorldTriangleSelector;
 class CVexelDocument;
@@ -106,8 +108,13 @@ private:
 
 	void readPlayerSettings();
 	void applyPendingCamera();
-	//! The first scene of that name, or 0 after printing that it does not exist.
-	CVexelScene* findSceneOrReport(const irr::c8* name);
+	//! The first scene of that name, or 0 after printing that it does not exist (and tracing it as a change
+	//! of that kind that found no scene).
+	CVexelScene* findSceneOrReport(const irr::c8* name, ITraceSink::E_TRACE_SCENE_CHANGE change);
+	//! A scene line in the trace, when there is one.
+	void traceSceneChange(ITraceSink::E_TRACE_SCENE_CHANGE change, const irr::c8* name, ITraceSink::E_TRACE_RESULT result);
+	//! Calls a script handler, telling the trace; the engine's result.
+	bool callScriptHandler(E_SCRIPT_HANDLER handler, const irr::core::stringc& function, bool withValue, irr::s32 value);
 	void setCursorFor(irr::scene::ICameraSceneNode* camera, bool includeIrrlichtFPS);
 	bool createDevice();
 	//! Finds the device's X window, so that captions reach it as UTF-8 too.
@@ -158,8 +165,8 @@ private:
 	irr::u32 FramesDrawn;
 	//! The frame read back before it was shown (OpenGL screenshots), or 0.
 	irr::video::IImage* CapturedFrame;
-	//! --trace output, or 0.
-	FILE* TraceFile;
+	//! --trace output, or 0; also the services' trace sink while it exists.
+	CTraceWriter* Trace;
 	//! --memory-trace output, or 0.
 	FILE* MemoryTraceFile;
 	//! Where --screenshot writes; checked before the first frame.
