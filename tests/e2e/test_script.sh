@@ -78,9 +78,9 @@ sleep 0.3
 xdotool key --delay 50 a b
 xdotool mousemove --window "$win" 100 100 click 1
 sleep 0.5
-before=$(wc -l <"$WORK/throws.trace")
+before=$(e2e_frame_count "$WORK/throws.trace")
 sleep 0.5
-after=$(wc -l <"$WORK/throws.trace")
+after=$(e2e_frame_count "$WORK/throws.trace")
 [ "$after" -gt "$before" ] || e2e_fail "frames stopped after the handlers threw ($before, $after)"
 kill -0 "$player" 2>/dev/null || e2e_fail "the player ended after the handlers threw"
 xdotool key Escape
