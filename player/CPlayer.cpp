@@ -90,7 +90,7 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 	  CurrentWorldSelector(0), PendingCamera(0), Clock(0),
 	  UserStore(options.StoreFolder.size() ? std::string(options.StoreFolder.c_str())
 											: CUserStore::getDefaultDirectory()),
-	  Persistence(UserStore), Options(options), Succeeded(true), FramesDrawn(0), CapturedFrame(0), Trace(0),
+	  Persistence(UserStore), Options(options), ScriptName("script"), Succeeded(true), FramesDrawn(0), CapturedFrame(0), Trace(0),
 	  MemoryTraceFile(0),
 	  ScreenshotTarget(options.Screenshot)
 {
@@ -457,7 +457,7 @@ void CPlayer::runStartupScript()
 		{
 			const core::stringc line =
 				core::stringc("Warning: could not open script file ") + Options.ScriptFile + " (" + reason + ")";
-			Console.print(line.c_str());
+			printProblem(line.c_str());
 		}
 		else
 		{
@@ -468,11 +468,14 @@ void CPlayer::runStartupScript()
 			file->drop();
 			// An empty file changes nothing: the document's own script runs.
 			if (!text.empty())
+			{
 				Document->setScript(core::stringc(text.data(), static_cast<u32>(text.size())));
+				ScriptName = Options.ScriptFile;
+			}
 		}
 	}
 	if (ScriptEngine && Document && Document->getScript().size())
-		ScriptEngine->executeCode(Document->getScript().c_str());
+		ScriptEngine->executeCodeAs(Document->getScript().c_str(), ScriptName.c_str());
 }
 
 void CPlayer::run()
@@ -636,6 +639,14 @@ void CPlayer::writeMemoryTraceLine()
 	CDebugConsole::writeLine(MemoryTraceFile, line, "memory trace file", Options.MemoryTraceFile.c_str());
 }
 
+void CPlayer::printProblem(const c8* line)
+{
+	Console.print(line);
+	// Before the device exists the attempts to make one log their failures; the player sums them up itself.
+	if (Device && Options.PlayFile.size() && !Console.logsToStandardError())
+		fprintf(stderr, "prismora-player: %s\n", line);
+}
+
 bool CPlayer::writeScreenshot(video::IVideoDriver* driver)
 {
 	if (!CapturedFrame)
@@ -689,7 +700,11 @@ bool CPlayer::OnEvent(const SEvent& event)
 {
 	if (event.EventType == EET_LOG_TEXT_EVENT)
 	{
-		Console.print(event.LogEvent.Text);
+		// Scripts report their failures as errors, the engine and the loaders missing files as warnings.
+		if (event.LogEvent.Level >= ELL_WARNING)
+			printProblem(event.LogEvent.Text);
+		else
+			Console.print(event.LogEvent.Text);
 		return true;
 	}
 	if (CloseOnEscape && event.EventType == EET_KEY_INPUT_EVENT && event.KeyInput.Key == KEY_ESCAPE)

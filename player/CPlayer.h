@@ -130,6 +130,9 @@ private:
 	void updateListener();
 	bool writeScreenshot(irr::video::IVideoDriver* driver);
 	void writeTraceLine();
+	//! A console line that also goes to standard error when the plain player plays a FILE (an author at
+	//! work): warnings, missing files, script errors. A published game keeps them in its console.
+	void printProblem(const irr::c8* line);
 	void writeMemoryTraceLine();
 
 	irr::IrrlichtDevice* Device;
@@ -161,6 +164,8 @@ private:
 	CPMVariablePersistence Persistence;
 
 	SPlayerOptions Options;
+	//! The name the document's script is evaluated under: "script", or the -script: file that replaced it.
+	irr::core::stringc ScriptName;
 	bool Succeeded;
 	irr::u32 FramesDrawn;
 	//! The frame read back before it was shown (OpenGL screenshots), or 0.

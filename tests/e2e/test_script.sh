@@ -87,6 +87,7 @@ xdotool key Escape
 e2e_wait_exit "$player" 5 || e2e_fail "ESCAPE did not close the player"
 for line in "handler failed: key 65" "handler failed: key up 66" "handler failed: press 0" "handler failed: release 0" \
 	"handler failed: frame 10"; do
-	grep -q "script:1:$line" "$WORK/throws.log" || e2e_fail "'$line' not reported: $(tail -5 "$WORK/throws.log")"
+	# The -script: file's name, not "script".
+	grep -qF "$WORK/throws.js:1:$line" "$WORK/throws.log" || e2e_fail "'$line' not reported: $(tail -5 "$WORK/throws.log")"
 done
 echo "PASS"

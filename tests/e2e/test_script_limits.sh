@@ -37,7 +37,7 @@ expect_line() {
 
 # Hangs, with a short limit: the document script itself, and a frame handler.
 play hang-script "while (true) {}" --script-timeout=1
-expect_line hang-script "script: stopped after running longer than the script time limit of 1000 ms"
+expect_line hang-script "$WORK/hang-script.js: stopped after running longer than the script time limit of 1000 ms"
 expect_line hang-script "frame $FRAMES"
 play hang-handler "var count = frame; function spin() { count(); if (frames == 3) for (;;) {} }
 pmbRegisterOnFrameEvent('spin');" --script-timeout=1

@@ -31,8 +31,13 @@ click_door() {
 	win=$(e2e_find_window "Prismora Demo") || e2e_fail "$name: no window"
 	xdotool windowfocus --sync "$win" 2>/dev/null
 	for i in $(seq 600); do [ "$(e2e_frame_count "$TRACE")" -ge 30 ] && break; sleep 0.1; done
-	xdotool mousemove --window "$win" 320 240 click 1
-	for i in $(seq 600); do grep -q '^trigger .* behavior OnClick node "Door" ' "$TRACE" && break; sleep 0.1; done
+	# A loaded machine may lose a click that comes before the window takes input: click until one is seen.
+	local attempt
+	for attempt in $(seq 20); do
+		xdotool mousemove --window "$win" 320 240 click 1
+		for i in $(seq 30); do grep -q '^trigger .* behavior OnClick node "Door" ' "$TRACE" && break 2; sleep 0.1; done
+	done
+	grep -q '^trigger .* behavior OnClick ' "$TRACE" || e2e_fail "$name: no click trigger saw a click"
 	# Some frames after the click, so its lines are followed by frame lines.
 	local clicked
 	clicked=$(e2e_frame_count "$TRACE")
