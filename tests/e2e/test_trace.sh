@@ -30,7 +30,13 @@ click_door() {
 	local game=$LAST_PID win
 	win=$(e2e_find_window "Prismora Demo") || e2e_fail "$name: no window"
 	xdotool windowfocus --sync "$win" 2>/dev/null
-	for i in $(seq 600); do [ "$(e2e_frame_count "$TRACE")" -ge 30 ] && break; sleep 0.1; done
+	# An inactive window draws nothing: focus it again now and then until frames come.
+	for i in $(seq 600); do
+		[ "$(e2e_frame_count "$TRACE")" -ge 30 ] && break
+		[ $((i % 20)) -eq 0 ] && xdotool windowfocus "$win" 2>/dev/null
+		sleep 0.1
+	done
+	[ "$(e2e_frame_count "$TRACE")" -ge 30 ] || e2e_fail "$name: the game drew $(e2e_frame_count "$TRACE") frames in 60 s"
 	# A loaded machine may lose a click that comes before the window takes input: click until one is seen.
 	local attempt
 	for attempt in $(seq 20); do
