@@ -26,16 +26,13 @@ e2e_start_display --wm
 click_door() {
 	local name=$1 document=$2 i
 	TRACE="$WORK/$name.trace"
-	e2e_spawn "$PLAYER" "$document" --fixed-step=16 --store="$WORK/store-$name" --trace="$TRACE"
+	# A frame count makes the player draw even while its window is not the active one (a busy window
+	# manager may take a while); it is ended long before.
+	e2e_spawn "$PLAYER" "$document" --frames=1000000 --store="$WORK/store-$name" --trace="$TRACE"
 	local game=$LAST_PID win
 	win=$(e2e_find_window "Prismora Demo") || e2e_fail "$name: no window"
 	xdotool windowfocus --sync "$win" 2>/dev/null
-	# An inactive window draws nothing: focus it again now and then until frames come.
-	for i in $(seq 600); do
-		[ "$(e2e_frame_count "$TRACE")" -ge 30 ] && break
-		[ $((i % 20)) -eq 0 ] && xdotool windowfocus "$win" 2>/dev/null
-		sleep 0.1
-	done
+	for i in $(seq 600); do [ "$(e2e_frame_count "$TRACE")" -ge 30 ] && break; sleep 0.1; done
 	[ "$(e2e_frame_count "$TRACE")" -ge 30 ] || e2e_fail "$name: the game drew $(e2e_frame_count "$TRACE") frames in 60 s"
 	# A loaded machine may lose a click that comes before the window takes input: click until one is seen.
 	local attempt
@@ -87,7 +84,7 @@ check_trace() {
 		e2e_fail "$name: the first line is '$(head -n 1 "$TRACE")'"
 	e2e_frames "$TRACE" | awk '$2 != NR { print "frame line " NR " is frame " $2; bad = 1 } END { exit bad }' ||
 		e2e_fail "$name: frames missing or repeated"
-	grep -q '^scene frame 1 time 0 change start name "Level" result done$' "$TRACE" ||
+	grep -q '^scene frame 1 time [0-9]* change start name "Level" result done$' "$TRACE" ||
 		e2e_fail "$name: no line for the start scene"
 }
 
