@@ -1,4 +1,5 @@
 #include "ActionFlowTestSupport.h"
+#include "CRecordingTraceSink.h"
 
 #include "actions/CPMActionHandler.h"
 #include "actions/CPMActionIf.h"
@@ -8,7 +9,6 @@
 #include "actions/CPMActionSetOverlayText.h"
 #include "actions/CPMActionStoreLoadVariable.h"
 #include "actions/CPMActionSwitchToScene.h"
-#include "engine/ITraceSink.h"
 
 #include <functional>
 
@@ -19,48 +19,13 @@ using namespace prismora::test;
 namespace
 {
 
-//! Keeps what actions tell the trace, one short string per call.
-class CRecordingTraceSink : public ITraceSink
-{
-public:
-	void traceTrigger(const c8* behavior, const scene::ISceneNode*, const c8* cause, const c8* outcome) override
-	{
-		Log.push_back(std::string("trigger ") + behavior + " " + cause + " " + outcome);
-	}
-	void beginAction(const c8* type, const c8* target, u32 depth) override
-	{
-		Log.push_back(std::string("begin ") + type + " [" + target + "] " + std::to_string(depth));
-	}
-	void setActionResult(E_TRACE_RESULT result) override
-	{
-		static const char* const names[] = { "done", "target not found", "no such variable", "no such scene" };
-		Log.push_back(std::string("result ") + names[result]);
-	}
-	void endAction() override { Log.push_back("end"); }
-	void traceSceneChange(E_TRACE_SCENE_CHANGE, const c8* name, E_TRACE_RESULT) override
-	{
-		Log.push_back(std::string("scene ") + name);
-	}
-	void traceVariableChange(const c8* name, const c8* oldValue, const c8* newValue) override
-	{
-		Log.push_back(std::string("variable ") + name + " " + oldValue + " -> " + newValue);
-	}
-	void traceStore(bool load, const c8* name, const c8*, bool) override
-	{
-		Log.push_back(std::string(load ? "load " : "save ") + name);
-	}
-	void traceScriptHandler(const c8*, const c8*, bool) override {}
-
-	std::vector<std::string> Log;
-};
-
 class ActionTraceTest : public ActionFlowFixture
 {
 protected:
 	//! Runs the action as a behavior's list does (depth 0), with the sink installed; the list drops it.
 	std::vector<std::string> run(IPMAction* action)
 	{
-		CRecordingTraceSink sink;
+		test::CRecordingTraceSink sink;
 		Services->setTraceSink(&sink);
 		CPMActionHandler* list = new CPMActionHandler(0, Device);
 		list->addAction(action);
