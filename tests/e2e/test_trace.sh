@@ -20,6 +20,22 @@ grep -q '"Change which Overlay (id)": 999' "$WORK/broken/demo.json" || e2e_fail 
 "$BUILD/prismora-scene" compile "$WORK/broken/demo.json" -o "$WORK/broken.vxl" >"$WORK/compile.txt" 2>&1 ||
 	e2e_fail "compiling the copy: $(cat "$WORK/compile.txt")"
 
+# A script's scene switch, variable and frame handler, headless: each has its line, before the frame line
+# of the frame it belongs to.
+printf '%s\n' 'pmbSwitchToScene("Nowhere");' 'pmbSetPrismoraVariable("greeting", "hi \"you\"");' \
+	'function onFrame() {}' 'pmbRegisterOnFrameEvent("onFrame");' >"$WORK/script.js"
+timeout 60 "$PLAYER" "$DEMO" --driver=null --frames=3 --fixed-step=16 -script:"$WORK/script.js" \
+	--store="$WORK/store-script" --trace="$WORK/script.trace" 2>"$WORK/script.err" || e2e_fail "script run: $(cat "$WORK/script.err")"
+for line in 'scene frame 1 time 0 change switch name "Nowhere" result no such scene' \
+	'variable frame 1 time 0 name "greeting" old "0" new "hi \"you\""' \
+	'script frame 1 time 0 handler frame function "onFrame" result done' \
+	'script frame 3 time 32 handler frame function "onFrame" result done'; do
+	grep -qxF "$line" "$WORK/script.trace" || e2e_fail "script run: no line '$line' in $(cat "$WORK/script.trace")"
+done
+[ "$(e2e_frame_count "$WORK/script.trace")" -eq 3 ] || e2e_fail "script run: $(e2e_frame_count "$WORK/script.trace") frames"
+awk '/^script frame 2 / { seen = 1 } /^frame 1 / && seen { exit 1 }' "$WORK/script.trace" ||
+	e2e_fail "frame 2's handler line came before frame 1's line"
+
 e2e_start_display --wm
 
 # Plays DOCUMENT, clicks the middle of the window (the door, seen from the start) and ends the game.
