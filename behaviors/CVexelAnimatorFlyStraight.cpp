@@ -1,15 +1,15 @@
 #include "behaviors/CVexelAnimatorFlyStraight.h"
-#include "behaviors/CVexelTriggerTrace.h"
 
 #include "actions/CPMActionHandler.h"
+#include "behaviors/CVexelTriggerTrace.h"
 #include "behaviors/IVexelDamageable.h"
+#include "behaviors/VexelFiniteFields.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
 #include "engine/CSceneManagerExtension.h"
 #include "engine/CSceneNodeBounds.h"
 #include "engine/CSceneNodeLookup.h"
 #include "nodes/VexelNodeTypes.h"
-#include "behaviors/VexelFiniteFields.h"
 
 #include <cmath>
 

@@ -1,19 +1,19 @@
 #include "behaviors/CVexelAnimatorGameAI.h"
-#include "behaviors/CVexelTriggerTrace.h"
-#include "nodes/CVexelNodeAttributes.h"
-#include "behaviors/CVexelAnimationRanges.h"
-#include "behaviors/IVexelWeapon.h"
 
 #include "actions/CPMActionHandler.h"
+#include "behaviors/CVexelAnimationRanges.h"
+#include "behaviors/CVexelTriggerTrace.h"
+#include "behaviors/IVexelWeapon.h"
+#include "behaviors/VexelFiniteFields.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
 #include "document/CVexelSkinnedMesh.h"
 #include "engine/CParkMillerRandom.h"
-#include "engine/CSceneNodeLookup.h"
-#include "nodes/VexelNodeTypes.h"
-#include "engine/CSceneNodeBounds.h"
-#include "behaviors/VexelFiniteFields.h"
 #include "engine/CSceneManagerExtension.h"
+#include "engine/CSceneNodeBounds.h"
+#include "engine/CSceneNodeLookup.h"
+#include "nodes/CVexelNodeAttributes.h"
+#include "nodes/VexelNodeTypes.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,8 +1,7 @@
 #include "behaviors/CVexelAnimatorOnClick.h"
-#include "behaviors/CVexelTriggerTrace.h"
-#include "engine/CWrenfoldServices.h"
 
 #include "actions/CPMActionHandler.h"
+#include "behaviors/CVexelTriggerTrace.h"
 #include "behaviors/VexelTriggerClock.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
@@ -10,6 +9,7 @@
 #include "engine/CSceneManagerExtension.h"
 #include "engine/CSceneNodeBounds.h"
 #include "engine/CWorldTriangleSelector.h"
+#include "engine/CWrenfoldServices.h"
 #include "nodes/CVexel2DOverlayNode.h"
 #include "nodes/CVexelHotspotNode.h"
 #include "nodes/VexelNodeTypes.h"

@@ -1,10 +1,10 @@
 #include "behaviors/CVexelAnimatorOnCollide.h"
-#include "behaviors/CVexelTriggerTrace.h"
-#include "engine/CWrenfoldServices.h"
 
 #include "actions/CPMActionHandler.h"
+#include "behaviors/CVexelTriggerTrace.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
+#include "engine/CWrenfoldServices.h"
 #include "nodes/CVexelNodeAttributes.h"
 
 #include <cmath>

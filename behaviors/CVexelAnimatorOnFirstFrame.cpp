@@ -1,7 +1,7 @@
 #include "behaviors/CVexelAnimatorOnFirstFrame.h"
-#include "behaviors/CVexelTriggerTrace.h"
 
 #include "actions/CPMActionHandler.h"
+#include "behaviors/CVexelTriggerTrace.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
 

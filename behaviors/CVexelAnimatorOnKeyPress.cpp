@@ -1,13 +1,13 @@
 #include "behaviors/CVexelAnimatorOnKeyPress.h"
-#include "behaviors/CVexelTriggerTrace.h"
-#include "engine/CWrenfoldServices.h"
 
 #include "actions/CPMActionHandler.h"
+#include "behaviors/CVexelTriggerTrace.h"
 #include "behaviors/VexelTriggerClock.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
 #include "engine/CKeyNameTable.h"
 #include "engine/CSceneManagerExtension.h"
+#include "engine/CWrenfoldServices.h"
 #include "nodes/CVexelNodeAttributes.h"
 #include "nodes/VexelNodeTypes.h"
 

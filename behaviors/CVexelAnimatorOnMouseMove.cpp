@@ -1,7 +1,7 @@
 #include "behaviors/CVexelAnimatorOnMouseMove.h"
-#include "behaviors/CVexelTriggerTrace.h"
 
 #include "actions/CPMActionHandler.h"
+#include "behaviors/CVexelTriggerTrace.h"
 #include "behaviors/VexelTriggerClock.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"

@@ -1,7 +1,7 @@
 #include "behaviors/CVexelAnimatorTimer.h"
-#include "behaviors/CVexelTriggerTrace.h"
 
 #include "actions/CPMActionHandler.h"
+#include "behaviors/CVexelTriggerTrace.h"
 #include "behaviors/VexelTriggerClock.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
