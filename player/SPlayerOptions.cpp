@@ -52,7 +52,7 @@ const SPlayerOptionDescription OPTION_TABLE[] = {
 	{ "--screenshot", "IMAGE", "write the last drawn frame to IMAGE (.png, .bmp, .jpg, .tga, .ppm, .pcx)", 0 },
 	{ "--fixed-step", "MS", "every frame advances time by exactly MS milliseconds; with --frames,\nframes run back to back", 0 },
 	{ "--driver", "NAME", "null, software, burnings or opengl, overriding the game's choice", 0 },
-	{ "--log", "FILE", "append every console line to FILE (with or without -debug)", 0 },
+	{ "--log", "FILE", "append every console line to FILE (with or without -debug); - is standard\nerror", 0 },
 	{ "--trace", "FILE", "write a line per drawn frame (frame, time, camera position and target) and\none per trigger, action, scene change, variable change, store load or save and\nscript handler call; the first line has the first frame's time (docs/trace.md)", 0 },
 	{ "--memory-trace", "FILE", "write \"frame N rss KB\" (resident memory) every 1000 drawn frames\nand at the last one", 0 },
 	{ "--script-timeout", "S", "stop a script evaluation or handler call that runs longer than S seconds\n(default 30; 0 never stops one)", 0 },
