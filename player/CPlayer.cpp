@@ -90,8 +90,8 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 	  CurrentWorldSelector(0), PendingCamera(0), Clock(0),
 	  UserStore(options.StoreFolder.size() ? std::string(options.StoreFolder.c_str())
 											: CUserStore::getDefaultDirectory()),
-	  Persistence(UserStore), Options(options), ScriptName("script"), Succeeded(true), FramesDrawn(0), CapturedFrame(0), Trace(0),
-	  MemoryTraceFile(0),
+	  Persistence(UserStore), Options(options), ScriptName("script"), Succeeded(true), FramesDrawn(0),
+	  CapturedFrame(0), Trace(0), MemoryTraceFile(0),
 	  ScreenshotTarget(options.Screenshot)
 {
 	playerInstance = this;
