@@ -11,7 +11,6 @@
 #include "document/CVexelScene.h"
 #include "document/VexelTags.h"
 #include "actions/CPMVariablePersistence.h"
-#include "engine/CNumberText.h"
 #include "engine/CPlayerClock.h"
 #include "engine/CSceneManagerExtension.h"
 #include "engine/CSceneNodeLookup.h"
