@@ -234,4 +234,34 @@ TEST(TraceWriterTest, Quoting)
 		EXPECT_STREQ(CTraceText::quote(c.Text).c_str(), c.Expected) << (c.Text ? c.Text : "(null)");
 }
 
+TEST(TraceWriterTest, LongValuesAreCutWithTheirLength)
+{
+	struct Case
+	{
+		std::string Text;
+		u32 MaxBytes;
+		std::string Expected;
+	};
+	const std::string euro = "\xe2\x82\xac";
+	const Case cases[] = {
+		{ "abcdef", 6, "\"abcdef\"" },
+		{ "abcdef", 4, "\"abcd\" (6 bytes)" },
+		{ "abcdef", 0, "\"abcdef\"" },
+		// Never inside a character: the euro sign (3 bytes) is left out whole.
+		{ "ab" + euro, 4, "\"ab\" (5 bytes)" },
+		{ "ab" + euro, 5, "\"ab" + euro + "\"" },
+	};
+	for (const Case& c : cases)
+		EXPECT_EQ(std::string(CTraceText::quote(c.Text.c_str(), c.MaxBytes).c_str()), c.Expected) << c.Text;
+	// The trace shows at most MAX_SHOWN_BYTES of a value: a script's 100 KB string does not become a 100 KB line.
+	const std::string big(100000, 'x');
+	const std::vector<std::string> lines = writeTrace([&](CTraceWriter& w) {
+		w.writeFrame(0, 0);
+		w.traceVariableChange("big", "", big.c_str());
+	});
+	ASSERT_EQ(lines.size(), 3u);
+	EXPECT_EQ(lines[2], "variable frame 1 time 0 name \"big\" old \"\" new \"" +
+			std::string(CTraceText::MAX_SHOWN_BYTES, 'x') + "\" (100000 bytes)");
+}
+
 } // namespace
