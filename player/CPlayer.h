@@ -10,6 +10,7 @@
 #include "player/CDebugConsole.h"
 #include "player/CPlayerGamepad.h"
 #include "engine/IPMControlInterface.h"
+#include "engine/ITraceSink.h"
 #include "player/SPlayerOptions.h"
 #include "document/SPlayerSettings.h"
 
@@ -21,6 +22,7 @@ namespace prismora
 {
 
 class CPlayerClock;
+class CTraceWriter;
 class CSpidermonkeyScriptEngine;
 class CWorldTriangleSelector;
 class CVexelDocument;
@@ -126,8 +128,13 @@ private:
 
 	void readPlayerSettings();
 	void applyPendingCamera();
-	//! The first scene of that name, or 0 after printing that it does not exist.
-	CVexelScene* findSceneOrReport(const irr::c8* name);
+	//! The first scene of that name, or 0 after printing that it does not exist (and tracing it as a change
+	//! of that kind that found no scene).
+	CVexelScene* findSceneOrReport(const irr::c8* name, ITraceSink::E_TRACE_SCENE_CHANGE change);
+	//! A scene line in the trace, when there is one.
+	void traceSceneChange(ITraceSink::E_TRACE_SCENE_CHANGE change, const irr::c8* name, ITraceSink::E_TRACE_RESULT result);
+	//! Calls a script handler, telling the trace; the engine's result.
+	bool callScriptHandler(E_SCRIPT_HANDLER handler, const irr::core::stringc& function, bool withValue, irr::s32 value);
 	void setCursorFor(irr::scene::ICameraSceneNode* camera, bool includeIrrlichtFPS);
 	bool createDevice();
 	//! Finds the device's X window, so that captions reach it as UTF-8 too.
@@ -143,6 +150,9 @@ private:
 	void updateListener();
 	bool writeScreenshot(irr::video::IVideoDriver* driver);
 	void writeTraceLine();
+	//! A console line that also goes to standard error when the plain player plays a FILE (an author at
+	//! work): warnings, missing files, script errors. A published game keeps them in its console.
+	void printProblem(const irr::c8* line);
 	void writeMemoryTraceLine();
 	//! --reload-on-change: watches the played file and its error marker.
 	void startWatching();
@@ -188,6 +198,8 @@ private:
 	CPMVariablePersistence Persistence;
 
 	SPlayerOptions Options;
+	//! The name the document's script is evaluated under: "script", or the -script: file that replaced it.
+	irr::core::stringc ScriptName;
 	bool Succeeded;
 	//! The file given cannot be played the way the options ask: exit code 2.
 	bool RefusedFile;
@@ -200,8 +212,8 @@ private:
 	irr::u32 FramesDrawn;
 	//! The frame read back before it was shown (OpenGL screenshots), or 0.
 	irr::video::IImage* CapturedFrame;
-	//! --trace output, or 0.
-	FILE* TraceFile;
+	//! --trace output, or 0; also the services' trace sink while it exists.
+	CTraceWriter* Trace;
 	//! --memory-trace output, or 0.
 	FILE* MemoryTraceFile;
 	//! Where --screenshot writes; checked before the first frame.

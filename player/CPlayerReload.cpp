@@ -230,6 +230,8 @@ bool CPlayer::reloadDocument()
 		}
 	}
 	runStartupScript();
+	if (CVexelScene* playing = Document->getCurrentScene())
+		traceSceneChange(ITraceSink::ETSC_DOCUMENT_RELOAD, playing->getName().c_str(), ITraceSink::ETR_DONE);
 	// Last, so that the line in the log means the next frame shows the new document.
 	Console.print((core::stringc("Reloaded ") + Options.PlayFile).c_str());
 	return true;

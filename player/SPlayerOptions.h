@@ -71,7 +71,8 @@ struct SPlayerOptions
 	irr::video::E_DRIVER_TYPE Driver;
 	//! File every console line is appended to.
 	irr::core::stringc LogFile;
-	//! File that gets one line per drawn frame: frame, virtual time, active camera position and target.
+	//! File that gets one line per drawn frame (frame, virtual time, active camera position and target) and
+	//! one per thing that fired (CTraceWriter).
 	irr::core::stringc TraceFile;
 	//! File that gets the resident memory every MEMORY_TRACE_INTERVAL drawn frames and at the last one.
 	irr::core::stringc MemoryTraceFile;
