@@ -121,6 +121,12 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 			Succeeded = false;
 		}
 	}
+	std::string runError;
+	if (Succeeded && !Run.open(Options, runError))
+	{
+		fprintf(stderr, "prismora-player: %s\n", runError.c_str());
+		Succeeded = false;
+	}
 	if (!Succeeded)
 		return;
 	if (!createDevice())
@@ -135,6 +141,7 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 		return;
 	}
 	attachWindowTitle();
+	Run.attach(Device);
 	Clock = new CPlayerClock(Device->getTimer(), Options.FixedStep);
 	// Store and load failures reach the console through the device's log.
 	Persistence.setLogger(Device->getLogger());
@@ -433,6 +440,7 @@ void CPlayer::createScriptEngine()
 	ScriptEngine->setTimeLimit(Options.ScriptTimeout * 1000);
 	ScriptEngine->setMemoryLimit(Options.ScriptMemory);
 	registerNativeTable(ScriptEngine, getPlayerNatives());
+	Run.prepareScript(ScriptEngine);
 }
 
 IScriptEngine* CPlayer::getScriptEngine()
@@ -477,13 +485,15 @@ void CPlayer::run()
 	// A null device has no window that could be inactive; runs for tooling (a frame count or a
 	// screenshot) draw whether or not a window manager ever activates the window.
 	const bool windowless = driver->getDriverType() == video::EDT_NULL;
-	const bool drawsInactive = windowless || Options.Frames || Options.Screenshot.size();
+	const bool drawsInactive =
+		windowless || Options.Frames || Options.Screenshot.size() || Run.getInput().isReplaying();
 	// With fixed steps and a frame count, time is the clock's own: frames need no real-time pacing.
 	const bool backToBack = Options.FixedStep && Options.Frames;
 	u32 lastFrame = timer->getRealTime() - 16;
 	u32 lastShown = lastFrame;
 	while (Device->run())
 	{
+		Run.getInput().pollFocus();
 		if (!drawsInactive && !Device->isWindowActive())
 		{
 			Device->sleep(100, false);
@@ -502,11 +512,14 @@ void CPlayer::run()
 		const bool present = !backToBack || last || now - lastShown >= 16;
 		if (present)
 			lastShown = now;
+		Run.getInput().beginFrame();
 		Clock->beginFrame();
 		drawFrame(driver, present);
 		if (Options.Frames && FramesDrawn >= Options.Frames)
 			Device->closeDevice();
 	}
+	if (!Run.finish(FramesDrawn))
+		Succeeded = false;
 	if (Options.Screenshot.size() && !writeScreenshot(driver))
 		Succeeded = false;
 }
@@ -563,6 +576,11 @@ void CPlayer::drawFrame(video::IVideoDriver* driver, bool present)
 	updateListener();
 	applyPendingCamera();
 	Persistence.update();
+	if (!Run.endFrame(FramesDrawn, CurrentSceneManager, currentSceneName(), Variables))
+	{
+		Succeeded = false;
+		Device->closeDevice();
+	}
 	if (TraceFile)
 		writeTraceLine();
 	if (MemoryTraceFile && (FramesDrawn % SPlayerOptions::MEMORY_TRACE_INTERVAL == 0 || lastFrame))
@@ -571,6 +589,14 @@ void CPlayer::drawFrame(video::IVideoDriver* driver, bool present)
 		updateWindowCaption(false);
 	if (sceneManager)
 		sceneManager->drop();
+}
+
+core::stringc CPlayer::currentSceneName() const
+{
+	for (u32 i = 0; Document && i < Document->getSceneCount(); ++i)
+		if (Document->getScene(static_cast<s32>(i))->getSceneManager() == CurrentSceneManager)
+			return Document->getScene(static_cast<s32>(i))->getName();
+	return core::stringc();
 }
 
 void CPlayer::updateListener()
@@ -670,6 +696,9 @@ bool CPlayer::OnEvent(const SEvent& event)
 		Console.print(event.LogEvent.Text);
 		return true;
 	}
+	// A replay holds the window's input back; everything is recorded and its held keys tracked.
+	if (!Run.getInput().admit(event))
+		return true;
 	if (CloseOnEscape && event.EventType == EET_KEY_INPUT_EVENT && event.KeyInput.Key == KEY_ESCAPE)
 	{
 		if (Device)

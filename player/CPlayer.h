@@ -7,6 +7,7 @@
 #include "platform/CUserStore.h"
 #include "platform/CWindowTitle.h"
 #include "player/CDebugConsole.h"
+#include "player/CDeterministicRun.h"
 #include "engine/IPMControlInterface.h"
 #include "player/SPlayerOptions.h"
 #include "document/SPlayerSettings.h"
@@ -121,6 +122,8 @@ private:
 	//! Draws one frame; shows it in the window only when present is true.
 	void drawFrame(irr::video::IVideoDriver* driver, bool present);
 	void updateListener();
+	//! The name of the scene shown, or "".
+	irr::core::stringc currentSceneName() const;
 	bool writeScreenshot(irr::video::IVideoDriver* driver);
 	void writeTraceLine();
 	void writeMemoryTraceLine();
@@ -164,6 +167,8 @@ private:
 	FILE* MemoryTraceFile;
 	//! Where --screenshot writes; checked before the first frame.
 	CImageTarget ScreenshotTarget;
+	//! The input path (focus, --record, --replay), the seeds, and --state-hash / --expect-hash.
+	CDeterministicRun Run;
 };
 
 } // namespace prismora

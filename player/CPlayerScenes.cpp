@@ -48,6 +48,7 @@ void CPlayer::activateScene(CVexelScene* scene)
 			return;
 		}
 
+	Run.prepareScene(CurrentSceneManager);
 	CWorldTriangleSelector* world = buildWorldSelector(CurrentSceneManager);
 	CurrentWorldSelector = world;
 	CSceneManagerExtension::get(CurrentSceneManager)->setWorldSelector(world);
