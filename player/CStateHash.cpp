@@ -2,6 +2,7 @@
 
 #include "actions/CPMVariableList.h"
 #include "actions/IPMVariable.h"
+#include "behaviors/IVexelHealthSupport.h"
 #include "engine/CNumberText.h"
 
 #include <algorithm>
@@ -78,6 +79,17 @@ void describeNode(scene::ISceneNode* node, const std::string& path, std::map<con
 	appendVector(value, " scale", m.getScale());
 	if (scene::IAnimatedMeshSceneNode* animated = dynamic_cast<scene::IAnimatedMeshSceneNode*>(node))
 		value += " frame " + CStateHash::formatNumber(animated->getFrameNr());
+	// Where a camera looks is no part of its node's transformation.
+	if (const scene::ICameraSceneNode* camera = dynamic_cast<const scene::ICameraSceneNode*>(node))
+		appendVector(value, " target", camera->getTarget());
+	// A game actor's health is what a shot changes.
+	const core::list<scene::ISceneNodeAnimator*>& animators = node->getAnimators();
+	for (core::list<scene::ISceneNodeAnimator*>::ConstIterator it = animators.begin(); it != animators.end(); ++it)
+		if (const IVexelHealthSupport* actor = dynamic_cast<const IVexelHealthSupport*>(*it))
+		{
+			snprintf(id, sizeof(id), " health %d", actor->getHealth());
+			value += id;
+		}
 	items.push_back(SStateItem{ "node " + path, value });
 	describeChildren(node, path, paths, items);
 }

@@ -21,7 +21,8 @@ struct SStateItem
 };
 
 //! The observable state of the current scene after a frame, as text and as one hash (docs/replay.md).
-/** In this order: the scene's name; the active camera; every node of the tree, depth first in the order of
+/** A node's value: its type, id, own visibility, absolute position, rotation and scale, a camera's target, an
+animated mesh's frame and a game actor's health. In this order: the scene's name; the active camera's path; every node of the tree, depth first in the order of
 each node's children; the player's variables sorted by name. A node is named by its path of names from
 the root ("/Hall/Door"; "[k]" counts earlier siblings of the same name). Numbers are rounded to
 DECIMALS places. Nothing depends on the driver, on the time a frame took or on a table's order. */
