@@ -145,7 +145,7 @@ bool readKey(CLineReader& reader, SEvent& event)
 		const bool digits = name.size() < 4 && name.find_first_not_of("0123456789") == std::string::npos;
 		code = digits ? atoi(name.c_str()) : -1;
 		if (code < 1 || code >= KEY_KEY_CODES_COUNT)
-			return reader.failAt("a key name (W, Space, Enter, ...) or a code from 1 to 254", name);
+			return reader.failAt("a key name (W, Space, Enter, ...) or a code from 1 to 255", name);
 	}
 	std::string state;
 	if (!reader.word(state, "'down' or 'up'"))
@@ -386,7 +386,7 @@ bool CReplayFile::parse(const std::string& text, const std::string& fileName, SR
 			s64 version = 0;
 			reader.word(word, "'prismora-replay 1'");
 			if (word != HEADER)
-				reader.fail("'prismora-replay 1' as the first line");
+				reader.failAt("'prismora-replay 1' as the first line", word);
 			else if (reader.integer(1, 1000000, version, "the format version (1)") && version != VERSION)
 				error = fileName + ":" + decimal(lineNumber) + ": format version " + decimal(version) +
 					" is not one this player reads (it reads " + decimal(VERSION) + ")";
