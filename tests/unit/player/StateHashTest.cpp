@@ -92,7 +92,7 @@ TEST(StateHashTest, DescriptionNamesEveryNodeAndSortsVariables)
 						"node /Hall/Lamp[1]", "node /Eye", "variable alpha", "variable zeta" }));
 	EXPECT_EQ(items[0].Value, "Level%20one");
 	EXPECT_EQ(items[1].Value, "/Eye");
-	EXPECT_EQ(findItem(items, "node /Hall/Lamp")->Value.find("type empt id -1 visible 1 pos 11.000 2.000 3.000 rot"), 0u)
+	EXPECT_EQ(findItem(items, "node /Hall/Lamp")->Value.find("type emty id -1 visible 1 pos 11.000 2.000 3.000 rot"), 0u)
 		<< findItem(items, "node /Hall/Lamp")->Value;
 	EXPECT_NE(findItem(items, "node /Hall/Lamp[1]")->Value.find("visible 0"), std::string::npos);
 	EXPECT_NE(findItem(items, "node /Eye")->Value.find("target 0.000 5.000 10.000"), std::string::npos);
