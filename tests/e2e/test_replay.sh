@@ -7,7 +7,8 @@
 #   comes;
 #   a document whose first-person MoveSpeed was changed makes --expect-hash stop at the first differing
 #   frame and name the camera's node with both values;
-#   a run recorded under Xvfb with real keys (xdotool) replays on the null driver to its own state hashes;
+#   a run recorded under Xvfb with real keys and a drag (xdotool) replays on the null driver to its own
+#   state hashes;
 #   --record without --fixed-step, a broken replay file and a mismatched step are refused with a message.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
@@ -72,7 +73,7 @@ replay burnings --driver=burnings --state-hash="$WORK/burnings.hash" --expect-ha
 	e2e_fail "the replay on Burning's driver differs: $(cat "$WORK/burnings.err")"
 cmp -s "$WORK/burnings.hash" "$EXPECTED" || e2e_fail "Burning's driver gave other hashes"
 
-# A run recorded with real keys under Xvfb (a window manager gives the window the focus) replays to the
+# A run recorded with real keys and a drag under Xvfb (a window manager gives the window the focus) replays to the
 # same state on the null driver.
 e2e_start_display --wm
 e2e_spawn "$PLAYER" "$DEMO" --driver=burnings --fixed-step=16 --store="$WORK/store-rec" --record="$WORK/rec.replay" \
@@ -93,12 +94,20 @@ xdotool keydown w
 wait_lines 60
 xdotool keyup w
 xdotool key d
-wait_lines 80
+# A drag turns the view (the demo's camera looks while the left button is down).
+xdotool mousemove --window "$WIN" 320 240
+wait_lines 85
+xdotool mousedown 1
+for _ in 1 2 3 4; do xdotool mousemove_relative 15 3; sleep 0.05; done
+xdotool mouseup 1
+wait_lines 110
 xdotool key Escape
 e2e_wait_exit "$GAME" 10 || e2e_fail "the recording player did not end on ESCAPE"
 wait "$GAME" || e2e_fail "the recording player failed"
 grep -q ' key W down' "$WORK/rec.replay" && grep -q ' key W up' "$WORK/rec.replay" || e2e_fail "the record lacks the W key: $(cat "$WORK/rec.replay")"
 grep -q ' end$' "$WORK/rec.replay" || e2e_fail "the record has no end line"
+grep -q ' mouse left-down ' "$WORK/rec.replay" && grep -q ' mouse move ' "$WORK/rec.replay" ||
+	e2e_fail "the record lacks the drag: $(cat "$WORK/rec.replay")"
 timeout 120 "$PLAYER" "$DEMO" --driver=null --replay="$WORK/rec.replay" --store="$WORK/store-rec2" -debug \
 	--state-hash="$WORK/rec2.hash" 2>"$WORK/rec2.err" || e2e_fail "replaying the record: $(cat "$WORK/rec2.err")"
 cmp -s "$WORK/rec.hash" "$WORK/rec2.hash" || e2e_fail "the replay of the recorded run differs from it: $(diff "$WORK/rec.hash" "$WORK/rec2.hash" | head -5)"
