@@ -1,6 +1,7 @@
 #include "player/CPlayerInput.h"
 
 #include "player/CDebugConsole.h"
+#include "player/IPlayerInputMapper.h"
 
 #include <cstring>
 
@@ -29,7 +30,7 @@ bool sameJoystick(const SEvent::SJoystickEvent& a, const SEvent::SJoystickEvent&
 } // namespace
 
 CPlayerInput::CPlayerInput()
-	: Device(0), RecordFile(0), Replaying(false), NextEntry(0), ReplayEnd(0), Frame(0), Delivering(false),
+	: Device(0), Mapper(0), RecordFile(0), Replaying(false), NextEntry(0), ReplayEnd(0), Frame(0), Delivering(false),
 	  FocusKnown(false), Focused(true), SizeKnown(false), CursorKnown(false)
 {
 	memset(KeysHeld, 0, sizeof(KeysHeld));
@@ -140,6 +141,8 @@ void CPlayerInput::track(const SEvent& event)
 	{
 		JoystickSeen[event.JoystickEvent.Joystick] = true;
 		Joysticks[event.JoystickEvent.Joystick] = event.JoystickEvent;
+		if (Mapper)
+			Mapper->onJoystick(event.JoystickEvent, *this);
 		return;
 	}
 	const SEvent::SMouseInput& mouse = event.MouseInput;
@@ -177,6 +180,8 @@ void CPlayerInput::beginFrame()
 			case ERE_END: break;
 			}
 		}
+		if (Mapper)
+			Mapper->onFrame(*this);
 		++Frame;
 		return;
 	}
@@ -215,6 +220,8 @@ void CPlayerInput::beginFrame()
 			}
 		}
 	}
+	if (Mapper)
+		Mapper->onFrame(*this);
 	if (RecordFile)
 		fflush(RecordFile);
 	++Frame;

@@ -11,6 +11,8 @@
 namespace prismora
 {
 
+class IPlayerInputMapper;
+
 //! The player's input path: what the device gives, or a recorded run, on its way to the player's handling.
 /** Every key, mouse and joystick event passes admit() before the player handles it. Here the path
 - tracks which keys and mouse buttons are held, and releases them all when the window loses the focus
@@ -19,8 +21,8 @@ namespace prismora
   cursor position, the focus and the drawing area's size when they changed;
 - replays, with --replay, a recorded run instead of the window's input: the window's events are held
   back and the file's are given at the same frames, with the same cursor, focus and size.
-Events the path makes itself (releases, replayed events, and later those made from a joystick) go through
-the device like the window's, so the GUI and the scene see them the same way. */
+Events the path makes itself (releases, replayed events, and those a mapper makes from a joystick) go
+through the device like the window's, so the GUI and the scene see them the same way. */
 class CPlayerInput
 {
 public:
@@ -48,6 +50,9 @@ public:
 	//! Ends the record with the number of frames drawn. Later calls do nothing.
 	void finish();
 
+	//! The mapper that joystick events go to (the path's own events and the replayed ones alike), or 0.
+	/** Not grabbed: its owner keeps it for as long as it is set. */
+	void setMapper(IPlayerInputMapper* mapper) { Mapper = mapper; }
 	//! Gives an event to the player as if the device had (held states follow it; it is not recorded).
 	void deliver(const irr::SEvent& event);
 	//! A key-up for every held key and a button-up for every held mouse button, at the last cursor position.
@@ -80,6 +85,7 @@ private:
 	void moveCursor(irr::s32 x, irr::s32 y);
 
 	irr::IrrlichtDevice* Device;
+	IPlayerInputMapper* Mapper;
 	FILE* RecordFile;
 	std::string RecordName;
 	bool Replaying;

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "player/CPlayerInput.h"
+#include "player/IPlayerInputMapper.h"
 
 #include <gtest/gtest.h>
 
@@ -231,6 +232,71 @@ TEST_F(PlayerInputTest, RecordReplaysToTheSameEvents)
 	EXPECT_EQ(Receiver.Handled[4].KeyInput.Key, KEY_KEY_W);
 	EXPECT_FALSE(Receiver.Handled[4].KeyInput.PressedDown);
 	EXPECT_EQ(Receiver.Handled[3].JoystickEvent.Axis[0], -100);
+}
+
+//! Button 0 of any joystick acts as Space; counts the frames it was told of.
+class CSpaceMapper : public IPlayerInputMapper
+{
+public:
+	CSpaceMapper() : Down(false), Frames(0) {}
+	void onJoystick(const SEvent::SJoystickEvent& joystick, CPlayerInput& input) override
+	{
+		const bool down = joystick.IsButtonPressed(0);
+		if (down == Down)
+			return;
+		Down = down;
+		input.deliver(keyEvent(KEY_SPACE, down));
+	}
+	void onFrame(CPlayerInput&) override { ++Frames; }
+	bool Down;
+	u32 Frames;
+};
+
+// What a mapper makes of a joystick reaches the player, is held and released like a key, and is never
+// recorded (the joystick line is, and a replay makes the key again).
+TEST_F(PlayerInputTest, MapperTurnsJoystickEventsIntoHeldInput)
+{
+	CSpaceMapper mapper;
+	Input.setMapper(&mapper);
+	Input.startReplay(parseOrFail("prismora-replay 1\nstep 16\n0 focus in\n"
+								  "1 joystick 0 buttons 1 axes 0 0 0 0 0 0 pov 65535\n2 focus out\n"));
+	Input.beginFrame();
+	Input.beginFrame();
+	ASSERT_EQ(Receiver.Handled.size(), 2u);
+	EXPECT_EQ(Receiver.Handled[0].EventType, EET_KEY_INPUT_EVENT);
+	EXPECT_EQ(Receiver.Handled[0].KeyInput.Key, KEY_SPACE);
+	EXPECT_EQ(Receiver.Handled[1].EventType, EET_JOYSTICK_INPUT_EVENT);
+	EXPECT_TRUE(Input.isKeyHeld(KEY_SPACE));
+	Input.beginFrame();
+	ASSERT_EQ(Receiver.Handled.size(), 3u);
+	EXPECT_FALSE(Receiver.Handled[2].KeyInput.PressedDown);
+	EXPECT_FALSE(Input.isKeyHeld(KEY_SPACE));
+	EXPECT_EQ(mapper.Frames, 3u);
+	Input.setMapper(0);
+
+	char path[] = "/tmp/prismora-record-XXXXXX";
+	const int fd = mkstemp(path);
+	ASSERT_GE(fd, 0);
+	close(fd);
+	CPlayerInput recorder;
+	CInputReceiver receiver(recorder);
+	CSpaceMapper live;
+	recorder.setMapper(&live);
+	Device->setEventReceiver(&receiver);
+	recorder.setDevice(Device);
+	std::string error;
+	ASSERT_TRUE(recorder.startRecording(path, 16, SRunSeeds(), error)) << error;
+	Device->postEventFromUser(joystickEvent(0, 1, 0));
+	Device->postEventFromUser(joystickEvent(0, 1, 0));
+	recorder.beginFrame();
+	recorder.finish();
+	Device->setEventReceiver(&Receiver);
+	EXPECT_TRUE(recorder.isKeyHeld(KEY_SPACE));
+	EXPECT_EQ(receiver.Handled.size(), 3u);
+	const std::string text = readFile(path);
+	remove(path);
+	EXPECT_EQ(text.find(" key "), std::string::npos) << text;
+	EXPECT_NE(text.find("0 joystick 0 buttons 0x00000001"), std::string::npos) << text;
 }
 
 TEST(PlayerInputRecordTest, UnwritableRecordIsRefused)
