@@ -436,6 +436,11 @@ bool CReplayFile::parse(const std::string& text, const std::string& fileName, SR
 				decimal(replay.Entries.back().Frame) + " or later, got " + decimal(entry.Frame);
 			return false;
 		}
+		if (entry.Kind == ERE_END && entry.Frame == 0)
+		{
+			error = fileName + ":" + decimal(lineNumber) + ": expected 'end' after at least one frame, got frame 0";
+			return false;
+		}
 		ended = entry.Kind == ERE_END;
 		replay.Entries.push_back(entry);
 	}

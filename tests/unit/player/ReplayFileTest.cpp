@@ -136,6 +136,7 @@ TEST(ReplayFileTest, FaultsNameTheLineAndWhatWasExpected)
 		{ head + "5 size 0 480\n", "r:3: expected a width from 1 to 1000000, got '0'" },
 		{ head + "5 cursor 1 2 3\n", "r:3: expected the end of the line, got '3'" },
 		{ head + "12 key W down\n10 key W up\n", "r:4: expected frame 12 or later, got 10" },
+		{ head + "0 end\n", "r:3: expected 'end' after at least one frame, got frame 0" },
 		{ head + "10 end\n11 key W up\n", "r:4: expected nothing after 'end', got a line for frame 11" },
 		{ head + std::string("5 key W\0 down\n", 14), "r:3: expected text, got a zero byte" },
 	};
