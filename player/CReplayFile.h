@@ -74,7 +74,7 @@ public:
 	//! The format version this player writes and reads.
 	static const irr::u32 VERSION = 1;
 	//! Longest file read: bigger ones are refused rather than held in memory.
-	static const irr::u32 MAX_FILE_BYTES = 256u * 1024u * 1024u;
+	static const irr::u32 MAX_FILE_BYTES = 64u * 1024u * 1024u;
 
 	//! Reads text; false with error set ("FILE:LINE: ...") at the first fault. fileName only names it.
 	static bool parse(const std::string& text, const std::string& fileName, SReplay& replay, std::string& error);

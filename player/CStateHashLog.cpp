@@ -13,8 +13,9 @@ namespace prismora
 namespace
 {
 const char* const HEADER = "prismora-state-hash";
-// An expectation bigger than this is refused rather than held in memory.
-const size_t MAX_FILE_BYTES = 512u * 1024u * 1024u;
+// An expectation bigger than this is refused rather than held in memory (an hour at 60 frames a second of
+// the demo's walk takes about 150 MB).
+const size_t MAX_FILE_BYTES = 256u * 1024u * 1024u;
 
 std::string hexHash(u64 hash)
 {
@@ -72,11 +73,20 @@ std::string CStateHashLog::formatFrame(u32 frame, const std::vector<SStateItem>&
 	return text;
 }
 
+bool CStateHashLog::readChange(const std::string& line, bool& set, std::string& key, std::string& value)
+{
+	if (line.size() < 2 || (line[0] != '=' && line[0] != '-') || line[1] != ' ' || !splitKey(line.substr(2), key, value))
+		return false;
+	set = line[0] == '=';
+	return set || value.empty();
+}
+
 bool CStateHashLog::parse(const std::string& text, const std::string& fileName, std::string& error)
 {
 	Frames.clear();
 	Previous.clear();
 	NextFrame = 0;
+	Text = text;
 	bool headerSeen = false;
 	u32 lineNumber = 0;
 	for (size_t at = 0; at < text.size();)
@@ -124,20 +134,20 @@ bool CStateHashLog::parse(const std::string& text, const std::string& fileName, 
 			SFrame record;
 			record.Frame = static_cast<u32>(frame);
 			record.Hash = strtoull(hash.c_str(), 0, 16);
+			record.Begin = record.End = at;
 			Frames.push_back(record);
 			continue;
 		}
 		std::string key, value;
-		if (Frames.empty() || line.size() < 2 || (line[0] != '=' && line[0] != '-') || line[1] != ' ' ||
-			!splitKey(line.substr(2), key, value) || (line[0] == '-' && !value.empty()))
+		bool set = false;
+		if (Frames.empty() || !readChange(line, set, key, value))
 		{
 			error = where + (Frames.empty() ? "expected 'frame N HASH', got '"
 											: "expected 'frame N HASH', '= KIND NAME VALUE' or '- KIND NAME', got '") +
 				line.substr(0, 80) + "'";
 			return false;
 		}
-		Frames.back().Changes.push_back(SStateItem{ key, value });
-		Frames.back().HasValue.push_back(line[0] == '=');
+		Frames.back().End = at > text.size() ? text.size() : at;
 	}
 	if (!headerSeen)
 	{
@@ -185,12 +195,24 @@ bool CStateHashLog::check(u32 frame, const std::vector<SStateItem>& items, std::
 		difference = where + "the expectation has frame " + decimal(expected.Frame) + " next";
 		return false;
 	}
-	for (size_t i = 0; i < expected.Changes.size(); ++i)
+	// The change lines were checked when the file was read; empty lines between them are skipped.
+	for (size_t at = expected.Begin; at < expected.End;)
 	{
-		if (expected.HasValue[i])
-			Previous[expected.Changes[i].Key] = expected.Changes[i].Value;
+		size_t end = Text.find('\n', at);
+		if (end == std::string::npos || end > expected.End)
+			end = expected.End;
+		std::string line = Text.substr(at, end - at);
+		at = end + 1;
+		if (!line.empty() && line.back() == '\r')
+			line.pop_back();
+		std::string key, value;
+		bool set = false;
+		if (!readChange(line, set, key, value))
+			continue;
+		if (set)
+			Previous[key] = value;
 		else
-			Previous.erase(expected.Changes[i].Key);
+			Previous.erase(key);
 	}
 	const u64 hash = CStateHash::digest(items);
 	if (hash == expected.Hash)

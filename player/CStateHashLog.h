@@ -38,18 +38,22 @@ public:
 	bool checkEnd(irr::u32 lastFrame, std::string& difference) const;
 
 private:
-	//! One frame of an expectation.
+	//! One frame of an expectation: its change lines are Text[Begin, End), read again when it is checked,
+	//! so an expectation takes little more memory than its text.
 	struct SFrame
 	{
 		irr::u32 Frame;
 		irr::u64 Hash;
-		//! Keys set (HasValue) or removed, in file order.
-		std::vector<SStateItem> Changes;
-		std::vector<bool> HasValue;
+		size_t Begin;
+		size_t End;
 	};
+
+	//! Reads one change line; false when it is none.
+	static bool readChange(const std::string& line, bool& set, std::string& key, std::string& value);
 
 	//! The state as of the frame last written or checked.
 	std::map<std::string, std::string> Previous;
+	std::string Text;
 	std::vector<SFrame> Frames;
 	size_t NextFrame;
 };
