@@ -92,7 +92,7 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 											: CUserStore::getDefaultDirectory()),
 	  Persistence(UserStore), Options(options), ScriptName("script"), Succeeded(true), RefusedFile(false),
 	  Watching(false), MessageFromMarker(false), FramesDrawn(0), CapturedFrame(0), Trace(0), MemoryTraceFile(0),
-	  ScreenshotTarget(options.Screenshot), LastFrameTime(0)
+	  ScreenshotTarget(options.Screenshot)
 {
 	playerInstance = this;
 	if (Options.LogFile.size() && !Console.openLogFile(Options.LogFile.c_str()))
@@ -130,6 +130,12 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 			Succeeded = false;
 		}
 	}
+	std::string runError;
+	if (Succeeded && !Run.open(Options, runError))
+	{
+		fprintf(stderr, "prismora-player: %s\n", runError.c_str());
+		Succeeded = false;
+	}
 	if (!Succeeded)
 		return;
 	// The sound device opens while the window is made; the engine is taken where the document needs it.
@@ -146,8 +152,10 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 		return;
 	}
 	attachWindowTitle();
+	Run.attach(Device);
 	Clock = new CPlayerClock(Device->getTimer(), Options.FixedStep);
-	Gamepad.start(Device, !Options.NoGamepad);
+	Gamepad.start(this, !Options.NoGamepad, Options.RecordFile.size() > 0);
+	Run.getInput().setMapper(&Gamepad);
 	// Store and load failures reach the console through the device's log.
 	Persistence.setLogger(Device->getLogger());
 	drawLoadingScreen();
@@ -474,6 +482,7 @@ void CPlayer::createScriptEngine()
 	registerNativeTable(ScriptEngine, getPlayerNatives());
 	if (CurrentSceneManager)
 		ScriptEngine->setSceneManager(CurrentSceneManager);
+	Run.prepareScript(ScriptEngine);
 }
 
 IScriptEngine* CPlayer::getScriptEngine()
@@ -527,7 +536,8 @@ void CPlayer::run()
 	// screenshot) draw whether or not a window manager ever activates the window.
 	const bool windowless = driver->getDriverType() == video::EDT_NULL;
 	// A game played beside the editor it is written in follows every save while the editor has the focus.
-	const bool drawsInactive = windowless || Options.Frames || Options.Screenshot.size() || Options.ReloadOnChange;
+	const bool drawsInactive = windowless || Options.Frames || Options.Screenshot.size() || Options.ReloadOnChange ||
+		Run.getInput().isReplaying();
 	// With fixed steps and a frame count, time is the clock's own: frames need no real-time pacing.
 	const bool backToBack = Options.FixedStep && Options.Frames;
 	u32 lastFrame = timer->getRealTime() - 16;
@@ -536,6 +546,7 @@ void CPlayer::run()
 	{
 		if (Watching)
 			checkForChanges();
+		Run.getInput().pollFocus();
 		if (!drawsInactive && !Device->isWindowActive())
 		{
 			Device->sleep(100, false);
@@ -554,16 +565,16 @@ void CPlayer::run()
 		const bool present = !backToBack || last || now - lastShown >= 16;
 		if (present)
 			lastShown = now;
+		Run.getInput().beginFrame();
 		Clock->beginFrame();
-		const u32 frameTime = Clock->getTime();
-		Gamepad.onFrame(CurrentSceneManager, CloseOnEscape, frameTime - LastFrameTime, this);
-		LastFrameTime = frameTime;
 		if (Trace)
 			Trace->setFrame(FramesDrawn + 1, Clock->getTime());
 		drawFrame(driver, present);
 		if (Options.Frames && FramesDrawn >= Options.Frames)
 			Device->closeDevice();
 	}
+	if (!Run.finish(FramesDrawn))
+		Succeeded = false;
 	if (Options.Screenshot.size() && !writeScreenshot(driver))
 		Succeeded = false;
 }
@@ -622,6 +633,11 @@ void CPlayer::drawFrame(video::IVideoDriver* driver, bool present)
 	updateListener();
 	applyPendingCamera();
 	Persistence.update();
+	if (!Run.endFrame(FramesDrawn, CurrentSceneManager, currentSceneName(), Variables))
+	{
+		Succeeded = false;
+		Device->closeDevice();
+	}
 	if (Trace)
 	{
 		writeTraceLine();
@@ -634,6 +650,14 @@ void CPlayer::drawFrame(video::IVideoDriver* driver, bool present)
 		updateWindowCaption(false);
 	if (sceneManager)
 		sceneManager->drop();
+}
+
+core::stringc CPlayer::currentSceneName() const
+{
+	for (u32 i = 0; Document && i < Document->getSceneCount(); ++i)
+		if (Document->getScene(static_cast<s32>(i))->getSceneManager() == CurrentSceneManager)
+			return Document->getScene(static_cast<s32>(i))->getName();
+	return core::stringc();
 }
 
 void CPlayer::updateListener()
@@ -754,8 +778,11 @@ bool CPlayer::OnEvent(const SEvent& event)
 			Console.print(event.LogEvent.Text);
 		return true;
 	}
-	// Controllers reach the game as the keys and buttons they stand for, which come back through here.
-	if (Gamepad.onEvent(event, CurrentSceneManager, CloseOnEscape, this))
+	// A replay holds the window's input back; everything is recorded and its held keys tracked.
+	if (!Run.getInput().admit(event))
+		return true;
+	// Controllers reach the game as the keys and buttons the gamepad mapper made of them, not by themselves.
+	if (event.EventType == EET_JOYSTICK_INPUT_EVENT)
 		return true;
 	if (CloseOnEscape && event.EventType == EET_KEY_INPUT_EVENT && event.KeyInput.Key == KEY_ESCAPE)
 	{

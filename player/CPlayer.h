@@ -9,6 +9,7 @@
 #include "platform/CWindowTitle.h"
 #include "player/CDebugConsole.h"
 #include "player/CPlayerGamepad.h"
+#include "player/CDeterministicRun.h"
 #include "engine/IPMControlInterface.h"
 #include "engine/ITraceSink.h"
 #include "player/SPlayerOptions.h"
@@ -94,6 +95,8 @@ public:
 	irr::scene::ISceneManager* getCurrentSceneManager() const override { return CurrentSceneManager; }
 	const SPlayerSettings& getSettings() const { return Settings; }
 	CPlayerGamepad& getGamepad() { return Gamepad; }
+	//! The input path every event goes through (focus, record, replay).
+	CPlayerInput& getInput() { return Run.getInput(); }
 	CPlayerClock* getClock() const { return Clock; }
 	//! False when the file to play could not be read or the screenshot could not be written.
 	bool succeeded() const { return Succeeded; }
@@ -148,6 +151,8 @@ private:
 	//! Draws one frame; shows it in the window only when present is true.
 	void drawFrame(irr::video::IVideoDriver* driver, bool present);
 	void updateListener();
+	//! The name of the scene shown, or "".
+	irr::core::stringc currentSceneName() const;
 	bool writeScreenshot(irr::video::IVideoDriver* driver);
 	void writeTraceLine();
 	//! A console line that also goes to standard error when the plain player plays a FILE (an author at
@@ -220,8 +225,8 @@ private:
 	CImageTarget ScreenshotTarget;
 	//! Game controllers as keys, mouse buttons and camera turns.
 	CPlayerGamepad Gamepad;
-	//! The clock's time at the previous frame, for the controllers' camera turns.
-	irr::u32 LastFrameTime;
+	//! The input path (focus, --record, --replay), the seeds, and --state-hash / --expect-hash.
+	CDeterministicRun Run;
 };
 
 } // namespace prismora

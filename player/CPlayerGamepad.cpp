@@ -1,10 +1,12 @@
 #include "player/CPlayerGamepad.h"
 
 #include "behaviors/IVexelLookInput.h"
+#include "engine/CPlayerClock.h"
 #include "player/CGamepadSceneKeyReader.h"
+#include "player/CPlayer.h"
+#include "player/CPlayerInput.h"
 #include "platform/CJoystickNodes.h"
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -18,11 +20,12 @@ namespace
 // Frames between two looks for unplugged controllers.
 const u32 UNPLUG_CHECK_FRAMES = 30;
 // A map file is a few lines: anything larger is not one.
-const std::streamoff MAX_MAP_BYTES = 64 * 1024;
+const size_t MAX_MAP_BYTES = 64 * 1024;
 } // namespace
 
 CPlayerGamepad::CPlayerGamepad()
-	: Device(0), Enabled(false), KeysScene(0), KeysCamera(0), KeysEscapeQuits(false), FramesSinceCheck(0)
+	: Player(0), Enabled(false), KeysScene(0), KeysCamera(0), KeysEscapeQuits(false), FramesSinceCheck(0),
+	  LastFrameTime(0), FrameSeen(false)
 {
 }
 
@@ -38,7 +41,7 @@ bool CPlayerGamepad::loadMap(const core::stringc& mapFile, std::string& error)
 	}
 	std::ostringstream text;
 	text << in.rdbuf();
-	if (text.str().size() > static_cast<size_t>(MAX_MAP_BYTES))
+	if (text.str().size() > MAX_MAP_BYTES)
 	{
 		error = std::string(mapFile.c_str()) + ": not a gamepad map (larger than 64 KB)";
 		return false;
@@ -49,11 +52,12 @@ bool CPlayerGamepad::loadMap(const core::stringc& mapFile, std::string& error)
 	return true;
 }
 
-void CPlayerGamepad::start(IrrlichtDevice* device, bool enabled)
+void CPlayerGamepad::start(CPlayer* player, bool enabled, bool open)
 {
-	Device = device;
+	Player = player;
+	IrrlichtDevice* device = player ? player->getDevice() : 0;
 	Enabled = enabled && device;
-	if (!Enabled)
+	if (!device || !(enabled || open))
 		return;
 	core::array<SJoystickInfo> joysticks;
 	if (!device->activateJoysticks(joysticks) || joysticks.empty())
@@ -65,7 +69,7 @@ void CPlayerGamepad::start(IrrlichtDevice* device, bool enabled)
 	for (u32 i = 0; i < joysticks.size(); ++i)
 	{
 		Gone.push_back(false);
-		core::stringc line = core::stringc("gamepad ") + core::stringc(i) + ": " + joysticks[i].Name + " (" +
+		const core::stringc line = core::stringc("gamepad ") + core::stringc(i) + ": " + joysticks[i].Name + " (" +
 			core::stringc(joysticks[i].Buttons) + " buttons, " + core::stringc(joysticks[i].Axes) + " axes)";
 		device->getLogger()->log(line.c_str(), ELL_INFORMATION);
 	}
@@ -73,50 +77,23 @@ void CPlayerGamepad::start(IrrlichtDevice* device, bool enabled)
 
 core::position2di CPlayerGamepad::getCursor() const
 {
-	gui::ICursorControl* cursor = Device ? Device->getCursorControl() : 0;
+	gui::ICursorControl* cursor = Player && Player->getDevice() ? Player->getDevice()->getCursorControl() : 0;
 	return cursor ? cursor->getPosition() : core::position2di(0, 0);
 }
 
-void CPlayerGamepad::deliver(IEventReceiver* receiver)
+void CPlayerGamepad::deliver(CPlayerInput& input)
 {
-	// Handlers may cause more controller events (none today); take the batch first.
+	// What the handlers of one event cause comes after it: take the batch first.
 	core::array<SEvent> batch = Pending;
 	Pending.clear();
 	for (u32 i = 0; i < batch.size(); ++i)
-		if (receiver)
-			receiver->OnEvent(batch[i]);
+		input.deliver(batch[i]);
 }
 
-bool CPlayerGamepad::onEvent(const SEvent& event, scene::ISceneManager* sceneManager, bool escapeQuits,
-	IEventReceiver* receiver)
+void CPlayerGamepad::followScene()
 {
-	if (event.EventType != EET_JOYSTICK_INPUT_EVENT)
-		return false;
-	if (!Enabled)
-		return true;
-	followScene(sceneManager, escapeQuits, receiver);
-	Mapper.onJoystick(event.JoystickEvent, getCursor(), Pending);
-	deliver(receiver);
-	return true;
-}
-
-void CPlayerGamepad::releaseAll(IEventReceiver* receiver)
-{
-	Mapper.releaseAll(getCursor(), Pending);
-	deliver(receiver);
-}
-
-void CPlayerGamepad::unplug(u8 joystick, IEventReceiver* receiver)
-{
-	Mapper.unplug(joystick, getCursor(), Pending);
-	if (Device)
-		Device->getLogger()->log((core::stringc("gamepad ") + core::stringc(joystick) + " unplugged").c_str(),
-			ELL_INFORMATION);
-	deliver(receiver);
-}
-
-void CPlayerGamepad::followScene(scene::ISceneManager* sceneManager, bool escapeQuits, IEventReceiver* receiver)
-{
+	scene::ISceneManager* sceneManager = Player ? Player->getCurrentSceneManager() : 0;
+	const bool escapeQuits = Player && Player->getCloseOnEscape();
 	scene::ICameraSceneNode* camera = sceneManager ? sceneManager->getActiveCamera() : 0;
 	if (sceneManager == KeysScene && camera == KeysCamera && escapeQuits == KeysEscapeQuits)
 		return;
@@ -124,16 +101,32 @@ void CPlayerGamepad::followScene(scene::ISceneManager* sceneManager, bool escape
 	KeysCamera = camera;
 	KeysEscapeQuits = escapeQuits;
 	Mapper.setSceneKeys(CGamepadSceneKeyReader::read(sceneManager, escapeQuits), Pending);
-	deliver(receiver);
 }
 
-void CPlayerGamepad::onFrame(scene::ISceneManager* sceneManager, bool escapeQuits, u32 elapsedMs,
-	IEventReceiver* receiver)
+void CPlayerGamepad::onJoystick(const SEvent::SJoystickEvent& joystick, CPlayerInput& input)
 {
 	if (!Enabled)
 		return;
-	followScene(sceneManager, escapeQuits, receiver);
-	scene::ICameraSceneNode* camera = KeysCamera;
+	followScene();
+	Mapper.onJoystick(joystick, getCursor(), Pending);
+	deliver(input);
+}
+
+void CPlayerGamepad::unplug(u8 joystick, CPlayerInput& input)
+{
+	Mapper.unplug(joystick, getCursor(), Pending);
+	if (Player && Player->getDevice())
+		Player->getDevice()->getLogger()->log(
+			(core::stringc("gamepad ") + core::stringc(joystick) + " unplugged").c_str(), ELL_INFORMATION);
+	deliver(input);
+}
+
+void CPlayerGamepad::onFrame(CPlayerInput& input)
+{
+	if (!Enabled)
+		return;
+	followScene();
+	deliver(input);
 	if (++FramesSinceCheck >= UNPLUG_CHECK_FRAMES)
 	{
 		FramesSinceCheck = 0;
@@ -141,14 +134,20 @@ void CPlayerGamepad::onFrame(scene::ISceneManager* sceneManager, bool escapeQuit
 			if (!Gone[i] && !CJoystickNodes::exists(Paths[i]))
 			{
 				Gone[i] = true;
-				unplug(static_cast<u8>(i), receiver);
+				unplug(static_cast<u8>(i), input);
 			}
 	}
+	// The player clock, so that turns are the same with fixed steps on any machine.
+	CPlayerClock* clock = Player ? Player->getClock() : 0;
+	const u32 now = clock ? clock->getTime() : 0;
+	const u32 elapsedMs = FrameSeen ? now - LastFrameTime : 0;
+	LastFrameTime = now;
+	FrameSeen = true;
 	const core::vector2df velocity = Mapper.getLookVelocity();
-	if (!camera || (velocity.X == 0.0f && velocity.Y == 0.0f))
+	if (!KeysCamera || (velocity.X == 0.0f && velocity.Y == 0.0f))
 		return;
 	const f32 seconds = static_cast<f32>(elapsedMs) / 1000.0f;
-	for (scene::ISceneNodeAnimator* animator : camera->getAnimators())
+	for (scene::ISceneNodeAnimator* animator : KeysCamera->getAnimators())
 		if (IVexelLookInput* look = dynamic_cast<IVexelLookInput*>(animator))
 			look->addLookTurn(velocity.X * seconds, velocity.Y * seconds);
 }

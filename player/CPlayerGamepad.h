@@ -2,6 +2,7 @@
 #define PRISMORA_C_PLAYER_GAMEPAD_H
 
 #include "player/CGamepadMapper.h"
+#include "player/IPlayerInputMapper.h"
 
 #include <irrlicht.h>
 
@@ -10,9 +11,11 @@
 namespace prismora
 {
 
+class CPlayer;
+
 //! Game controllers in the player: joystick events become the keys, mouse buttons and camera turns of
-//! the scene now playing (see CGamepadMapper), delivered to the player's own event handling.
-class CPlayerGamepad
+//! the scene now playing (see CGamepadMapper), given to the player through its input path.
+class CPlayerGamepad : public IPlayerInputMapper
 {
 public:
 	CPlayerGamepad();
@@ -21,36 +24,31 @@ public:
 	//! read. Nothing else is done here, so a bad map is refused before the window opens.
 	bool loadMap(const irr::core::stringc& mapFile, std::string& error);
 
-	//! Opens the controllers the device can see (unless disabled); says on the log what it found.
-	void start(irr::IrrlichtDevice* device, bool enabled);
+	//! Opens the controllers the device can see when they are to be played with (enabled) or recorded
+	//! (open), and says on the log what it found. player (not grabbed) tells the scene and the clock.
+	void start(CPlayer* player, bool enabled, bool open);
 
-	//! Takes a joystick event: what it causes in the scene now playing goes to receiver. Other events are
-	//! not taken (false).
-	bool onEvent(const irr::SEvent& event, irr::scene::ISceneManager* sceneManager, bool escapeQuits,
-		irr::IEventReceiver* receiver);
+	// IPlayerInputMapper
+	void onJoystick(const irr::SEvent::SJoystickEvent& joystick, CPlayerInput& input) override;
+	//! Follows the scene's keys, turns the active camera by the look axes over the frame's time, and lets
+	//! go of what an unplugged controller held.
+	void onFrame(CPlayerInput& input) override;
 
-	//! Once per frame before the scene animates: follows the scene's keys, turns the active camera by the
-	//! look axes over elapsedMs, and lets go of what an unplugged controller held.
-	void onFrame(irr::scene::ISceneManager* sceneManager, bool escapeQuits, irr::u32 elapsedMs,
-		irr::IEventReceiver* receiver);
-
-	//! Lets go of everything controllers hold (focus lost).
-	void releaseAll(irr::IEventReceiver* receiver);
 	//! A controller is gone: what it held is let go, and its later events are ignored.
-	void unplug(irr::u8 joystick, irr::IEventReceiver* receiver);
+	void unplug(irr::u8 joystick, CPlayerInput& input);
 
 	bool isEnabled() const { return Enabled; }
 	const CGamepadMapper& getMapper() const { return Mapper; }
 
 private:
-	void deliver(irr::IEventReceiver* receiver);
-	//! Reads the scene's keys again when the scene, its camera or ESCAPE's meaning changed.
-	void followScene(irr::scene::ISceneManager* sceneManager, bool escapeQuits, irr::IEventReceiver* receiver);
+	void deliver(CPlayerInput& input);
 	irr::core::position2di getCursor() const;
+	//! Reads the scene's keys again when the scene, its camera or ESCAPE's meaning changed.
+	void followScene();
 
 	SGamepadMap Map;
 	CGamepadMapper Mapper;
-	irr::IrrlichtDevice* Device;
+	CPlayer* Player;
 	bool Enabled;
 	//! What the scene keys were read from, to read them again when it changes.
 	irr::scene::ISceneManager* KeysScene;
@@ -60,6 +58,9 @@ private:
 	irr::core::array<irr::core::stringc> Paths;
 	irr::core::array<bool> Gone;
 	irr::u32 FramesSinceCheck;
+	//! The clock's time at the last frame, for the camera turns.
+	irr::u32 LastFrameTime;
+	bool FrameSeen;
 	irr::core::array<irr::SEvent> Pending;
 };
 

@@ -50,6 +50,7 @@ void CPlayer::activateScene(CVexelScene* scene)
 			return;
 		}
 
+	Run.prepareScene(CurrentSceneManager);
 	CWorldTriangleSelector* world = buildWorldSelector(CurrentSceneManager);
 	CurrentWorldSelector = world;
 	CSceneManagerExtension::get(CurrentSceneManager)->setWorldSelector(world);

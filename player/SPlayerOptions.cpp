@@ -55,6 +55,10 @@ const SPlayerOptionDescription OPTION_TABLE[] = {
 	{ "--log", "FILE", "append every console line to FILE (with or without -debug); - is standard\nerror", 0 },
 	{ "--trace", "FILE", "write a line per drawn frame (frame, time, camera position and target) and\none per trigger, action, scene change, variable change, store load or save and\nscript handler call; the first line has the first frame's time (docs/trace.md)", 0 },
 	{ "--memory-trace", "FILE", "write \"frame N rss KB\" (resident memory) every 1000 drawn frames\nand at the last one", 0 },
+	{ "--record", "FILE", "write every input event with its frame, and the seeds, to FILE (needs\n--fixed-step; docs/replay.md)", 0 },
+	{ "--replay", "FILE", "play the input recorded in FILE instead of the window's, at the same\nframes; quits after its last frame unless --frames says otherwise", 0 },
+	{ "--state-hash", "FILE", "write the state after every frame to FILE: \"frame N HASH\" and what changed", 0 },
+	{ "--expect-hash", "FILE", "compare every frame with the state-hash file FILE; stop at the first\ndifference and say which item differs", 0 },
 	{ "--script-timeout", "S", "stop a script evaluation or handler call that runs longer than S seconds\n(default 30; 0 never stops one)", 0 },
 	{ "--script-memory", "MB", "give scripts MB megabytes of engine heap and as many for long strings,\narrays and buffers outside it (default 64, 8 to 4095)", 0 },
 	{ "--reload-on-change", "FILE", "play the scene document FILE and reload it in place whenever it is\nreplaced: same scene, variables and camera; FILE.error, while it exists,\nis shown on the window's last line (prismora-scene watch writes it)", 0 },
@@ -191,6 +195,17 @@ bool SPlayerOptions::parse(const std::vector<std::string>& arguments, bool ownDo
 				"': --reload-on-change plays '" + std::string(ReloadFile.c_str()) + "'");
 		PlayFile = ReloadFile;
 	}
+	// A record is only repeatable when every frame takes the same time.
+	if (RecordFile.size() && !FixedStep)
+	{
+		Error = "--record needs --fixed-step (a recorded run repeats only with fixed frame times)";
+		return false;
+	}
+	if (RecordFile.size() && ReplayFile.size())
+	{
+		Error = "--record and --replay cannot be used together";
+		return false;
+	}
 	return true;
 }
 
@@ -280,6 +295,14 @@ bool SPlayerOptions::parseValue(const std::string& name, const std::string& valu
 	}
 	else if (name == "--gamepad-map")
 		GamepadMap = value.c_str();
+	else if (name == "--record")
+		RecordFile = value.c_str();
+	else if (name == "--replay")
+		ReplayFile = value.c_str();
+	else if (name == "--state-hash")
+		StateHashFile = value.c_str();
+	else if (name == "--expect-hash")
+		ExpectHashFile = value.c_str();
 	return true;
 }
 

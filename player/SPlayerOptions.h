@@ -83,6 +83,14 @@ struct SPlayerOptions
 	irr::u32 ScriptMemory;
 	//! Folder of the store of saved variables, instead of $PRISMORA_STORE or the per-user default.
 	irr::core::stringc StoreFolder;
+	//! Input events, cursor, focus, window size and seeds of the run are written here (needs FixedStep).
+	irr::core::stringc RecordFile;
+	//! A recorded run whose input is played instead of the window's.
+	irr::core::stringc ReplayFile;
+	//! File that gets the state after every frame: "frame N HASH" and what changed.
+	irr::core::stringc StateHashFile;
+	//! A state-hash file the run must match frame by frame; it stops at the first difference.
+	irr::core::stringc ExpectHashFile;
 	//! "--show-fps": the frame rate in the caption, as the document's own flag puts it there.
 	bool ShowFrameRate;
 	//! "--no-gamepad": controllers are not opened.

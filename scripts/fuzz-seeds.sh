@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Writes the seed corpus of every fuzz target from the project's fixtures, one folder per target named
 # after it without "fuzz_" (OUT/document, OUT/image, OUT/script_rewriter, OUT/scene_json, OUT/action_list,
-# OUT/behavior, OUT/settings, OUT/script), and OUT/scene_json-files, the side files the scene seeds name.
+# OUT/behavior, OUT/settings, OUT/script, OUT/replay), and OUT/scene_json-files, the side files the scene seeds name.
 # Usage: scripts/fuzz-seeds.sh BUILD OUT   (BUILD holds the tools; the build's fuzz-seeds target runs this)
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
 out=$2
 rm -rf "$out"
-mkdir -p "$out/document" "$out/image" "$out/script_rewriter" "$out/scene_json" "$out/scene_json-files"
+mkdir -p "$out/document" "$out/image" "$out/script_rewriter" "$out/scene_json" "$out/scene_json-files" "$out/replay"
 
 # Documents: the demo, the end-to-end fixtures, the seeds of every behavior and action, the findings.
 docs="$out/document"
@@ -23,6 +23,8 @@ done
 cp "$top"/tests/fixtures/fuzz/*.vxl "$docs/"
 cp "$top"/tests/fixtures/images/* "$out/image/"
 cp "$top"/tests/fixtures/scripts/* "$top/examples/demo/demo.js" "$out/script_rewriter/"
+# Recorded runs and state-hash expectations: the committed walk, its hashes, and a line of every kind.
+cp "$top"/tests/fixtures/replay/* "$top"/tests/fixtures/fuzz/*.replay "$out/replay/"
 
 # Scenes as JSON: each document of our writer decompiled (its side files in a folder of its own), twice
 # for a few with their meshes inline, and the demo's source. The names of side files get the folder.

@@ -206,7 +206,7 @@ TEST_F(GamepadPlayerTest, AnUnpluggedControllerLetsGoOfWhatItHeld)
 	start();
 	joystick(1, 32767, 0);
 	EXPECT_EQ(seen(), "d32 d76"); // Space, L
-	Player->getGamepad().unplug(0, Player);
+	Player->getGamepad().unplug(0, Player->getInput());
 	EXPECT_EQ(seen(), "u32 u76");
 	// Its stale state, which the driver keeps sending, presses nothing again.
 	joystick(1, 32767, 0);

@@ -262,6 +262,20 @@ TEST(PlayerOptionsTest, ToolOptions)
 	EXPECT_STREQ(v.TraceFile.c_str(), "game.vxl");
 	EXPECT_TRUE(v.Ignored.empty());
 
+	// Recording needs fixed steps; the others take any file.
+	SPlayerOptions run;
+	ASSERT_TRUE(run.parse({ "--record=run.replay", "--fixed-step=16", "--state-hash", "s.hash", "--expect-hash=e.hash" }))
+		<< run.Error;
+	EXPECT_STREQ(run.RecordFile.c_str(), "run.replay");
+	EXPECT_STREQ(run.StateHashFile.c_str(), "s.hash");
+	EXPECT_STREQ(run.ExpectHashFile.c_str(), "e.hash");
+	SPlayerOptions replay;
+	ASSERT_TRUE(replay.parse({ "--replay", "run.replay" })) << replay.Error;
+	EXPECT_STREQ(replay.ReplayFile.c_str(), "run.replay");
+	SPlayerOptions unsteady;
+	EXPECT_FALSE(unsteady.parse({ "--record=run.replay" }));
+	EXPECT_NE(unsteady.Error.find("--record needs --fixed-step"), std::string::npos) << unsteady.Error;
+
 	// Scripts are stopped after 30 s and get 64 MB unless the command line says otherwise; 0 s turns the
 	// time limit off.
 	EXPECT_EQ(30u, o.ScriptTimeout);
@@ -281,7 +295,9 @@ TEST(PlayerOptionsTest, ToolOptions)
 		{ "--fixed-step=" }, { "--driver=direct3d9" }, { "--screenshot=" }, { "--store=" }, { "--memory-trace=" },
 		{ "--screenshot=shot" }, { "--screenshot", "shot.gif" }, { "--frames" }, { "--log" }, { "--frames", "x" },
 		{ "--reload-on-change" }, { "--reload-on-change=" },
-		{ "--unknown", "a.vxl", "b.vxl", "--fixed-step=0" } };
+		{ "--unknown", "a.vxl", "b.vxl", "--fixed-step=0" }, { "--record=run.replay" }, { "--record=" },
+		{ "--replay=" }, { "--state-hash=" }, { "--expect-hash" },
+		{ "--fixed-step=16", "--record=a.replay", "--replay=b.replay" } };
 	for (const std::vector<std::string>& arguments : bad)
 	{
 		SPlayerOptions b;
