@@ -19,8 +19,8 @@ GAME=$LAST_PID
 WIN=$(e2e_find_window "First Person Fixture") || e2e_fail "no window"
 xdotool windowactivate --sync "$WIN" 2>/dev/null || xdotool windowfocus --sync "$WIN"
 
-frames() { wc -l <"$TRACE"; }
-z() { tail -n 1 "$TRACE" | awk '{ print $8 }'; }
+frames() { e2e_frame_count "$TRACE"; }
+z() { e2e_last_frame "$TRACE" | awk '{ print $8 }'; }
 # Waits until the trace has N more frames (up to 60 s).
 wait_frames() {
 	local target=$(($(frames) + $1)) i

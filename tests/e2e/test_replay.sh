@@ -56,7 +56,7 @@ cat "$WORK/changed.err"
 # W goes down after frame 50: frame 51 is the first whose camera is elsewhere.
 grep -q "^prismora-player: the state differs from the expectation: frame 51: node /Player: expected '.* pos 0.000 15.000 -83.400 .*', got '.* pos 0.000 15.000 -83.080 .*'$" \
 	"$WORK/changed.err" || e2e_fail "the difference was not told as frame 51, node /Player, both positions"
-[ "$(wc -l <"$WORK/changed.trace")" -eq 51 ] || e2e_fail "the run did not stop at the first differing frame"
+[ "$(e2e_frame_count "$WORK/changed.trace")" -eq 51 ] || e2e_fail "the run did not stop at the first differing frame"
 
 # Refusals.
 "$PLAYER" "$DEMO" --driver=null --record="$WORK/x.replay" 2>"$WORK/refused.err" && e2e_fail "--record without --fixed-step was accepted"
@@ -84,7 +84,7 @@ xdotool windowfocus --sync "$WIN" 2>/dev/null
 wait_lines() {
 	local target=$1 i
 	for i in $(seq 600); do
-		[ "$(wc -l <"$WORK/rec.trace" 2>/dev/null || echo 0)" -ge "$target" ] && return 0
+		[ "$(e2e_frame_count "$WORK/rec.trace" 2>/dev/null || echo 0)" -ge "$target" ] && return 0
 		sleep 0.1
 	done
 	e2e_fail "the recording player stopped drawing"

@@ -25,7 +25,7 @@ wait_pixel() {
 	return 1
 }
 # The camera's position and target in the trace's last line.
-camera() { tail -n 1 "$WORK/trace.txt" | sed 's/.* position //'; }
+camera() { e2e_last_frame "$WORK/trace.txt" | sed 's/.* position //'; }
 
 red="204,32,32" green="32,204,32" blue="32,32,204" strip="160,0,0" background="32,32,32"
 wait_pixel 320 240 "$red" || e2e_fail "no red cube: $(e2e_pixel "$WORK/shot.png" 320 240)"
