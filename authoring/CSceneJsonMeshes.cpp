@@ -297,11 +297,21 @@ scene::IMeshBuffer* bufferFromJson(const SceneJson& value, CSceneJsonContext& co
 		if (!good)
 			context.fail(CSceneJsonContext::FAULT_INVALID, A::child(path, "indices"),
 				"expected an array of integers from 0 to 65535");
-		else if (type == 1)
+		// The player drops a buffer whose indices reach past its vertices: refuse it here, where it can be
+		// mended.
+		for (u32 i = 0; good && i < list.size(); ++i)
+			if (list[i] >= buffer->getVertexCount())
+			{
+				good = false;
+				context.fail(CSceneJsonContext::FAULT_INVALID, A::child(A::child(path, "indices"), i),
+					"index " + std::to_string(list[i]) + " is past the buffer's " +
+						std::to_string(buffer->getVertexCount()) + " vertices");
+			}
+		if (good && type == 1)
 			static_cast<scene::SMeshBufferLightMap*>(buffer)->Indices = list;
-		else if (type == 2)
+		else if (good && type == 2)
 			static_cast<scene::SMeshBufferTangents*>(buffer)->Indices = list;
-		else
+		else if (good)
 			static_cast<scene::SMeshBuffer*>(buffer)->Indices = list;
 	}
 	if (good && value.contains("material"))

@@ -2,6 +2,7 @@
 
 #include "authoring/CSceneJsonAttributes.h"
 #include "nodes/CVexelNodeAttributes.h"
+#include "platform/CFileKind.h"
 
 using namespace irr;
 
@@ -20,6 +21,68 @@ io::SAttributeReadWriteOptions makeOptions(s32 flags)
 	io::SAttributeReadWriteOptions options;
 	options.Flags = flags;
 	return options;
+}
+
+//! True for an enumeration whose literals are names taken from the scene (empty, "" or "<select>" among
+//! them, or not holding the current value), as CSceneJsonAttributes reads them.
+bool isOpenList(io::IAttributes* set, s32 index)
+{
+	core::array<core::stringc> literals;
+	set->getAttributeEnumerationLiteralsOfEnumeration(index, literals);
+	bool open = literals.empty();
+	bool holdsCurrent = false;
+	const core::stringc current = set->getAttributeAsEnumeration(index);
+	for (u32 i = 0; i < literals.size(); ++i)
+	{
+		open = open || literals[i].size() == 0 || literals[i] == "<select>";
+		holdsCurrent = holdsCurrent || literals[i] == current;
+	}
+	return open || !holdsCurrent;
+}
+
+//! Names of nodes and textures the object was given but did not keep: a name of no node in the scene
+//! reads back as "" and the action finds nothing in play, which the format itself accepts.
+void warnUntaken(const SceneJson& object, const CSceneJsonProperties::SerializeFunction& serialize,
+	CSceneJsonContext& context, const std::string& path, const std::set<std::string>& reserved)
+{
+	io::IAttributes* set = createSet(context);
+	io::SAttributeReadWriteOptions options = makeOptions(CSceneJsonProperties::FULL_FLAGS);
+	serialize(set, &options);
+	for (auto it = object.begin(); it != object.end(); ++it)
+	{
+		if (reserved.count(it.key()) || !it.value().is_string())
+			continue;
+		const std::string given = it.value().get<std::string>();
+		const s32 index = set->findAttribute(it.key().c_str());
+		if (given.empty() || given == "<select>" || index < 0)
+			continue;
+		const io::E_ATTRIBUTE_TYPE type = set->getAttributeType(index);
+		const std::string member = CSceneJsonAttributes::child(path, it.key());
+		if (type == io::EAT_TEXTURE)
+		{
+			// The tools keep any texture name (as a stand-in); the player has only embedded files and files.
+			bool embedded = false;
+			for (const SVexelEmbeddedFile& file : context.getEmbeddedFiles())
+				embedded = embedded || given == file.Name.c_str();
+			const std::string onDisk = given[0] == '/' ? given : context.getFolder() + given;
+			if (!embedded && CFileKind::getKind(onDisk.c_str()) == CFileKind::EFK_NONE)
+				context.warn(member, "texture \"" + given + "\" is not embedded and no file of that name is beside "
+					"the JSON: the player will have no texture there");
+			continue;
+		}
+		const std::string kept = set->getAttributeAsString(index).c_str();
+		if (kept == given || type != io::EAT_ENUM || !isOpenList(set, index))
+			continue;
+		scene::ISceneManager* sceneManager = context.getSceneManager();
+		scene::ISceneNode* named = sceneManager ? sceneManager->getSceneNodeFromName(given.c_str()) : 0;
+		if (named && named->getID() == -1 && set->findAttribute((it.key() + " (id)").c_str()) >= 0)
+			context.warn(member, "node \"" + given + "\" has no id (-1) and actions find their nodes by id: "
+				"give it an id");
+		else
+			context.warn(member, "\"" + given + "\" names nothing in this scene (kept as \"" + kept + "\"): "
+				"nothing will be found in play");
+	}
+	set->drop();
 }
 
 } // namespace
@@ -223,7 +286,10 @@ bool CSceneJsonProperties::fromJson(const SceneJson& object, const SerializeFunc
 			continue;
 		}
 		if (last)
+		{
+			warnUntaken(object, serialize, context, path, reserved);
 			return good;
+		}
 		pendingBefore = pending.size();
 	}
 }

@@ -19,17 +19,18 @@ using namespace irr;
 namespace prismora
 {
 
+const char* const IMPORT_MESH_USAGE =
+	"import-mesh MODEL -o OUTPUT.vxl|PART.json [--range NAME:FIRST-LAST ...] [--texture IMAGE]\n"
+	"                                [--time-limit SECONDS]\n"
+	"  --range    a named animation range of a skinned model; the first is the one it plays\n"
+	"  --texture  an image for the materials the model gives none (its file names the texture)\n"
+	"  --time-limit  the longest the model's loader may take (default 60 s); a damaged model can\n"
+	"             keep it reading forever\n"
+	"  OUTPUT.vxl is a document showing the model, framed and lit; PART.json the model's node alone,\n"
+	"  its files beside it, for a scene to include ({\"include\": \"PART.json\"} in its nodes)";
+
 namespace
 {
-
-const char* USAGE = "usage: prismora-scene import-mesh MODEL -o OUTPUT.vxl|PART.json [--range NAME:FIRST-LAST ...] [--texture IMAGE]\n"
-					"                                [--time-limit SECONDS]\n"
-					"  --range    a named animation range of a skinned model; the first is the one it plays\n"
-					"  --texture  an image for the materials the model gives none (its file names the texture)\n"
-					"  --time-limit  the longest the model's loader may take (default 60 s); a damaged model can\n"
-					"             keep it reading forever\n"
-					"  OUTPUT.vxl is a document showing the model, framed and lit; PART.json the model's node alone,\n"
-					"  its files beside it, for a scene to include ({\"include\": \"PART.json\"} in its nodes)\n";
 
 //! Places the scene's default camera in front of the model (looking along +Z, as a camera does by
 //! default) at a distance that shows all of it, and lights it from above the camera's left shoulder.
@@ -92,13 +93,14 @@ int runImportMesh(int argc, char** argv)
 			model = arg;
 		else
 		{
-			fprintf(stderr, "prismora-scene import-mesh: unexpected argument \"%s\"\n%s", arg.c_str(), USAGE);
+			CSceneToolFiles::printUsageError("import-mesh", CSceneToolFiles::describeUnexpected(argc, argv, i), IMPORT_MESH_USAGE);
 			return SCENE_TOOL_INVALID;
 		}
 	}
 	if (model.empty() || output.empty())
 	{
-		fputs(USAGE, stderr);
+		CSceneToolFiles::printUsageError("import-mesh", model.empty() ? "no model given"
+			: "missing -o OUTPUT.vxl|PART.json: where to write the document or part", IMPORT_MESH_USAGE);
 		return SCENE_TOOL_INVALID;
 	}
 	if (!CSceneToolFiles::checkOutputName("import-mesh", output))
