@@ -1,5 +1,6 @@
 #include "authoring/CSceneChecker.h"
 
+#include "authoring/CModelImporter.h"
 #include "authoring/CSceneJsonAttributes.h"
 #include "authoring/CSceneJsonDocument.h"
 #include "authoring/CScriptScan.h"
@@ -175,6 +176,26 @@ s32 intOf(const SceneJson& object, const char* member, s32 fallback)
 	return object.is_object() && object.contains(member) && object[member].is_number_integer()
 		? object[member].get<s32>()
 		: fallback;
+}
+
+//! Edits (insertions, deletions, changes) from one name to another, for suggestions.
+size_t editDistance(const std::string& a, const std::string& b)
+{
+	std::vector<size_t> row(b.size() + 1);
+	for (size_t j = 0; j <= b.size(); ++j)
+		row[j] = j;
+	for (size_t i = 1; i <= a.size(); ++i)
+	{
+		size_t diagonal = row[0];
+		row[0] = i;
+		for (size_t j = 1; j <= b.size(); ++j)
+		{
+			const size_t above = row[j];
+			row[j] = std::min({ row[j] + 1, row[j - 1] + 1, diagonal + (tolower(a[i - 1]) == tolower(b[j - 1]) ? 0 : 1) });
+			diagonal = above;
+		}
+	}
+	return row[b.size()];
 }
 
 //! A node of a scene as the checks look it up.
@@ -601,9 +622,21 @@ void CCheckWalk::checkScripts()
 		const auto at = [&](unsigned line) { return script.Where.Path + " (line " + std::to_string(line) + ")"; };
 		std::set<std::string> reported;
 		for (const CScriptScan::SUse& call : script.Scan.getNativeCalls())
-			if (!Natives.count(call.Name) && !defined(call.Name) && reported.insert(call.Name).second)
-				Out.push_back({ CSceneChecker::SEVERITY_ERROR, at(call.Line), script.Where.InNode, script.Where.NodeName,
-					script.Where.NodeId, "calls " + call.Name + ", which is no pmb function: the script stops there" });
+		{
+			if (Natives.count(call.Name) || defined(call.Name) || !reported.insert(call.Name).second)
+				continue;
+			std::string closest;
+			size_t distance = 4;
+			for (const std::string& native : Natives)
+				if (editDistance(call.Name, native) < distance)
+				{
+					distance = editDistance(call.Name, native);
+					closest = native;
+				}
+			Out.push_back({ CSceneChecker::SEVERITY_ERROR, at(call.Line), script.Where.InNode, script.Where.NodeName,
+				script.Where.NodeId, "calls " + call.Name + ", which is no pmb function: the script stops there" +
+					(closest.empty() ? std::string() : " (" + closest + "?)") });
+		}
 		for (const CScriptScan::SUse& handler : script.Scan.getHandlers())
 			if (!defined(handler.Name))
 				Out.push_back({ CSceneChecker::SEVERITY_ERROR, at(handler.Line), script.Where.InNode, script.Where.NodeName,
@@ -654,6 +687,37 @@ void CCheckWalk::checkScenes()
 				"scene " + quote(SceneNames[i]) + " is neither the start scene nor switched to: it cannot be reached" });
 }
 
+//! The node a JSON path lies in (its deepest), or 0.
+const SceneJson* nodeAt(const SceneJson& document, const std::string& path)
+{
+	const SceneJson* value = &document;
+	const SceneJson* node = 0;
+	std::string previous;
+	for (size_t start = 1; start <= path.size() && value;)
+	{
+		size_t end = path.find('/', start);
+		if (end == std::string::npos)
+			end = path.size();
+		std::string key = path.substr(start, end - start);
+		for (size_t tilde = key.find('~'); tilde != std::string::npos && tilde + 1 < key.size(); tilde = key.find('~', tilde + 1))
+			key.replace(tilde, 2, key[tilde + 1] == '1' ? "/" : "~");
+		start = end + 1;
+		if (value->is_array() && !key.empty() && key.find_first_not_of("0123456789") == std::string::npos &&
+			std::stoul(key) < value->size())
+		{
+			value = &(*value)[std::stoul(key)];
+			if (previous == "nodes" || previous == "children")
+				node = value;
+		}
+		else if (value->is_object() && value->contains(key))
+			value = &(*value)[key];
+		else
+			value = 0;
+		previous = key;
+	}
+	return node;
+}
+
 } // namespace
 
 void CSceneChecker::check(const SceneJson& document, const std::string& script, const std::string& folder,
@@ -686,12 +750,49 @@ bool CSceneChecker::checkDocument(IrrlichtDevice* device, const std::vector<u8>&
 	std::vector<SFinding> found;
 	check(json, script, folder, found);
 	std::set<std::string> seen;
-	for (const SFinding& finding : out)
+	for (SFinding& finding : out)
+	{
 		seen.insert(finding.Path);
+		// What the compile said names a path only: the document has the node there too.
+		const SceneJson* node = finding.InNode ? 0 : nodeAt(json, finding.Path);
+		if (node)
+		{
+			finding.InNode = true;
+			finding.NodeName = textOf(*node, "name");
+			finding.NodeId = intOf(*node, "id", -1);
+		}
+	}
 	for (const SFinding& finding : found)
 		if (!seen.count(finding.Path))
 			out.push_back(finding);
 	return true;
+}
+
+bool CSceneChecker::checkJsonFile(IrrlichtDevice* compileDevice, IrrlichtDevice* checkDevice, const std::string& path,
+	std::vector<SFinding>& out, std::string& reason)
+{
+	const size_t slash = path.rfind('/');
+	const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+	CSceneJsonContext context(compileDevice, folder);
+	CModelImporter* importer = new CModelImporter(compileDevice);
+	context.setImporter(importer);
+	SceneJson json;
+	std::vector<u8> bytes;
+	const bool parsed = CSceneJsonDocument::parseFile(path, json, context);
+	const bool compiled = parsed && CSceneJsonDocument::compile(json, bytes, context);
+	for (const std::string& warning : importer->getWarnings())
+		out.push_back({ SEVERITY_WARNING, std::string(), false, std::string(), -1, warning });
+	context.setImporter(0);
+	importer->drop();
+	if (!parsed)
+	{
+		reason = context.getReport();
+		while (!reason.empty() && reason[reason.size() - 1] == '\n')
+			reason.erase(reason.size() - 1);
+		return false;
+	}
+	addCompileFindings(context, out);
+	return !compiled || checkDocument(checkDevice, bytes, folder, out, reason);
 }
 
 void CSceneChecker::addCompileFindings(const CSceneJsonContext& context, std::vector<SFinding>& out)

@@ -51,6 +51,13 @@ public:
 	//! False, with the reason, when the bytes are no readable document.
 	static bool checkDocument(irr::IrrlichtDevice* device, const std::vector<irr::u8>& bytes,
 		const std::string& folder, std::vector<SFinding>& out, std::string& reason);
+	//! Compiles a JSON scene file as `prismora-scene compile` does (with compileDevice; imports through the
+	//! model importer), takes what the compile said, then checks the document made (with checkDevice,
+	//! another device, so that the compile's stand-in textures are not taken for the document's). A
+	//! compile that fails gives its errors as findings and no check. False, with the reason, when the file
+	//! cannot be read or holds no JSON.
+	static bool checkJsonFile(irr::IrrlichtDevice* compileDevice, irr::IrrlichtDevice* checkDevice,
+		const std::string& path, std::vector<SFinding>& out, std::string& reason);
 	//! The errors and warnings of a compile's context as findings: its warnings are errors here (what
 	//! they name does nothing in play), its errors too.
 	static void addCompileFindings(const CSceneJsonContext& context, std::vector<SFinding>& out);

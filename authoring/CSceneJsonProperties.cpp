@@ -71,7 +71,17 @@ void warnUntaken(const SceneJson& object, const CSceneJsonProperties::SerializeF
 			continue;
 		}
 		const std::string kept = set->getAttributeAsString(index).c_str();
-		if (kept == given || type != io::EAT_ENUM || !isOpenList(set, index))
+		if (kept == given)
+			continue;
+		if (type == io::EAT_STRING && kept.empty())
+		{
+			// A mesh is taken only from the meshes the document embeds.
+			context.warn(member, it.key() == "Mesh"
+				? "mesh \"" + given + "\" is not embedded (embeddedFiles, kind \"skinnedMesh\"): the node shows none"
+				: "\"" + given + "\" was not taken (it reads back as \"\")");
+			continue;
+		}
+		if (type != io::EAT_ENUM || !isOpenList(set, index))
 			continue;
 		scene::ISceneManager* sceneManager = context.getSceneManager();
 		scene::ISceneNode* named = sceneManager ? sceneManager->getSceneNodeFromName(given.c_str()) : 0;
@@ -79,8 +89,7 @@ void warnUntaken(const SceneJson& object, const CSceneJsonProperties::SerializeF
 			context.warn(member, "node \"" + given + "\" has no id (-1) and actions find their nodes by id: "
 				"give it an id");
 		else
-			context.warn(member, "\"" + given + "\" names nothing in this scene (kept as \"" + kept + "\"): "
-				"nothing will be found in play");
+			context.warn(member, "\"" + given + "\" is the name of nothing in this scene: in play nothing is found");
 	}
 	set->drop();
 }

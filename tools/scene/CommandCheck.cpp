@@ -2,9 +2,7 @@
 #include "tools/scene/CSceneToolFiles.h"
 #include "tools/scene/SceneCommands.h"
 
-#include "authoring/CModelImporter.h"
 #include "authoring/CSceneChecker.h"
-#include "authoring/CSceneJsonDocument.h"
 
 #include <cstdio>
 #include <cstring>
@@ -26,35 +24,6 @@ const char* const CHECK_USAGE =
 	"      Exit codes: 0 no errors (warnings may be), 1 errors, 2 the input is no JSON scene or document, or\n"
 	"      the command line is not valid.";
 
-namespace
-{
-
-//! A JSON scene compiled as compile does; its context's errors and warnings become findings. False when
-//! the text is no JSON (the reason printed).
-bool compileForCheck(IrrlichtDevice* device, const char* input, std::vector<u8>& bytes,
-	std::vector<CSceneChecker::SFinding>& findings, bool& compiled)
-{
-	CSceneJsonContext context(device, CSceneToolFiles::folderOf(input));
-	CModelImporter* importer = new CModelImporter(device);
-	context.setImporter(importer);
-	SceneJson json;
-	const bool parsed = CSceneJsonDocument::parseFile(input, json, context);
-	compiled = parsed && CSceneJsonDocument::compile(json, bytes, context);
-	for (const std::string& warning : importer->getWarnings())
-		findings.push_back({ CSceneChecker::SEVERITY_WARNING, std::string(), false, std::string(), -1, warning });
-	context.setImporter(0);
-	importer->drop();
-	if (!parsed)
-	{
-		fprintf(stderr, "prismora-scene check: %s: %s", input, context.getReport().c_str());
-		return false;
-	}
-	CSceneChecker::addCompileFindings(context, findings);
-	return true;
-}
-
-} // namespace
-
 int runCheck(int argc, char** argv)
 {
 	const char* input = 0;
@@ -67,46 +36,40 @@ int runCheck(int argc, char** argv)
 			input = argv[i];
 		else
 		{
-			fprintf(stderr, "prismora-scene check: unexpected argument \"%s\"\nUsage: prismora-scene %s\n", argv[i], CHECK_USAGE);
+			CSceneToolFiles::printUsageError("check", CSceneToolFiles::describeUnexpected(argc, argv, i), CHECK_USAGE);
 			return SCENE_TOOL_INVALID;
 		}
 	}
 	if (!input)
 	{
-		fprintf(stderr, "prismora-scene check: no scene given\nUsage: prismora-scene %s\n", CHECK_USAGE);
+		CSceneToolFiles::printUsageError("check", "no JSON scene or document given", CHECK_USAGE);
 		return SCENE_TOOL_INVALID;
 	}
-	IrrlichtDevice* device = CSceneToolFiles::createDevice();
-	if (!device)
-	{
-		fprintf(stderr, "prismora-scene check: no Irrlicht device\n");
-		return SCENE_TOOL_INVALID;
-	}
+	// Two devices: the compile's stand-in textures must not count as the document's.
+	IrrlichtDevice* compileDevice = CSceneToolFiles::createDevice();
+	IrrlichtDevice* checkDevice = CSceneToolFiles::createDevice();
 	std::vector<CSceneChecker::SFinding> findings;
-	std::vector<u8> bytes;
-	bool good = true;
-	bool compiled = true;
 	std::string reason;
-	if (CSceneToolFiles::isJsonPath(input))
-		good = compileForCheck(device, input, bytes, findings, compiled);
-	else if (!CSceneToolFiles::readFile(input, bytes, reason))
-	{
-		fprintf(stderr, "prismora-scene check: cannot read %s: %s\n", input, reason.c_str());
-		good = false;
-	}
-	device->drop();
-	if (good && compiled)
-	{
-		// A device of its own: the compile's stand-in textures are not the document's.
-		device = CSceneToolFiles::createDevice();
-		good = device && CSceneChecker::checkDocument(device, bytes, CSceneToolFiles::folderOf(input), findings, reason);
-		if (device)
-			device->drop();
-		if (!good)
-			fprintf(stderr, "prismora-scene check: %s: %s\n", input, reason.c_str());
-	}
+	bool good = compileDevice && checkDevice;
 	if (!good)
+		reason = "no Irrlicht device";
+	else if (CSceneToolFiles::isJsonPath(input))
+		good = CSceneChecker::checkJsonFile(compileDevice, checkDevice, input, findings, reason);
+	else
+	{
+		std::vector<u8> bytes;
+		good = CSceneToolFiles::readFile(input, bytes, reason) &&
+			CSceneChecker::checkDocument(checkDevice, bytes, CSceneToolFiles::folderOf(input), findings, reason);
+	}
+	if (compileDevice)
+		compileDevice->drop();
+	if (checkDevice)
+		checkDevice->drop();
+	if (!good)
+	{
+		fprintf(stderr, "prismora-scene check: %s: %s\n", input, reason.c_str());
 		return SCENE_TOOL_INVALID;
+	}
 	if (asJson)
 		fputs(CSceneChecker::toJson(findings).c_str(), stdout);
 	else
