@@ -128,7 +128,18 @@ a mode ("Position", "Vector") has all its names; the one edited decides.
 | colourf, quaternion, plane | `[4 numbers]` |
 | vectors, rectangles, boxes, matrices, lines, triangles | arrays of numbers |
 | action list | an array of actions (`[{"type": NAME, ...}]`), or null for no list |
-| static mesh | null, `{"file": NAME}` for a mesh record beside the JSON (decompile writes records over 4096 bytes to `meshes/`), or `{"box", "buffers": [{"box", "material", "vertexType", "vertices", "indices"}]}` with vertex type `"standard"`, `"2tcoords"` or `"tangents"` and one array per vertex: position, normal, `"#AARRGGBB"` colour, texture coordinates, then the second coordinates or tangent and binormal |
+| static mesh | null, `{"file": NAME}` for a mesh record beside the JSON (decompile writes records over 4096 bytes to `meshes/`), or `{"box", "buffers": [{"box", "material", "vertexType", "vertices", "indices"}]}` with vertex type `"standard"`, `"2tcoords"` or `"tangents"` and one array per vertex: position, normal, `"#AARRGGBB"` colour, texture coordinates, then the second coordinates or tangent and binormal; or a primitive (below) |
+
+A static mesh may be a primitive Irrlicht's geometry creator makes, centred on the node: `{"box": [width,
+height, depth]}`, `{"sphere": radius}` or `{"plane": [width, depth]}` (a plane facing up), with an optional
+`"color"` of its vertices (`"#AARRGGBB"`; lit materials take their colour from the vertices) and
+`"material"` (see Materials) for its buffers. Decompiling writes it back as its vertices. A red box two
+units high, and a grey floor that needs no light:
+
+```json
+{"type": "fmsh", "name": "Crate", "position": [0, 1, 0], "properties": {"OwnMesh": {"box": [2, 2, 2], "color": "#FFC03020"}}},
+{"type": "fmsh", "name": "Floor", "properties": {"OwnMesh": {"plane": [20, 20], "color": "#FF808080", "material": {"lighting": false}}}}
+```
 
 ## Materials
 
