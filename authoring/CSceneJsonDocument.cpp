@@ -1,5 +1,7 @@
 #include "authoring/CSceneJsonDocument.h"
 
+#include "authoring/CSceneFraming.h"
+
 #include "actions/CPMMemoryReadFile.h"
 #include "authoring/CSceneJsonAttributes.h"
 #include "authoring/CSceneJsonMembers.h"
@@ -676,6 +678,10 @@ bool CSceneJsonDocument::documentFromJson(const SceneJson& json, CVexelDocument*
 		// A part of nodes: a document of one 3D scene holding them.
 		SceneJson scene = SceneJson::object({ { "kind", "3d" }, { "name", "Scene" }, { "nodes", json["nodes"] } });
 		good = sceneFromJson(scene, document, context, "") && good;
+		// A model's part played on its own: a camera on the model and a light, where the part has none.
+		CVexelScene* made = good && document->getSceneCount() ? document->getScene(static_cast<s32>(document->getSceneCount()) - 1) : 0;
+		if (made && made->getSceneType() == VEXEL_SCENE_3D)
+			CSceneFraming::frame(static_cast<CVexel3DScene*>(made));
 	}
 	// The reader makes a start index past the scenes 0, even without scenes.
 	const s32 scenes = static_cast<s32>(document->getSceneCount());
