@@ -236,28 +236,37 @@ bool CSceneJsonProperties::fromJson(const SceneJson& object, const SerializeFunc
 		if (good)
 		{
 			// The player set alone first: a stored field the JSON does not name then holds the value the
-			// player fields gave, so editing "Image" without its "Stored Image" takes effect.
+			// player fields gave, so editing "Image" without its "Stored Image" takes effect. In the first
+			// round only: a converted value (a node chosen by name) may undo what a stored field of an
+			// earlier round set.
+			// The set shows some members only in some state ("Text" once "Draw Text" is true, pixel fields in
+			// pixel mode): passes go on while one applies members the one before could not, so such members
+			// are taken whatever their order in the JSON.
 			io::SAttributeReadWriteOptions plainOptions = makeOptions(0);
-			io::IAttributes* plain = createSet(context);
-			serialize(plain, &plainOptions);
-			SceneJson plainMembers = SceneJson::object();
-			// Records (action lists, meshes) are stored as they are: they wait for the last pass, so a
-			// nested list is read once per level, not once per pass.
-			for (auto it = playerMembers.begin(); it != playerMembers.end(); ++it)
-			{
-				const s32 index = plain->findAttribute(it.key().c_str());
-				if (index >= 0 && plain->getAttributeType(index) != io::EAT_BINARY)
-					plainMembers[it.key()] = it.value();
-			}
+			std::set<std::string> plainApplied;
 			// Its errors are the player pass's to report, once.
-			SceneJson ignored = SceneJson::object();
 			CSceneJsonContext scratch(context.getDevice(), context.getFolder());
-			// In the first round only: a converted value (a node chosen by name) may undo what a stored
-			// field of an earlier round set.
-			if (firstRound && !plainMembers.empty() &&
-				CSceneJsonAttributes::fromJson(plainMembers, plain, scratch, path, std::set<std::string>(), &ignored))
-				deserialize(plain, &plainOptions);
-			plain->drop();
+			for (bool more = firstRound; more;)
+			{
+				io::IAttributes* plain = createSet(context);
+				serialize(plain, &plainOptions);
+				SceneJson plainMembers = SceneJson::object();
+				more = false;
+				// Records (action lists, meshes) are stored as they are: they wait for the last pass, so a
+				// nested list is read once per level, not once per pass.
+				for (auto it = playerMembers.begin(); it != playerMembers.end(); ++it)
+				{
+					const s32 index = plain->findAttribute(it.key().c_str());
+					if (index < 0 || plain->getAttributeType(index) == io::EAT_BINARY)
+						continue;
+					plainMembers[it.key()] = it.value();
+					more = plainApplied.insert(it.key()).second || more;
+				}
+				SceneJson ignored = SceneJson::object();
+				if (more && CSceneJsonAttributes::fromJson(plainMembers, plain, scratch, path, std::set<std::string>(), &ignored))
+					deserialize(plain, &plainOptions);
+				plain->drop();
+			}
 			// The earlier passes may have changed values the player set reads back: start from them.
 			player->clear();
 			serialize(player, &playerOptions);
