@@ -117,9 +117,9 @@ void CSceneJsonProperties::toJson(const SerializeFunction& serialize, SceneJson&
 }
 
 std::string CSceneJsonProperties::describe(const SerializeFunction& serialize, CSceneJsonContext& context,
-	const std::set<std::string>& skip)
+	const std::set<std::string>& skip, const std::map<std::string, std::string>& conditions)
 {
-	std::string table = "| Member | JSON | Values |\n|---|---|---|\n";
+	std::string table = "| Member | JSON | Values | Only with |\n|---|---|---|---|\n";
 	std::set<std::string> seen = skip;
 	u32 rows = 0;
 	for (const s32 flags : { PLAYER_FLAGS, FULL_FLAGS })
@@ -165,7 +165,11 @@ std::string CSceneJsonProperties::describe(const SerializeFunction& serialize, C
 				else if (text.compare(0, 8, "5658534d") == 0)
 					form = "a mesh object, {\"file\": NAME} or null";
 			}
-			table += "| " + name + " | " + form + " | " + values + " |\n";
+			const auto condition = conditions.find(name);
+			std::string when;
+			if (condition != conditions.end())
+				when = condition->second.empty() ? "some states of the scene" : condition->second;
+			table += "| " + name + " | " + form + " | " + values + " | " + when + " |\n";
 			++rows;
 		}
 		set->drop();
