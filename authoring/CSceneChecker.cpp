@@ -1,8 +1,6 @@
 #include "authoring/CSceneChecker.h"
 
-#include "authoring/CModelImporter.h"
 #include "authoring/CSceneJsonAttributes.h"
-#include "authoring/CSceneJsonDocument.h"
 #include "authoring/CScriptScan.h"
 #include "document/VexelTags.h"
 #include "platform/CFileKind.h"
@@ -157,27 +155,6 @@ std::string lower(std::string text)
 	return text;
 }
 
-std::string textOf(const SceneJson& object, const char* member)
-{
-	if (!object.is_object() || !object.contains(member))
-		return std::string();
-	const SceneJson& value = object[member];
-	if (value.is_string())
-		return value.get<std::string>();
-	if (value.is_boolean())
-		return value.get<bool>() ? "true" : "false";
-	if (value.is_number_integer())
-		return std::to_string(value.get<long long>());
-	return std::string();
-}
-
-s32 intOf(const SceneJson& object, const char* member, s32 fallback)
-{
-	return object.is_object() && object.contains(member) && object[member].is_number_integer()
-		? object[member].get<s32>()
-		: fallback;
-}
-
 //! Edits (insertions, deletions, changes) from one name to another, for suggestions.
 size_t editDistance(const std::string& a, const std::string& b)
 {
@@ -217,7 +194,7 @@ public:
 	{
 		if (document.contains("embeddedFiles") && document["embeddedFiles"].is_array())
 			for (const SceneJson& file : document["embeddedFiles"])
-				Embedded.push_back({ textOf(file, "name"), kindOf(file) });
+				Embedded.push_back({ CSceneChecker::memberText(file, "name"), kindOf(file) });
 		for (const SScriptNativeTable& table : { getSceneNodeNatives(), getMeshBufferNatives(), getPlayerNatives() })
 			for (u32 i = 0; i < table.Count; ++i)
 				Natives.insert(table.Entries[i].Name);
@@ -290,19 +267,19 @@ private:
 
 s32 CCheckWalk::kindOf(const SceneJson& file)
 {
-	const std::string kind = textOf(file, "kind");
+	const std::string kind = CSceneChecker::memberText(file, "kind");
 	if (kind == "texture")
 		return VEXEL_EMBEDDED_TEXTURE;
 	if (kind == "sound")
 		return VEXEL_EMBEDDED_SOUND;
 	if (kind == "skinnedMesh")
 		return VEXEL_EMBEDDED_SKINNED_MESH;
-	return intOf(file, "kind", 0);
+	return CSceneChecker::memberInt(file, "kind", 0);
 }
 
 CCheckWalk::SNameUse CCheckWalk::use(const std::string& name, const std::string& path) const
 {
-	SNameUse where = { name, path, Node != 0, Node ? textOf(*Node, "name") : std::string(), Node ? intOf(*Node, "id", -1) : -1 };
+	SNameUse where = { name, path, Node != 0, Node ? CSceneChecker::memberText(*Node, "name") : std::string(), Node ? CSceneChecker::memberInt(*Node, "id", -1) : -1 };
 	return where;
 }
 
@@ -316,7 +293,7 @@ void CCheckWalk::run(const std::string& script)
 {
 	const SceneJson& scenes = Document.contains("scenes") && Document["scenes"].is_array() ? Document["scenes"] : SceneJson::array();
 	for (const SceneJson& scene : scenes)
-		SceneNames.push_back(textOf(scene, "name"));
+		SceneNames.push_back(CSceneChecker::memberText(scene, "name"));
 	if (!script.empty())
 	{
 		Node = 0;
@@ -326,7 +303,7 @@ void CCheckWalk::run(const std::string& script)
 	{
 		const SceneJson& scene = scenes[SceneIndex];
 		const std::string path = A::child("/scenes", SceneIndex);
-		SceneName = textOf(scene, "name");
+		SceneName = CSceneChecker::memberText(scene, "name");
 		Nodes.clear();
 		Node = 0;
 		if (scene.contains("nodes"))
@@ -350,7 +327,7 @@ void CCheckWalk::run(const std::string& script)
 		if (scene.contains("root") && scene["root"].contains("behaviors"))
 			checkBehaviors(scene["root"]["behaviors"], A::child(A::child(path, "root"), "behaviors"));
 		if (scene.contains("panorama"))
-			checkFile(textOf(scene["panorama"], "texture"), "texture", VEXEL_EMBEDDED_TEXTURE,
+			checkFile(CSceneChecker::memberText(scene["panorama"], "texture"), "texture", VEXEL_EMBEDDED_TEXTURE,
 				A::child(A::child(path, "panorama"), "texture"));
 		if (scene.contains("nodes"))
 			checkNodes(scene["nodes"], A::child(path, "nodes"));
@@ -370,8 +347,8 @@ void CCheckWalk::indexNodes(const SceneJson& list, const std::string& path)
 		const SceneJson& node = list[i];
 		const std::string nodePath = A::child(path, i);
 		const SceneJson& properties = node.contains("properties") ? node["properties"] : SceneJson::object();
-		Nodes.push_back({ textOf(node, "type"), textOf(node, "name"), intOf(node, "id", -1),
-			intOf(properties, "PointCount", 0), nodePath });
+		Nodes.push_back({ CSceneChecker::memberText(node, "type"), CSceneChecker::memberText(node, "name"), CSceneChecker::memberInt(node, "id", -1),
+			CSceneChecker::memberInt(properties, "PointCount", 0), nodePath });
 		if (node.contains("children"))
 			indexNodes(node["children"], A::child(nodePath, "children"));
 	}
@@ -401,7 +378,7 @@ void CCheckWalk::checkNode(const SceneJson& node, const std::string& path)
 			if (!material.contains("layers") || !material["layers"].is_array())
 				continue;
 			for (size_t l = 0; l < material["layers"].size(); ++l)
-				checkFile(textOf(material["layers"][l], "texture"), "texture", VEXEL_EMBEDDED_TEXTURE,
+				checkFile(CSceneChecker::memberText(material["layers"][l], "texture"), "texture", VEXEL_EMBEDDED_TEXTURE,
 					A::child(A::child(A::child(materialPath, "layers"), l), "texture"));
 		}
 	if (node.contains("properties"))
@@ -409,15 +386,15 @@ void CCheckWalk::checkNode(const SceneJson& node, const std::string& path)
 		const SceneJson& properties = node["properties"];
 		const std::string propertiesPath = A::child(path, "properties");
 		checkFiles(properties, propertiesPath);
-		if (textOf(node, "type") == "hspt")
+		if (CSceneChecker::memberText(node, "type") == "hspt")
 		{
-			if (textOf(properties, "OnClick goto scene") == "true")
+			if (CSceneChecker::memberText(properties, "OnClick goto scene") == "true")
 			{
-				const std::string scene = textOf(properties, "Scene");
+				const std::string scene = CSceneChecker::memberText(properties, "Scene");
 				SceneSwitches.push_back(use(scene, A::child(propertiesPath, "Scene")));
 			}
-			if (textOf(properties, "OnClick execute JScript") == "true")
-				scanScript(textOf(properties, "JScript"), A::child(propertiesPath, "JScript"));
+			if (CSceneChecker::memberText(properties, "OnClick execute JScript") == "true")
+				scanScript(CSceneChecker::memberText(properties, "JScript"), A::child(propertiesPath, "JScript"));
 		}
 	}
 	if (node.contains("behaviors"))
@@ -433,7 +410,7 @@ void CCheckWalk::checkBehaviors(const SceneJson& behaviors, const std::string& p
 	{
 		const SceneJson& behavior = behaviors[b];
 		const std::string behaviorPath = A::child(path, b);
-		const std::string type = textOf(behavior, "type");
+		const std::string type = CSceneChecker::memberText(behavior, "type");
 		checkReferences(type, behavior, behaviorPath);
 		checkFiles(behavior, behaviorPath);
 		for (const STriggerRule& rule : TRIGGER_RULES)
@@ -461,12 +438,12 @@ void CCheckWalk::checkActionList(const SceneJson& list, const std::string& path)
 
 void CCheckWalk::checkAction(const SceneJson& action, const std::string& path)
 {
-	const std::string type = textOf(action, "type");
+	const std::string type = CSceneChecker::memberText(action, "type");
 	checkReferences(type, action, path);
 	checkFiles(action, path);
 	if (type == "SwitchToScene" || type == "ReloadScene")
 	{
-		const std::string scene = textOf(action, "Scene");
+		const std::string scene = CSceneChecker::memberText(action, "Scene");
 		const std::string scenePath = A::child(path, "Scene");
 		if (type == "SwitchToScene")
 			SceneSwitches.push_back(use(scene, scenePath));
@@ -475,20 +452,20 @@ void CCheckWalk::checkAction(const SceneJson& action, const std::string& path)
 	}
 	else if (type == "SetOrChangeAVariable" || type == "If" || type == "StoreLoadVariable")
 	{
-		const std::string name = textOf(action, "VariableName");
+		const std::string name = CSceneChecker::memberText(action, "VariableName");
 		const std::string namePath = A::child(path, "VariableName");
-		const bool sets = type == "SetOrChangeAVariable" || textOf(action, "Mode") == "Load Variable";
+		const bool sets = type == "SetOrChangeAVariable" || CSceneChecker::memberText(action, "Mode") == "Load Variable";
 		if (sets)
 			VariablesSet.insert(lower(name));
 		else
 			VariableReads.push_back(use(name, namePath));
-		if (textOf(action, "ValueType") == "Variable")
-			VariableReads.push_back(use(textOf(action, "Value"), A::child(path, "Value")));
+		if (CSceneChecker::memberText(action, "ValueType") == "Variable")
+			VariableReads.push_back(use(CSceneChecker::memberText(action, "Value"), A::child(path, "Value")));
 	}
 	else if (type == "SetOverlayText")
 	{
 		// "$name$" pairs are replaced by variables that exist; others stay as written.
-		const std::string text = textOf(action, "Text");
+		const std::string text = CSceneChecker::memberText(action, "Text");
 		for (size_t open = text.find('$'); open != std::string::npos;)
 		{
 			const size_t close = text.find('$', open + 1);
@@ -505,7 +482,7 @@ void CCheckWalk::checkAction(const SceneJson& action, const std::string& path)
 		}
 	}
 	else if (type == "ExecuteJavaScript")
-		scanScript(textOf(action, "JavaScript"), A::child(path, "JavaScript"));
+		scanScript(CSceneChecker::memberText(action, "JavaScript"), A::child(path, "JavaScript"));
 	for (auto it = action.begin(); it != action.end(); ++it)
 		if (it.value().is_array() && !it.value().empty() && it.value()[0].is_object())
 			checkActionList(it.value(), A::child(path, it.key()));
@@ -515,17 +492,17 @@ void CCheckWalk::checkReferences(const std::string& owner, const SceneJson& obje
 {
 	for (const SReferenceRule& rule : REFERENCE_RULES)
 	{
-		if (owner != rule.Owner || (rule.WhenMember && textOf(object, rule.WhenMember) != rule.WhenValue))
+		if (owner != rule.Owner || (rule.WhenMember && CSceneChecker::memberText(object, rule.WhenMember) != rule.WhenValue))
 			continue;
 		const std::string memberPath = A::child(path, rule.Member);
 		const char* word = targetWord(rule.Target);
-		if (rule.CurrentMember && textOf(object, rule.CurrentMember) == "true")
+		if (rule.CurrentMember && CSceneChecker::memberText(object, rule.CurrentMember) == "true")
 			continue;
 		const SNodeEntry* found = 0;
 		std::string named;
 		if (rule.IdMember)
 		{
-			const s32 id = intOf(object, rule.IdMember, -1);
+			const s32 id = CSceneChecker::memberInt(object, rule.IdMember, -1);
 			if (id == -1)
 			{
 				if (!rule.NoneIsOwn)
@@ -544,7 +521,7 @@ void CCheckWalk::checkReferences(const std::string& owner, const SceneJson& obje
 		}
 		else
 		{
-			const std::string name = textOf(object, rule.Member);
+			const std::string name = CSceneChecker::memberText(object, rule.Member);
 			if (name.empty())
 			{
 				report(CSceneChecker::SEVERITY_ERROR, memberPath, owner + " names no " + word + ": it does nothing");
@@ -664,7 +641,7 @@ void CCheckWalk::checkVariables()
 void CCheckWalk::checkScenes()
 {
 	std::vector<bool> reached(SceneNames.size(), false);
-	const s32 start = intOf(Document, "startScene", 0);
+	const s32 start = CSceneChecker::memberInt(Document, "startScene", 0);
 	if (!reached.empty())
 		reached[start >= 0 && static_cast<size_t>(start) < reached.size() ? static_cast<size_t>(start) : 0] = true;
 	for (const SNameUse& target : SceneSwitches)
@@ -687,37 +664,6 @@ void CCheckWalk::checkScenes()
 				"scene " + quote(SceneNames[i]) + " is neither the start scene nor switched to: it cannot be reached" });
 }
 
-//! The node a JSON path lies in (its deepest), or 0.
-const SceneJson* nodeAt(const SceneJson& document, const std::string& path)
-{
-	const SceneJson* value = &document;
-	const SceneJson* node = 0;
-	std::string previous;
-	for (size_t start = 1; start <= path.size() && value;)
-	{
-		size_t end = path.find('/', start);
-		if (end == std::string::npos)
-			end = path.size();
-		std::string key = path.substr(start, end - start);
-		for (size_t tilde = key.find('~'); tilde != std::string::npos && tilde + 1 < key.size(); tilde = key.find('~', tilde + 1))
-			key.replace(tilde, 2, key[tilde + 1] == '1' ? "/" : "~");
-		start = end + 1;
-		if (value->is_array() && !key.empty() && key.find_first_not_of("0123456789") == std::string::npos &&
-			std::stoul(key) < value->size())
-		{
-			value = &(*value)[std::stoul(key)];
-			if (previous == "nodes" || previous == "children")
-				node = value;
-		}
-		else if (value->is_object() && value->contains(key))
-			value = &(*value)[key];
-		else
-			value = 0;
-		previous = key;
-	}
-	return node;
-}
-
 } // namespace
 
 void CSceneChecker::check(const SceneJson& document, const std::string& script, const std::string& folder,
@@ -725,88 +671,6 @@ void CSceneChecker::check(const SceneJson& document, const std::string& script, 
 {
 	CCheckWalk walk(document, folder.empty() || folder[folder.size() - 1] == '/' ? folder : folder + "/", out);
 	walk.run(script);
-}
-
-bool CSceneChecker::checkDocument(IrrlichtDevice* device, const std::vector<u8>& bytes, const std::string& folder,
-	std::vector<SFinding>& out, std::string& reason)
-{
-	CSceneJsonContext context(device, std::string());
-	SceneJson json;
-	if (!CSceneJsonDocument::decompile(bytes, json, context))
-	{
-		reason = context.getReport();
-		while (!reason.empty() && reason[reason.size() - 1] == '\n')
-			reason.erase(reason.size() - 1);
-		return false;
-	}
-	// A long script is a side file of the decompiled JSON.
-	std::string script;
-	if (json.contains("script") && json["script"].is_string())
-		script = json["script"].get<std::string>();
-	else if (json.contains("script") && json["script"].is_object())
-		for (const CSceneJsonContext::SSideFile& side : context.getSideFiles())
-			if (side.Name == textOf(json["script"], "file"))
-				script.assign(side.Bytes.begin(), side.Bytes.end());
-	std::vector<SFinding> found;
-	check(json, script, folder, found);
-	std::set<std::string> seen;
-	for (SFinding& finding : out)
-	{
-		seen.insert(finding.Path);
-		// What the compile said names a path only: the document has the node there too.
-		const SceneJson* node = finding.InNode ? 0 : nodeAt(json, finding.Path);
-		if (node)
-		{
-			finding.InNode = true;
-			finding.NodeName = textOf(*node, "name");
-			finding.NodeId = intOf(*node, "id", -1);
-		}
-	}
-	for (const SFinding& finding : found)
-		if (!seen.count(finding.Path))
-			out.push_back(finding);
-	return true;
-}
-
-bool CSceneChecker::checkJsonFile(IrrlichtDevice* compileDevice, IrrlichtDevice* checkDevice, const std::string& path,
-	std::vector<SFinding>& out, std::string& reason)
-{
-	const size_t slash = path.rfind('/');
-	const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-	CSceneJsonContext context(compileDevice, folder);
-	CModelImporter* importer = new CModelImporter(compileDevice);
-	context.setImporter(importer);
-	SceneJson json;
-	std::vector<u8> bytes;
-	const bool parsed = CSceneJsonDocument::parseFile(path, json, context);
-	const bool compiled = parsed && CSceneJsonDocument::compile(json, bytes, context);
-	for (const std::string& warning : importer->getWarnings())
-		out.push_back({ SEVERITY_WARNING, std::string(), false, std::string(), -1, warning });
-	context.setImporter(0);
-	importer->drop();
-	if (!parsed)
-	{
-		reason = context.getReport();
-		while (!reason.empty() && reason[reason.size() - 1] == '\n')
-			reason.erase(reason.size() - 1);
-		return false;
-	}
-	addCompileFindings(context, out);
-	return !compiled || checkDocument(checkDevice, bytes, folder, out, reason);
-}
-
-void CSceneChecker::addCompileFindings(const CSceneJsonContext& context, std::vector<SFinding>& out)
-{
-	for (const std::string& error : context.getErrors())
-	{
-		// "PATH: MESSAGE", or a message of the whole file.
-		const size_t colon = error.find(": ");
-		const bool hasPath = !error.empty() && error[0] == '/' && colon != std::string::npos;
-		out.push_back({ SEVERITY_ERROR, hasPath ? error.substr(0, colon) : std::string(), false, std::string(), -1,
-			hasPath ? error.substr(colon + 2) : error });
-	}
-	for (const CSceneJsonContext::SWarning& warning : context.getWarnings())
-		out.push_back({ SEVERITY_ERROR, warning.Path, false, std::string(), -1, warning.Message });
 }
 
 std::string CSceneChecker::toText(const SFinding& finding)
@@ -844,6 +708,27 @@ std::string CSceneChecker::toJson(const std::vector<SFinding>& findings)
 	result["warnings"] = static_cast<u32>(findings.size()) - countErrors(findings);
 	result["findings"] = list;
 	return result.dump(1, '\t', false, SceneJson::error_handler_t::replace) + "\n";
+}
+
+std::string CSceneChecker::memberText(const SceneJson& object, const char* member)
+{
+	if (!object.is_object() || !object.contains(member))
+		return std::string();
+	const SceneJson& value = object[member];
+	if (value.is_string())
+		return value.get<std::string>();
+	if (value.is_boolean())
+		return value.get<bool>() ? "true" : "false";
+	if (value.is_number_integer())
+		return std::to_string(value.get<long long>());
+	return std::string();
+}
+
+s32 CSceneChecker::memberInt(const SceneJson& object, const char* member, s32 fallback)
+{
+	return object.is_object() && object.contains(member) && object[member].is_number_integer()
+		? object[member].get<s32>()
+		: fallback;
 }
 
 u32 CSceneChecker::countErrors(const std::vector<SFinding>& findings)

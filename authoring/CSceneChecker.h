@@ -68,6 +68,11 @@ public:
 	static std::string toJson(const std::vector<SFinding>& findings);
 	//! How many findings are errors.
 	static irr::u32 countErrors(const std::vector<SFinding>& findings);
+
+	//! A member of a JSON object as text (strings, booleans, integers), "" when absent or of another type.
+	static std::string memberText(const SceneJson& object, const char* member);
+	//! An integer member, or fallback.
+	static irr::s32 memberInt(const SceneJson& object, const char* member, irr::s32 fallback);
 };
 
 } // namespace prismora
