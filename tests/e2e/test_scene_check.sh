@@ -25,6 +25,10 @@ python3 -c 'import json,sys; d=json.load(open("out.json")); sys.exit(0 if d["err
 [ ! -s out.txt ] || e2e_fail "check finds things in the demo: $(cat out.txt)"
 "$SCENE" check "$BUILD/demo.vxl" >out.txt 2>err.txt || e2e_fail "check of the compiled demo fails: $(cat out.txt err.txt)"
 [ ! -s out.txt ] || e2e_fail "check finds things in the compiled demo: $(cat out.txt)"
+"$SCENE" check "$BUILD/prismora-demo" >out.txt 2>err.txt || e2e_fail "check of the published demo fails: $(cat out.txt err.txt)"
+[ ! -s out.txt ] || e2e_fail "check finds things in the published demo: $(cat out.txt)"
+"$SCENE" check "$DEMO/demo.js" >out.txt 2>err.txt; rc=$?
+[ "$rc" -eq 2 ] && grep -qF "neither a scene document nor a published game" err.txt || e2e_fail "check of a script: $rc $(cat err.txt)"
 
 # compile writes a document that does nothing in places, and says where.
 "$SCENE" compile "$FIXTURES/broken.json" -o broken.vxl 2>err.txt || e2e_fail "compile refuses what only does nothing"

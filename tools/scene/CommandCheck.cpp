@@ -3,6 +3,8 @@
 #include "tools/scene/SceneCommands.h"
 
 #include "authoring/CSceneChecker.h"
+#include "document/CGameFile.h"
+#include "platform/CPosixReadFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,7 +15,7 @@ namespace prismora
 {
 
 const char* const CHECK_USAGE =
-	"check SCENE.json|DOCUMENT [--json]\n"
+	"check SCENE.json|DOCUMENT|GAME [--json]\n"
 	"      Reports what would silently do nothing in play, one line each, with its JSON path (and node name\n"
 	"      and id): actions and behaviors naming nodes, cameras, paths or scenes that are not there, textures,\n"
 	"      sounds and meshes neither embedded nor found beside the input, triggers without actions, paths of\n"
@@ -23,6 +25,41 @@ const char* const CHECK_USAGE =
 	"      \"findings\": [{\"severity\", \"path\", \"node\", \"id\", \"message\"}]} for editors.\n"
 	"      Exit codes: 0 no errors (warnings may be), 1 errors, 2 the input is no JSON scene or document, or\n"
 	"      the command line is not valid.";
+
+namespace
+{
+
+//! The document a file holds: the whole of a bare document, the appended one of a published game.
+bool readDocument(IrrlichtDevice* device, const char* path, std::vector<u8>& bytes, std::string& reason)
+{
+	core::stringc why;
+	io::IReadFile* file = CPosixReadFile::open(path, &why);
+	if (!file)
+	{
+		reason = std::string("cannot read it: ") + why.c_str();
+		return false;
+	}
+	SPlayerSettings settings;
+	const E_GAME_FILE_KIND kind = CGameFile::examine(file, settings);
+	io::IReadFile* document = kind == GAME_FILE_PUBLISHED || kind == GAME_FILE_DOCUMENT
+		? CGameFile::openDocument(file, settings, device->getFileSystem())
+		: 0;
+	file->drop();
+	if (!document)
+	{
+		reason = "neither a scene document nor a published game";
+		return false;
+	}
+	bytes.resize(static_cast<size_t>(document->getSize()));
+	document->seek(0);
+	const bool read = bytes.empty() || document->read(bytes.data(), static_cast<u32>(bytes.size())) == static_cast<s32>(bytes.size());
+	document->drop();
+	if (!read)
+		reason = "read error";
+	return read;
+}
+
+} // namespace
 
 int runCheck(int argc, char** argv)
 {
@@ -58,7 +95,7 @@ int runCheck(int argc, char** argv)
 	else
 	{
 		std::vector<u8> bytes;
-		good = CSceneToolFiles::readFile(input, bytes, reason) &&
+		good = readDocument(checkDevice, input, bytes, reason) &&
 			CSceneChecker::checkDocument(checkDevice, bytes, CSceneToolFiles::folderOf(input), findings, reason);
 	}
 	if (compileDevice)

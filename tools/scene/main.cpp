@@ -12,7 +12,7 @@ namespace
 // Subcommands, one entry each; add new ones here.
 const SSceneCommand COMMANDS[] = {
 	{ "info", "info DOCUMENT [--json]              what a document or a published game holds", INFO_USAGE, runInfo },
-	{ "check", "check SCENE.json|DOCUMENT [--json]  what would silently do nothing in play", CHECK_USAGE, runCheck },
+	{ "check", "check SCENE.json|DOCUMENT|GAME [--json]  what would silently do nothing in play", CHECK_USAGE, runCheck },
 	{ "compile", "compile SCENE.json -o DOCUMENT      the document a JSON scene (or part) describes",
 		"compile SCENE.json -o DOCUMENT\n"
 		"      Makes the document a JSON scene (or a part of nodes or scenes) describes, with its parts, imports,\n"
