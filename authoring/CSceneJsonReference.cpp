@@ -60,7 +60,9 @@ Settings members, all optional (a new document's values otherwise): firstWord, t
 the frame rate, bit 1 stores the loading screen), loadingScreenColor, loadingScreenText, windowsTarget (7
 integers), windowsTargetFlags (4 booleans), secondTarget (5 integers), secondTargetTexture, thirdTarget (5
 integers), thirdTargetText, thirdTargetValue, fourthTarget (7 integers), fourthTargetFlags (4 booleans),
-application (5 integers), applicationIdentifier, applicationText, applicationVersion.
+application (5 integers), applicationIdentifier, applicationText, applicationVersion. Without an
+applicationIdentifier (which a new document draws at random) the identifier is made from the JSON's
+content, so the same JSON always compiles to the same bytes; decompile writes it out.
 
 ## Scenes
 
