@@ -447,7 +447,9 @@ void CCheckWalk::checkAction(const SceneJson& action, const std::string& path)
 		const std::string scenePath = A::child(path, "Scene");
 		if (type == "SwitchToScene")
 			SceneSwitches.push_back(use(scene, scenePath));
-		else if (!scene.empty() && std::find(SceneNames.begin(), SceneNames.end(), scene) == SceneNames.end())
+		else if (scene.empty())
+			report(CSceneChecker::SEVERITY_ERROR, scenePath, "ReloadScene names no scene: it does nothing");
+		else if (std::find(SceneNames.begin(), SceneNames.end(), scene) == SceneNames.end())
 			report(CSceneChecker::SEVERITY_ERROR, scenePath, "reloads scene " + quote(scene) + ", which the document does not have");
 	}
 	else if (type == "SetOrChangeAVariable" || type == "If" || type == "StoreLoadVariable")

@@ -15,10 +15,10 @@ grep -qF 'error: /scenes/0/nodes/8/behaviors/0/Action/0/Change which Overlay (no
 	|| e2e_fail "no line for the missing overlay: $(cat out.txt)"
 grep -qF 'warning: /scenes/1: scene "Never visited"' out.txt || e2e_fail "no line for the unreachable scene"
 [ "$(grep -vc '^\(error\|warning\): /' out.txt)" -eq 0 ] || e2e_fail "lines that are no findings: $(cat out.txt)"
-grep -qF "15 errors, 8 warnings" err.txt || e2e_fail "no summary: $(cat err.txt)"
+grep -qF "16 errors, 8 warnings" err.txt || e2e_fail "no summary: $(cat err.txt)"
 
 "$SCENE" check "$FIXTURES/broken.json" --json >out.json 2>/dev/null
-python3 -c 'import json,sys; d=json.load(open("out.json")); sys.exit(0 if d["errors"] == 15 and len(d["findings"]) == 23 else 1)' \
+python3 -c 'import json,sys; d=json.load(open("out.json")); sys.exit(0 if d["errors"] == 16 and len(d["findings"]) == 24 else 1)' \
 	|| e2e_fail "--json does not hold the findings: $(head -c 400 out.json)"
 
 "$SCENE" check "$DEMO/demo.json" >out.txt 2>err.txt || e2e_fail "check of the demo fails: $(cat out.txt err.txt)"
@@ -35,7 +35,7 @@ python3 -c 'import json,sys; d=json.load(open("out.json")); sys.exit(0 if d["err
 [ -s broken.vxl ] || e2e_fail "compile wrote nothing"
 grep -qF 'prismora-scene compile: warning: /scenes/0/nodes/3/id (node "Crate copy", id 12): id 12 is node "Crate"' err.txt \
 	|| e2e_fail "compile does not warn of the second id 12: $(cat err.txt)"
-[ "$(grep -c ': warning: ' err.txt)" -eq 23 ] || e2e_fail "compile warns $(grep -c ': warning: ' err.txt) times, not 23"
+[ "$(grep -c ': warning: ' err.txt)" -eq 24 ] || e2e_fail "compile warns $(grep -c ': warning: ' err.txt) times, not 24"
 # and refuses what the player would drop.
 "$SCENE" compile "$FIXTURES/bad-index.json" -o bad.vxl 2>err.txt; rc=$?
 [ "$rc" -eq 2 ] || e2e_fail "a mesh index past its vertices compiles (exit $rc)"

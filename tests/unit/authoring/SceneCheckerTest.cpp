@@ -59,6 +59,7 @@ TEST(SceneCheckerTest, FindsEachKindOfProblemAtItsPath)
 		{ "/scenes/0/nodes/7/behaviors/1/PathToFollow", E, "names path \"Nowhere path\", which scene \"Main\" does not have" },
 		{ "/scenes/0/nodes/7/behaviors/2/Camera", E, "names camera \"Ghost camera\"" },
 		{ "/scenes/0/nodes/8/behaviors/0/Action/2/Scene", E, "switches to scene \"No such scene\"" },
+		{ "/scenes/0/nodes/8/behaviors/0/Action/9/Scene", E, "reloads scene \"Gone\", which the document does not have" },
 		{ "/scenes/0/nodes/3/id", E, "id 12 is node \"Crate\"'s too" },
 		// Files neither embedded nor beside the JSON.
 		{ "/scenes/0/nodes/1/properties/Image", E, "texture \"no-such-image.png\" is not embedded" },
@@ -101,7 +102,7 @@ TEST(SceneCheckerTest, FindsEachKindOfProblemAtItsPath)
 	EXPECT_EQ(all.find("Credits"), std::string::npos);
 	// The node each is in is named, with its id.
 	EXPECT_NE(all.find("/scenes/0/nodes/8/behaviors/1 (node \"Logic\", id 14): Timer"), std::string::npos) << all;
-	EXPECT_EQ(CSceneChecker::countErrors(findings), 15u);
+	EXPECT_EQ(CSceneChecker::countErrors(findings), 16u);
 }
 
 TEST(SceneCheckerTest, TheDemoAndTheTutorialSceneHoldNothingToReport)
@@ -133,8 +134,8 @@ TEST(SceneCheckerTest, TheJsonViewCountsAndNamesEachFinding)
 	const std::vector<CSceneChecker::SFinding> findings =
 		checkJson(std::string(PRISMORA_FIXTURES_DIR) + "/check/broken.json", readable);
 	const SceneJson json = SceneJson::parse(CSceneChecker::toJson(findings));
-	EXPECT_EQ(json["errors"], 15);
-	EXPECT_EQ(json["warnings"], findings.size() - 15);
+	EXPECT_EQ(json["errors"], 16);
+	EXPECT_EQ(json["warnings"], findings.size() - 16);
 	ASSERT_EQ(json["findings"].size(), findings.size());
 	bool sawNode = false;
 	for (const SceneJson& finding : json["findings"])
