@@ -102,9 +102,6 @@ bool CSceneFraming::frame(CVexel3DScene* scene)
 		return false;
 	const core::vector3df centre = box.getCenter();
 	const f32 radius = core::max_(box.getExtent().getLength() / 2.0f, 0.001f);
-	// A camera sees 72 degrees vertically (fewer horizontally at 4:3 than the width needs, so a bit more):
-	// 1.75 bounding radii keep the whole sphere around the box in view.
-	const f32 distance = 1.75f * radius;
 	// From the front, a little from the left and above; an open model (a shell seen from one side) from
 	// the side its faces face.
 	core::vector3df from(-0.45f, 0.35f, -1.0f);
@@ -117,6 +114,30 @@ bool CSceneFraming::frame(CVexel3DScene* scene)
 		from = facing * 2.0f + from.normalize() * 0.5f;
 	}
 	from.normalize();
+	// Close enough that the box fills the view: each corner inside 90% of the 72 degrees a camera sees
+	// vertically and of the wider angle it sees across at 4:3.
+	const core::vector3df view = -from;
+	core::vector3df up = core::vector3df(0, 1, 0) - view * view.Y;
+	if (up.getLengthSQ() < 1e-6f)
+		up = core::vector3df(0, 0, 1) - view * view.Z;
+	up.normalize();
+	const core::vector3df right = up.crossProduct(view);
+	const f32 tanVertical = 0.9f * tanf(36.0f * core::DEGTORAD);
+	const f32 tanAcross = tanVertical * 4.0f / 3.0f;
+	core::vector3df corners[8];
+	box.getEdges(corners);
+	f32 distance = 0.05f * radius;
+	f32 nearest = 0, farthest = 0;
+	for (const core::vector3df& corner : corners)
+	{
+		const core::vector3df offset = corner - centre;
+		const f32 along = offset.dotProduct(view);
+		distance = core::max_(distance, fabsf(offset.dotProduct(up)) / tanVertical - along,
+			fabsf(offset.dotProduct(right)) / tanAcross - along);
+		distance = core::max_(distance, 0.05f * radius - along);
+		nearest = core::min_(nearest, along);
+		farthest = core::max_(farthest, along);
+	}
 	const core::vector3df position = centre + from * distance;
 	scene->DefaultCameraPosition = position;
 	scene->DefaultCameraTarget = centre;
@@ -127,8 +148,8 @@ bool CSceneFraming::frame(CVexel3DScene* scene)
 		camera->setName("Camera");
 		camera->setActive(true);
 		// Planes fitted to the model, so that a tiny one is not cut by a near plane of 1 unit.
-		camera->setNearValue(distance - radius > 0 ? (distance - radius) / 10.0f : distance / 100.0f);
-		camera->setFarValue(distance + 10.0f * radius);
+		camera->setNearValue((distance + nearest) / 2.0f);
+		camera->setFarValue(distance + farthest + 10.0f * radius);
 		camera->drop();
 	}
 	if (!hasNodeOfType(root, VEXEL_NODE_LIGHT))

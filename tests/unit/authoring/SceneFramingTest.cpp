@@ -68,21 +68,33 @@ TEST(SceneFramingTest, TheCameraSeesTheWholeBoxAndItsPlanesCutNoneOfIt)
 		EXPECT_TRUE(camera->isActive());
 		EXPECT_TRUE(camera->getTarget().equals(core::vector3df(10, 0, 0), 0.001f));
 		EXPECT_TRUE(scene->DefaultCameraTarget.equals(camera->getTarget(), 0.001f));
-		const core::vector3df view = (camera->getTarget() - camera->getPosition()).normalize();
+		core::vector3df view = camera->getTarget() - camera->getPosition();
+		view.normalize();
+		core::vector3df up = core::vector3df(0, 1, 0) - view * view.Y;
+		up.normalize();
+		const core::vector3df right = up.crossProduct(view);
 		core::aabbox3df box(-size / 2, -size, -1.5f * size, size / 2, size, 1.5f * size);
 		box.MinEdge.X += 10;
 		box.MaxEdge.X += 10;
 		core::vector3df corners[8];
 		box.getEdges(corners);
+		// Inside the 72 degrees the camera sees vertically and the wider angle across at 4:3, and filling
+		// most of one of them: framed, not small in the middle.
+		const f32 tanVertical = tanf(36 * core::DEGTORAD);
+		f32 fill = 0;
 		for (const core::vector3df& corner : corners)
 		{
-			core::vector3df toCorner = corner - camera->getPosition();
-			// Inside the 72 degrees the camera sees vertically (fewer than it sees across).
-			EXPECT_GT(toCorner.normalize().dotProduct(view), cosf(36 * core::DEGTORAD)) << size;
-			const f32 depth = (corner - camera->getPosition()).dotProduct(view);
+			const core::vector3df offset = corner - camera->getPosition();
+			const f32 depth = offset.dotProduct(view);
+			const f32 vertical = fabsf(offset.dotProduct(up)) / depth / tanVertical;
+			const f32 across = fabsf(offset.dotProduct(right)) / depth / (tanVertical * 4 / 3);
+			EXPECT_LT(vertical, 1.0f) << size;
+			EXPECT_LT(across, 1.0f) << size;
+			fill = core::max_(fill, vertical, across);
 			EXPECT_GT(depth, camera->getNearValue()) << size;
 			EXPECT_LT(depth, camera->getFarValue()) << size;
 		}
+		EXPECT_GT(fill, 0.8f) << size;
 		EXPECT_EQ(nodesOfType(root, VEXEL_NODE_LIGHT).size(), 1u);
 		scene->drop();
 	}
