@@ -36,6 +36,10 @@ python3 -c 'import json,sys; d=json.load(open("out.json")); sys.exit(0 if d["err
 grep -qF 'prismora-scene compile: warning: /scenes/0/nodes/3/id (node "Crate copy", id 12): id 12 is node "Crate"' err.txt \
 	|| e2e_fail "compile does not warn of the second id 12: $(cat err.txt)"
 [ "$(grep -c ': warning: ' err.txt)" -eq 24 ] || e2e_fail "compile warns $(grep -c ': warning: ' err.txt) times, not 24"
+# --no-check says only what compiling itself noticed: the names that found nothing, the files not had.
+"$SCENE" compile "$FIXTURES/broken.json" -o broken.vxl --no-check 2>err.txt || e2e_fail "compile --no-check fails"
+[ "$(grep -c ': warning: ' err.txt)" -eq 4 ] || e2e_fail "compile --no-check warns: $(cat err.txt)"
+grep -qF '"Missing overlay" is the name of nothing' err.txt || e2e_fail "compile --no-check: $(cat err.txt)"
 # and refuses what the player would drop.
 "$SCENE" compile "$FIXTURES/bad-index.json" -o bad.vxl 2>err.txt; rc=$?
 [ "$rc" -eq 2 ] || e2e_fail "a mesh index past its vertices compiles (exit $rc)"

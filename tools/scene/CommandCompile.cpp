@@ -16,17 +16,20 @@ namespace prismora
 
 namespace
 {
-const char* const USAGE = "compile SCENE.json -o DOCUMENT";
+const char* const USAGE = "compile SCENE.json -o DOCUMENT [--no-check]";
 } // namespace
 
 int runCompile(int argc, char** argv)
 {
 	const char* input = 0;
 	const char* output = 0;
+	bool runChecks = true;
 	for (int i = 0; i < argc; ++i)
 	{
 		if (!strcmp(argv[i], "-o") && i + 1 < argc)
 			output = argv[++i];
+		else if (!strcmp(argv[i], "--no-check"))
+			runChecks = false;
 		else if (!input && argv[i][0] != '-')
 			input = argv[i];
 		else
@@ -68,15 +71,17 @@ int runCompile(int argc, char** argv)
 	std::vector<CSceneChecker::SFinding> findings;
 	CSceneChecker::addCompileFindings(context, findings);
 	std::string reason;
-	device = CSceneToolFiles::createDevice();
-	if (device && CSceneChecker::checkDocument(device, bytes, CSceneToolFiles::folderOf(input), findings, reason))
-		for (CSceneChecker::SFinding& finding : findings)
-		{
-			finding.Severity = CSceneChecker::SEVERITY_WARNING;
-			fprintf(stderr, "prismora-scene compile: %s\n", CSceneChecker::toText(finding).c_str());
-		}
+	device = runChecks ? CSceneToolFiles::createDevice() : 0;
 	if (device)
+	{
+		CSceneChecker::checkDocument(device, bytes, CSceneToolFiles::folderOf(input), findings, reason);
 		device->drop();
+	}
+	for (CSceneChecker::SFinding& finding : findings)
+	{
+		finding.Severity = CSceneChecker::SEVERITY_WARNING;
+		fprintf(stderr, "prismora-scene compile: %s\n", CSceneChecker::toText(finding).c_str());
+	}
 	std::vector<CSceneToolFiles::SOutput> files(1);
 	files[0].Path = output;
 	files[0].Bytes = bytes;

@@ -14,11 +14,12 @@ const SSceneCommand COMMANDS[] = {
 	{ "info", "info DOCUMENT [--json]              what a document or a published game holds", INFO_USAGE, runInfo },
 	{ "check", "check SCENE.json|DOCUMENT|GAME [--json]  what would silently do nothing in play", CHECK_USAGE, runCheck },
 	{ "compile", "compile SCENE.json -o DOCUMENT      the document a JSON scene (or part) describes",
-		"compile SCENE.json -o DOCUMENT\n"
+		"compile SCENE.json -o DOCUMENT [--no-check]\n"
 		"      Makes the document a JSON scene (or a part of nodes or scenes) describes, with its parts, imports,\n"
 		"      script and embedded files. Prints what `check` finds as warnings; errors (a syntax error at\n"
 		"      FILE:LINE:COLUMN, a member or value that is not valid, a mesh index past its buffer's vertices)\n"
-		"      name their JSON path and write nothing. The same JSON gives the same bytes.",
+		"      name their JSON path and write nothing. The same JSON gives the same bytes. --no-check leaves\n"
+		"      the checks out (what compiling itself notices is still said).",
 		&runCompile },
 	{ "decompile", "decompile DOCUMENT -o SCENE.json    the document as JSON, embedded files beside it",
 		"decompile DOCUMENT -o SCENE.json [--inline-mesh-limit BYTES]\n"
