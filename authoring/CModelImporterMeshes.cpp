@@ -56,7 +56,8 @@ void appendBuffer(scene::SMesh* mesh, const scene::IMeshBuffer* source)
 		buffer->Indices.reallocate(indexCount);
 		for (u32 i = 0; i < indexCount; ++i)
 			buffer->Indices.push_back(source->getIndices()[i]);
-		buffer->BoundingBox = source->getBoundingBox();
+		// Loaders' boxes are not always their vertices' (frame the model by what it holds).
+		buffer->recalculateBoundingBox();
 		if (vertexCount && indexCount)
 			mesh->addMeshBuffer(buffer);
 		buffer->drop();
@@ -117,7 +118,7 @@ scene::SMesh* CModelImporter::createStaticCopy(const scene::IMesh* mesh)
 			break;
 		}
 	}
-	copy->BoundingBox = mesh->getBoundingBox();
+	copy->recalculateBoundingBox();
 	return copy;
 }
 

@@ -52,6 +52,16 @@ public:
 	std::string getReport() const;
 	const std::vector<std::string>& getErrors() const { return Errors; }
 
+	//! What was accepted but will do nothing in play (a name that finds no node, a texture that could not
+	//! be had), at its JSON path; compile prints these and `check` reports them.
+	struct SWarning
+	{
+		std::string Path;
+		std::string Message;
+	};
+	void warn(const std::string& path, const std::string& message) { Warnings.push_back({ path, message }); }
+	const std::vector<SWarning>& getWarnings() const { return Warnings; }
+
 	//! Reads a side file named relative to the folder; false (with an error at path naming the file) when
 	//! it cannot be read.
 	bool readSideFile(const std::string& name, const std::string& path, std::vector<irr::u8>& bytes);
@@ -120,6 +130,7 @@ private:
 	irr::IrrlichtDevice* Device;
 	std::string Folder;
 	std::vector<std::string> Errors;
+	std::vector<SWarning> Warnings;
 	E_FAULT Fault;
 	std::vector<SSideFile> SideFiles;
 	std::vector<std::string> FilesRead;

@@ -1,5 +1,7 @@
 #include "authoring/CSceneJsonDocument.h"
 
+#include "authoring/CSceneFraming.h"
+
 #include "actions/CPMMemoryReadFile.h"
 #include "authoring/CSceneJsonAttributes.h"
 #include "authoring/CSceneJsonMembers.h"
@@ -223,6 +225,20 @@ bool CSceneJsonDocument::parseFile(const std::string& fileName, SceneJson& out, 
 	if (!read)
 		return false;
 	return parse(std::string(bytes.begin(), bytes.end()), fileName, out, context);
+}
+
+std::string CSceneJsonDocument::deriveApplicationIdentifier(const SceneJson& json)
+{
+	// FNV-1a over the JSON as parsed: spacing and the order of the text's lines aside, the content decides.
+	const std::string text = json.dump(-1, ' ', false, SceneJson::error_handler_t::replace);
+	u64 hash = 14695981039346656037ull;
+	for (const char c : text)
+	{
+		hash ^= static_cast<u8>(c);
+		hash *= 1099511628211ull;
+	}
+	// The form and range of the identifiers new documents draw.
+	return "com.tolvane.app000" + std::to_string(hash % 90000);
 }
 
 SceneJson CSceneJsonDocument::settingsToJson(const SDocumentSettings& s)
@@ -628,6 +644,10 @@ bool CSceneJsonDocument::documentFromJson(const SceneJson& json, CVexelDocument*
 		registerEmbeddedFiles(context.getEmbeddedFiles(), context);
 	if (json.contains("settings"))
 		good = settingsFromJson(json["settings"], document->getSettings(), context, "/settings") && good;
+	// A new document draws its identifier at random; one the JSON does not give comes from the JSON's
+	// content instead, so that the same JSON always compiles to the same bytes.
+	if (!json.contains("settings") || !json["settings"].is_object() || !json["settings"].contains("applicationIdentifier"))
+		document->getSettings().ApplicationIdentifier = deriveApplicationIdentifier(json).c_str();
 	if (json.contains("script"))
 	{
 		const SceneJson& script = json["script"];
@@ -658,6 +678,10 @@ bool CSceneJsonDocument::documentFromJson(const SceneJson& json, CVexelDocument*
 		// A part of nodes: a document of one 3D scene holding them.
 		SceneJson scene = SceneJson::object({ { "kind", "3d" }, { "name", "Scene" }, { "nodes", json["nodes"] } });
 		good = sceneFromJson(scene, document, context, "") && good;
+		// A model's part played on its own: a camera on the model and a light, where the part has none.
+		CVexelScene* made = good && document->getSceneCount() ? document->getScene(static_cast<s32>(document->getSceneCount()) - 1) : 0;
+		if (made && made->getSceneType() == VEXEL_SCENE_3D)
+			CSceneFraming::frame(static_cast<CVexel3DScene*>(made));
 	}
 	// The reader makes a start index past the scenes 0, even without scenes.
 	const s32 scenes = static_cast<s32>(document->getSceneCount());

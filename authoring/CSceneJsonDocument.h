@@ -63,6 +63,10 @@ public:
 	//! Reads and parses a JSON file.
 	static bool parseFile(const std::string& fileName, SceneJson& out, CSceneJsonContext& context);
 
+	//! The application identifier of a document whose JSON gives none: made from the JSON's content, in
+	//! the form new documents draw theirs at random ("com.tolvane.app000" and up to five digits).
+	static std::string deriveApplicationIdentifier(const SceneJson& json);
+
 	//! The files a document's bytes embed (chunk 12), in order, without registering any.
 	static void readEmbeddedFiles(const std::vector<irr::u8>& documentBytes, std::vector<SVexelEmbeddedFile>& files);
 	//! Appends the entries of object's "embeddedFiles" to the context (their bytes read from side files).

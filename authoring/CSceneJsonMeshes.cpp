@@ -297,11 +297,21 @@ scene::IMeshBuffer* bufferFromJson(const SceneJson& value, CSceneJsonContext& co
 		if (!good)
 			context.fail(CSceneJsonContext::FAULT_INVALID, A::child(path, "indices"),
 				"expected an array of integers from 0 to 65535");
-		else if (type == 1)
+		// The player drops a buffer whose indices reach past its vertices: refuse it here, where it can be
+		// mended.
+		for (u32 i = 0; good && i < list.size(); ++i)
+			if (list[i] >= buffer->getVertexCount())
+			{
+				good = false;
+				context.fail(CSceneJsonContext::FAULT_INVALID, A::child(A::child(path, "indices"), i),
+					"index " + std::to_string(list[i]) + " is past the buffer's " +
+						std::to_string(buffer->getVertexCount()) + " vertices");
+			}
+		if (good && type == 1)
 			static_cast<scene::SMeshBufferLightMap*>(buffer)->Indices = list;
-		else if (type == 2)
+		else if (good && type == 2)
 			static_cast<scene::SMeshBufferTangents*>(buffer)->Indices = list;
-		else
+		else if (good)
 			static_cast<scene::SMeshBuffer*>(buffer)->Indices = list;
 	}
 	if (good && value.contains("material"))
@@ -560,6 +570,9 @@ bool CSceneJsonMeshes::meshAttributeFromJson(const SceneJson& value, std::vector
 		bytes = withMarker(record);
 		return true;
 	}
+	const bool boxPrimitive = value.contains("box") && value["box"].is_array() && value["box"].size() == 3;
+	if (boxPrimitive || value.contains("sphere") || value.contains("plane"))
+		return primitiveFromJson(value, bytes, context, path);
 	if (!checkMembers(value, { "box", "buffers" }, context, path))
 		return false;
 	scene::SMesh* mesh = new scene::SMesh();
@@ -584,6 +597,64 @@ bool CSceneJsonMeshes::meshAttributeFromJson(const SceneJson& value, std::vector
 		good = boxFromJson(value["box"], mesh->BoundingBox, context, A::child(path, "box"));
 	else if (good)
 		mesh->recalculateBoundingBox();
+	if (good)
+	{
+		CMemoryWriteFile* file = new CMemoryWriteFile();
+		CVexelSerializer* writer = new CVexelSerializer(file);
+		writer->writeStaticMesh(mesh);
+		writer->drop();
+		bytes = withMarker(file->getData());
+		file->drop();
+	}
+	mesh->drop();
+	return good;
+}
+
+bool CSceneJsonMeshes::primitiveFromJson(const SceneJson& value, std::vector<u8>& bytes, CSceneJsonContext& context,
+	const std::string& path)
+{
+	if (!checkMembers(value, { "box", "sphere", "plane", "color", "material" }, context, path))
+		return false;
+	if (value.contains("box") + value.contains("sphere") + value.contains("plane") != 1)
+	{
+		context.fail(CSceneJsonContext::FAULT_INVALID, path, "a primitive is one of \"box\", \"sphere\" and \"plane\"");
+		return false;
+	}
+	const char* kind = value.contains("box") ? "box" : value.contains("sphere") ? "sphere" : "plane";
+	const u32 count = value.contains("sphere") ? 1 : value.contains("box") ? 3 : 2;
+	const SceneJson& size = value[kind];
+	f32 v[3] = { 0, 0, 0 };
+	bool good = count == 1 ? A::floatFromJson(size, v[0]) : A::floatsFromJson(size, v, count);
+	for (u32 i = 0; good && i < count; ++i)
+		good = v[i] > 0 && v[i] < 1e6f;
+	if (!good)
+	{
+		context.fail(CSceneJsonContext::FAULT_INVALID, A::child(path, kind), A::show(size) + " is not " +
+			(count == 1 ? std::string("a radius above 0") : count == 3 ? std::string("[width, height, depth] above 0")
+																		 : std::string("[width, depth] above 0")));
+		return false;
+	}
+	const scene::IGeometryCreator* creator = context.getDevice()->getSceneManager()->getGeometryCreator();
+	scene::IMesh* mesh = count == 1 ? creator->createSphereMesh(v[0], 24, 16)
+		: count == 3 ? creator->createCubeMesh(core::vector3df(v[0], v[1], v[2]))
+					 : creator->createPlaneMesh(core::dimension2df(v[0], v[1]));
+	if (!mesh)
+	{
+		context.fail(CSceneJsonContext::FAULT_INVALID, path, "Irrlicht made no mesh of it");
+		return false;
+	}
+	// Lit materials take their colour from the vertices (Irrlicht's colour material): "color" is theirs.
+	video::SColor color(0xFFFFFFFF);
+	if (value.contains("color") && !A::colorFromJson(value["color"], color))
+	{
+		context.fail(CSceneJsonContext::FAULT_INVALID, A::child(path, "color"),
+			A::show(value["color"]) + " is of the wrong type: expected a colour \"#AARRGGBB\"");
+		good = false;
+	}
+	else if (value.contains("color"))
+		context.getDevice()->getSceneManager()->getMeshManipulator()->setVertexColors(mesh, color);
+	for (u32 i = 0; good && value.contains("material") && i < mesh->getMeshBufferCount(); ++i)
+		good = materialFromJson(value["material"], mesh->getMeshBuffer(i)->getMaterial(), context, A::child(path, "material"));
 	if (good)
 	{
 		CMemoryWriteFile* file = new CMemoryWriteFile();

@@ -16,7 +16,8 @@ namespace prismora
 the "VXSM" marker, holding the mesh record of the document) is null, {"file": NAME} for a record kept in a
 side file next to the JSON, or inline {"box", "buffers": [{"box", "material", "vertexType", "vertices",
 "indices"}]} with one array per vertex: position, normal, colour, texture coordinates, then the second
-coordinates ("2tcoords") or tangent and binormal ("tangents"). */
+coordinates ("2tcoords") or tangent and binormal ("tangents"); or a primitive the geometry creator makes
+({"box": [w, h, d]}, {"sphere": r}, {"plane": [w, d]}), which decompiles as its vertices. */
 class CSceneJsonMeshes
 {
 public:
@@ -31,6 +32,12 @@ public:
 	static SceneJson meshAttributeToJson(const std::vector<irr::u8>& bytes, CSceneJsonContext& context,
 		const std::string& path);
 	static bool meshAttributeFromJson(const SceneJson& value, std::vector<irr::u8>& bytes, CSceneJsonContext& context,
+		const std::string& path);
+
+	//! A mesh Irrlicht's geometry creator makes: {"box": [width, height, depth]}, {"sphere": radius} or
+	//! {"plane": [width, depth]}, centred on the node, with an optional "color" of its vertices ("#AARRGGBB") and "material" for all its
+	//! buffers.
+	static bool primitiveFromJson(const SceneJson& value, std::vector<irr::u8>& bytes, CSceneJsonContext& context,
 		const std::string& path);
 
 	//! The names of the material fields with their JSON forms, for the format reference.

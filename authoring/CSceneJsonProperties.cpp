@@ -2,6 +2,7 @@
 
 #include "authoring/CSceneJsonAttributes.h"
 #include "nodes/CVexelNodeAttributes.h"
+#include "platform/CFileKind.h"
 
 using namespace irr;
 
@@ -20,6 +21,77 @@ io::SAttributeReadWriteOptions makeOptions(s32 flags)
 	io::SAttributeReadWriteOptions options;
 	options.Flags = flags;
 	return options;
+}
+
+//! True for an enumeration whose literals are names taken from the scene (empty, "" or "<select>" among
+//! them, or not holding the current value), as CSceneJsonAttributes reads them.
+bool isOpenList(io::IAttributes* set, s32 index)
+{
+	core::array<core::stringc> literals;
+	set->getAttributeEnumerationLiteralsOfEnumeration(index, literals);
+	bool open = literals.empty();
+	bool holdsCurrent = false;
+	const core::stringc current = set->getAttributeAsEnumeration(index);
+	for (u32 i = 0; i < literals.size(); ++i)
+	{
+		open = open || literals[i].size() == 0 || literals[i] == "<select>";
+		holdsCurrent = holdsCurrent || literals[i] == current;
+	}
+	return open || !holdsCurrent;
+}
+
+//! Names of nodes and textures the object was given but did not keep: a name of no node in the scene
+//! reads back as "" and the action finds nothing in play, which the format itself accepts.
+void warnUntaken(const SceneJson& object, const CSceneJsonProperties::SerializeFunction& serialize,
+	CSceneJsonContext& context, const std::string& path, const std::set<std::string>& reserved)
+{
+	io::IAttributes* set = createSet(context);
+	io::SAttributeReadWriteOptions options = makeOptions(CSceneJsonProperties::FULL_FLAGS);
+	serialize(set, &options);
+	for (auto it = object.begin(); it != object.end(); ++it)
+	{
+		if (reserved.count(it.key()) || !it.value().is_string())
+			continue;
+		const std::string given = it.value().get<std::string>();
+		const s32 index = set->findAttribute(it.key().c_str());
+		if (given.empty() || given == "<select>" || index < 0)
+			continue;
+		const io::E_ATTRIBUTE_TYPE type = set->getAttributeType(index);
+		const std::string member = CSceneJsonAttributes::child(path, it.key());
+		if (type == io::EAT_TEXTURE)
+		{
+			// The tools keep any texture name (as a stand-in); the player has only embedded files and files.
+			bool embedded = false;
+			for (const SVexelEmbeddedFile& file : context.getEmbeddedFiles())
+				embedded = embedded || given == file.Name.c_str();
+			const std::string onDisk = given[0] == '/' ? given : context.getFolder() + given;
+			if (!embedded && CFileKind::getKind(onDisk.c_str()) == CFileKind::EFK_NONE)
+				context.warn(member, "texture \"" + given + "\" is not embedded and no file of that name is beside "
+					"the JSON: the player will have no texture there");
+			continue;
+		}
+		const std::string kept = set->getAttributeAsString(index).c_str();
+		if (kept == given)
+			continue;
+		if (type == io::EAT_STRING && kept.empty())
+		{
+			// A mesh is taken only from the meshes the document embeds.
+			context.warn(member, it.key() == "Mesh"
+				? "mesh \"" + given + "\" is not embedded (embeddedFiles, kind \"skinnedMesh\"): the node shows none"
+				: "\"" + given + "\" was not taken (it reads back as \"\")");
+			continue;
+		}
+		if (type != io::EAT_ENUM || !isOpenList(set, index))
+			continue;
+		scene::ISceneManager* sceneManager = context.getSceneManager();
+		scene::ISceneNode* named = sceneManager ? sceneManager->getSceneNodeFromName(given.c_str()) : 0;
+		if (named && named->getID() == -1 && set->findAttribute((it.key() + " (id)").c_str()) >= 0)
+			context.warn(member, "node \"" + given + "\" has no id (-1) and actions find their nodes by id: "
+				"give it an id");
+		else
+			context.warn(member, "\"" + given + "\" is the name of nothing in this scene: in play nothing is found");
+	}
+	set->drop();
 }
 
 } // namespace
@@ -45,9 +117,9 @@ void CSceneJsonProperties::toJson(const SerializeFunction& serialize, SceneJson&
 }
 
 std::string CSceneJsonProperties::describe(const SerializeFunction& serialize, CSceneJsonContext& context,
-	const std::set<std::string>& skip)
+	const std::set<std::string>& skip, const std::map<std::string, std::string>& conditions)
 {
-	std::string table = "| Member | JSON | Values |\n|---|---|---|\n";
+	std::string table = "| Member | JSON | Values | Only with |\n|---|---|---|---|\n";
 	std::set<std::string> seen = skip;
 	u32 rows = 0;
 	for (const s32 flags : { PLAYER_FLAGS, FULL_FLAGS })
@@ -93,7 +165,11 @@ std::string CSceneJsonProperties::describe(const SerializeFunction& serialize, C
 				else if (text.compare(0, 8, "5658534d") == 0)
 					form = "a mesh object, {\"file\": NAME} or null";
 			}
-			table += "| " + name + " | " + form + " | " + values + " |\n";
+			const auto condition = conditions.find(name);
+			std::string when;
+			if (condition != conditions.end())
+				when = condition->second.empty() ? "some states of the scene" : condition->second;
+			table += "| " + name + " | " + form + " | " + values + " | " + when + " |\n";
 			++rows;
 		}
 		set->drop();
@@ -164,28 +240,37 @@ bool CSceneJsonProperties::fromJson(const SceneJson& object, const SerializeFunc
 		if (good)
 		{
 			// The player set alone first: a stored field the JSON does not name then holds the value the
-			// player fields gave, so editing "Image" without its "Stored Image" takes effect.
+			// player fields gave, so editing "Image" without its "Stored Image" takes effect. In the first
+			// round only: a converted value (a node chosen by name) may undo what a stored field of an
+			// earlier round set.
+			// The set shows some members only in some state ("Text" once "Draw Text" is true, pixel fields in
+			// pixel mode): passes go on while one applies members the one before could not, so such members
+			// are taken whatever their order in the JSON.
 			io::SAttributeReadWriteOptions plainOptions = makeOptions(0);
-			io::IAttributes* plain = createSet(context);
-			serialize(plain, &plainOptions);
-			SceneJson plainMembers = SceneJson::object();
-			// Records (action lists, meshes) are stored as they are: they wait for the last pass, so a
-			// nested list is read once per level, not once per pass.
-			for (auto it = playerMembers.begin(); it != playerMembers.end(); ++it)
-			{
-				const s32 index = plain->findAttribute(it.key().c_str());
-				if (index >= 0 && plain->getAttributeType(index) != io::EAT_BINARY)
-					plainMembers[it.key()] = it.value();
-			}
+			std::set<std::string> plainApplied;
 			// Its errors are the player pass's to report, once.
-			SceneJson ignored = SceneJson::object();
 			CSceneJsonContext scratch(context.getDevice(), context.getFolder());
-			// In the first round only: a converted value (a node chosen by name) may undo what a stored
-			// field of an earlier round set.
-			if (firstRound && !plainMembers.empty() &&
-				CSceneJsonAttributes::fromJson(plainMembers, plain, scratch, path, std::set<std::string>(), &ignored))
-				deserialize(plain, &plainOptions);
-			plain->drop();
+			for (bool more = firstRound; more;)
+			{
+				io::IAttributes* plain = createSet(context);
+				serialize(plain, &plainOptions);
+				SceneJson plainMembers = SceneJson::object();
+				more = false;
+				// Records (action lists, meshes) are stored as they are: they wait for the last pass, so a
+				// nested list is read once per level, not once per pass.
+				for (auto it = playerMembers.begin(); it != playerMembers.end(); ++it)
+				{
+					const s32 index = plain->findAttribute(it.key().c_str());
+					if (index < 0 || plain->getAttributeType(index) == io::EAT_BINARY)
+						continue;
+					plainMembers[it.key()] = it.value();
+					more = plainApplied.insert(it.key()).second || more;
+				}
+				SceneJson ignored = SceneJson::object();
+				if (more && CSceneJsonAttributes::fromJson(plainMembers, plain, scratch, path, std::set<std::string>(), &ignored))
+					deserialize(plain, &plainOptions);
+				plain->drop();
+			}
 			// The earlier passes may have changed values the player set reads back: start from them.
 			player->clear();
 			serialize(player, &playerOptions);
@@ -223,7 +308,10 @@ bool CSceneJsonProperties::fromJson(const SceneJson& object, const SerializeFunc
 			continue;
 		}
 		if (last)
+		{
+			warnUntaken(object, serialize, context, path, reserved);
 			return good;
+		}
 		pendingBefore = pending.size();
 	}
 }

@@ -6,6 +6,7 @@
 #include <irrlicht.h>
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -37,9 +38,10 @@ public:
 	static bool fromJson(const SceneJson& object, const SerializeFunction& serialize,
 		const DeserializeFunction& deserialize, CSceneJsonContext& context, const std::string& path,
 		const std::set<std::string>& reserved);
-	//! A Markdown table of the object's members as toJson writes them now (name, JSON form, values).
+	//! A Markdown table of the object's members as toJson writes them now (name, JSON form, values, and
+	//! the condition a member exists under, from conditions: member name → condition).
 	static std::string describe(const SerializeFunction& serialize, CSceneJsonContext& context,
-		const std::set<std::string>& skip);
+		const std::set<std::string>& skip, const std::map<std::string, std::string>& conditions);
 };
 
 } // namespace prismora

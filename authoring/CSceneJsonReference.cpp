@@ -5,6 +5,7 @@
 #include "actions/CPMMemoryReadFile.h"
 #include "actions/IPMAction.h"
 #include "authoring/CSceneJsonActions.h"
+#include "authoring/CSceneJsonConditions.h"
 #include "authoring/CSceneJsonContext.h"
 #include "authoring/CSceneJsonDocument.h"
 #include "authoring/CSceneJsonMeshes.h"
@@ -21,7 +22,7 @@ namespace prismora
 
 namespace
 {
-const char* const INTRODUCTION = R"(# The text scene format
+const char* const INTRODUCTION = R"REFERENCE(# The text scene format
 
 `prismora-scene compile SCENE.json -o DOCUMENT` makes a scene document from a JSON file;
 `prismora-scene decompile DOCUMENT -o SCENE.json` writes a document as JSON, its embedded files and large
@@ -59,7 +60,9 @@ Settings members, all optional (a new document's values otherwise): firstWord, t
 the frame rate, bit 1 stores the loading screen), loadingScreenColor, loadingScreenText, windowsTarget (7
 integers), windowsTargetFlags (4 booleans), secondTarget (5 integers), secondTargetTexture, thirdTarget (5
 integers), thirdTargetText, thirdTargetValue, fourthTarget (7 integers), fourthTargetFlags (4 booleans),
-application (5 integers), applicationIdentifier, applicationText, applicationVersion.
+application (5 integers), applicationIdentifier, applicationText, applicationVersion. Without an
+applicationIdentifier (which a new document draws at random) the identifier is made from the JSON's
+content, so the same JSON always compiles to the same bytes; decompile writes it out.
 
 ## Scenes
 
@@ -98,7 +101,8 @@ In a node list, `{"include": "part.json"}` stands for the nodes of that part and
 importer is available). Paths are relative to the file that names them.
 
 A part is a JSON file holding `{"nodes": [...]}` or `{"scenes": [...]}`, with the `"embeddedFiles"` its
-nodes use; `compile` also takes a part as a document (a part of nodes becomes one 3d scene, the start scene).
+nodes use; `compile` also takes a part as a document (a part of nodes becomes one 3d scene, the start scene, with a
+camera framing its models and a light where it has none of its own).
 
 ### Members named "Stored ..."
 
@@ -115,6 +119,13 @@ an object may hold never depends on their values, nor on what the scene holds. A
 does nothing (the document keeps it where it has a place for it). A vector shown under a name that depends on
 a mode ("Position", "Vector") has all its names; the one edited decides.
 
+The column "Only with" of the tables below gives such a member's condition: the values of other members
+it is shown under (found by trying each value on a new object, so it cannot drift from the class), such
+as an overlay's `Text` and `TextColor` only with `"Draw Text": true` and `Pos X (pixels)` only with
+`"Position Mode": "absolute (pixels)"`; "some states of the scene" marks one shown only when the scene or
+the object holds something (an image set, a camera). Members are taken in any order: `"Text"` may come
+before `"Draw Text": true`, pixel fields before the mode that shows them.
+
 ## Values
 
 | Attribute type | JSON |
@@ -128,11 +139,22 @@ a mode ("Position", "Vector") has all its names; the one edited decides.
 | colourf, quaternion, plane | `[4 numbers]` |
 | vectors, rectangles, boxes, matrices, lines, triangles | arrays of numbers |
 | action list | an array of actions (`[{"type": NAME, ...}]`), or null for no list |
-| static mesh | null, `{"file": NAME}` for a mesh record beside the JSON (decompile writes records over 4096 bytes to `meshes/`), or `{"box", "buffers": [{"box", "material", "vertexType", "vertices", "indices"}]}` with vertex type `"standard"`, `"2tcoords"` or `"tangents"` and one array per vertex: position, normal, `"#AARRGGBB"` colour, texture coordinates, then the second coordinates or tangent and binormal |
+| static mesh | null, `{"file": NAME}` for a mesh record beside the JSON (decompile writes records over 4096 bytes to `meshes/`), or `{"box", "buffers": [{"box", "material", "vertexType", "vertices", "indices"}]}` with vertex type `"standard"`, `"2tcoords"` or `"tangents"` and one array per vertex: position, normal, `"#AARRGGBB"` colour, texture coordinates, then the second coordinates or tangent and binormal; or a primitive (below) |
+
+A static mesh may be a primitive Irrlicht's geometry creator makes, centred on the node: `{"box": [width,
+height, depth]}`, `{"sphere": radius}` or `{"plane": [width, depth]}` (a plane facing up), with an optional
+`"color"` of its vertices (`"#AARRGGBB"`; lit materials take their colour from the vertices) and
+`"material"` (see Materials) for its buffers. Decompiling writes it back as its vertices. A red box two
+units high, and a grey floor that needs no light:
+
+```json
+{"type": "fmsh", "name": "Crate", "position": [0, 1, 0], "properties": {"OwnMesh": {"box": [2, 2, 2], "color": "#FFC03020"}}},
+{"type": "fmsh", "name": "Floor", "properties": {"OwnMesh": {"plane": [20, 20], "color": "#FF808080", "material": {"lighting": false}}}}
+```
 
 ## Materials
 
-)";
+)REFERENCE";
 
 std::string escape(const char* text)
 {
@@ -166,9 +188,22 @@ std::string CSceneJsonReference::generate(IrrlichtDevice* device)
 			continue;
 		}
 		scene::ISceneNode* node = created.Node;
+		const std::map<std::string, std::string> conditions = CSceneJsonConditions::find(
+			[&]() {
+				SVexelCreatedNode fresh = CVexelNodeFactory::create(manager->getRootSceneNode(), manager, header, reader);
+				scene::ISceneNode* made = fresh.Node;
+				return CSceneJsonConditions::SObject{
+					[made](io::IAttributes* out, io::SAttributeReadWriteOptions* options) { made->serializeAttributes(out, options); },
+					[made](io::IAttributes* in, io::SAttributeReadWriteOptions* options) { made->deserializeAttributes(in, options); },
+					[made]() {
+						made->remove();
+						made->drop();
+					} };
+			},
+			context);
 		text += CSceneJsonProperties::describe(
 			[node](io::IAttributes* out, io::SAttributeReadWriteOptions* options) { node->serializeAttributes(out, options); },
-			context, CSceneJsonNodes::getHeaderProperties());
+			context, CSceneJsonNodes::getHeaderProperties(), conditions);
 		node->remove();
 		node->drop();
 	}
@@ -187,9 +222,19 @@ std::string CSceneJsonReference::generate(IrrlichtDevice* device)
 			continue;
 		}
 		scene::ISceneNodeAnimator* animator = created.Behavior;
+		const s32 behaviorType = entry.Type;
+		const std::map<std::string, std::string> conditions = CSceneJsonConditions::find(
+			[&]() {
+				scene::ISceneNodeAnimator* made = CVexelBehaviorFactory::createBehavior(behaviorType, manager, 0).Behavior;
+				return CSceneJsonConditions::SObject{
+					[made](io::IAttributes* out, io::SAttributeReadWriteOptions* options) { made->serializeAttributes(out, options); },
+					[made](io::IAttributes* in, io::SAttributeReadWriteOptions* options) { made->deserializeAttributes(in, options); },
+					[made]() { made->drop(); } };
+			},
+			context);
 		text += CSceneJsonProperties::describe(
 			[animator](io::IAttributes* out, io::SAttributeReadWriteOptions* options) { animator->serializeAttributes(out, options); },
-			context, std::set<std::string>());
+			context, std::set<std::string>(), conditions);
 		animator->drop();
 	}
 
@@ -206,9 +251,19 @@ std::string CSceneJsonReference::generate(IrrlichtDevice* device)
 			text += "Not made by this build.\n";
 			continue;
 		}
+		const s32 actionType = entry.Type;
+		const std::map<std::string, std::string> conditions = CSceneJsonConditions::find(
+			[&]() {
+				IPMAction* made = list->createActionByType(actionType);
+				return CSceneJsonConditions::SObject{
+					[made](io::IAttributes* out, io::SAttributeReadWriteOptions* options) { made->serializeAttributes(out, 0, options); },
+					[made](io::IAttributes* in, io::SAttributeReadWriteOptions* options) { made->deserializeAttributes(in, 0, options); },
+					[made]() { made->drop(); } };
+			},
+			context);
 		text += CSceneJsonProperties::describe(
 			[action](io::IAttributes* out, io::SAttributeReadWriteOptions* options) { action->serializeAttributes(out, 0, options); },
-			context, std::set<std::string>());
+			context, std::set<std::string>(), conditions);
 		action->drop();
 	}
 	list->drop();

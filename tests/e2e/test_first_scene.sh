@@ -1,11 +1,22 @@
 #!/usr/bin/env bash
-# The first-scene tutorial's scene works as docs/first-scene.md says: it compiles (its cube imported from
+# The first-scene tutorial's scene works as docs/first-scene.md says: check finds nothing in it (and the
+# misnamed overlay of its example), it compiles (its cube imported from
 # the OBJ beside it), the cube is drawn, a click on the counter changes its text, and Q quits with exit code 0.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
 SOURCE="$(cd "$(dirname "$0")/../../examples/first-scene" && pwd)"
+"$BUILD/prismora-scene" check "$SOURCE/first.json" >"$WORK/check.txt" 2>"$WORK/err.txt" \
+	|| e2e_fail "check: $(cat "$WORK/check.txt" "$WORK/err.txt")"
+[ ! -s "$WORK/check.txt" ] || e2e_fail "check finds things in the tutorial's scene: $(cat "$WORK/check.txt")"
+# The tutorial's example of what check finds: the counter's action naming an overlay that is not there.
+sed 's/"Change which Overlay (id)": 7/"Change which Overlay": "Countr"/' "$SOURCE/first.json" >"$WORK/typo.json"
+cp "$SOURCE/cube.obj" "$WORK/"
+"$BUILD/prismora-scene" check "$WORK/typo.json" >"$WORK/check.txt" 2>/dev/null && e2e_fail "check passes the misnamed overlay"
+grep -qF 'error: /scenes/0/nodes/3/behaviors/0/Action/1/Change which Overlay (node "Counter", id 7): "Countr" is the name of nothing' \
+	"$WORK/check.txt" || e2e_fail "check of the misnamed overlay: $(cat "$WORK/check.txt")"
 "$BUILD/prismora-scene" compile "$SOURCE/first.json" -o "$WORK/first.vxl" 2>"$WORK/err.txt" \
 	|| e2e_fail "compile: $(cat "$WORK/err.txt")"
+[ ! -s "$WORK/err.txt" ] || e2e_fail "compile warns of the tutorial's scene: $(cat "$WORK/err.txt")"
 "$BUILD/prismora-scene" info "$WORK/first.vxl" >"$WORK/info.txt" || e2e_fail "info"
 for line in 'fmsh "cube"' 'behavior 107 CVexelAnimatorOnClick' 'Change which Overlay="Counter"' 'action 14 CPMActionQuitApplication'; do
 	grep -qF -- "$line" "$WORK/info.txt" || e2e_fail "info lacks '$line': $(cat "$WORK/info.txt")"

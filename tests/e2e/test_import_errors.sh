@@ -40,11 +40,12 @@ expect 2 'range "walk" is not NAME:FIRST-LAST' "$SCENE" import-mesh "$b3d" -o "$
 expect 2 "range run ends at frame 999, after the model's last frame 219" "$SCENE" import-mesh "$b3d" -o "$out" --range run:0-999
 expect 2 "texture $WORK/notes.png: not an image" "$SCENE" import-mesh "$b3d" -o "$out" --texture "$WORK/notes.png"
 expect 2 'the output must be a document (.vxl) or a JSON part (.json)' "$SCENE" import-mesh "$b3d" -o "$WORK/out/part.txt"
-expect 2 'usage: prismora-scene import-mesh' "$SCENE" import-mesh "$b3d"
+expect 2 'import-mesh: missing -o OUTPUT.vxl|PART.json' "$SCENE" import-mesh "$b3d"
+expect 2 'import-mesh: -o needs the name of the file to write' "$SCENE" import-mesh "$b3d" -o
 expect 1 "back image $WORK/absent.png: no such file" "$SCENE" new-panorama "${faces[@]:0:2}" "$WORK/absent.png" "${faces[@]:3}" -o "$out"
 expect 2 "left image $WORK/pipe.obj: not an image the player can read (not a regular file but a FIFO)" "$SCENE" new-panorama "${faces[@]:0:3}" "$WORK/pipe.obj" "${faces[@]:4}" -o "$out"
 expect 2 "top image $WORK/notes.png: not an image" "$SCENE" new-panorama "${faces[@]:0:4}" "$WORK/notes.png" "${faces[5]}" -o "$out"
-expect 2 'usage: prismora-scene new-panorama' "$SCENE" new-panorama "${faces[@]:0:5}" -o "$out"
+expect 2 'new-panorama: six images are needed, 5 given' "$SCENE" new-panorama "${faces[@]:0:5}" -o "$out"
 expect 2 'the output must be a document (.vxl) or a JSON part (.json)' "$SCENE" new-panorama "${faces[@]}" -o "$WORK/out/pano.txt"
 
 # A missing texture is a warning: the model is imported without it.

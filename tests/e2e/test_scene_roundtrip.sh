@@ -90,4 +90,15 @@ grep -q '"PathToFollow": "track"' "$hand" || e2e_fail "the follower's path is lo
 grep -q '"Point 2": \[' "$hand" || e2e_fail "the path's points are lost"
 grep -q '"Scene": "Intro"' "$hand" || e2e_fail "the nested action is lost"
 grep -q 'function onFrame' "$hand" || e2e_fail "the script is lost"
+
+# Reproducible: the same JSON compiles to the same bytes (the application identifier, which the JSON does
+# not give, comes from its content), and the decompiled JSON holds the identifier, so it gives them too.
+"$SCENE" compile "$TOP/examples/demo/demo.json" -o "$WORK/demo-1.vxl" 2>/dev/null || e2e_fail "demo compile 1"
+"$SCENE" compile "$TOP/examples/demo/demo.json" -o "$WORK/demo-2.vxl" 2>/dev/null || e2e_fail "demo compile 2"
+cmp "$WORK/demo-1.vxl" "$WORK/demo-2.vxl" || e2e_fail "two compiles of the demo's JSON differ"
+"$SCENE" decompile "$WORK/demo-1.vxl" -o "$WORK/demo-again/demo.json" || e2e_fail "demo decompile"
+grep -q '"applicationIdentifier": "com.tolvane.app000[0-9]*"' "$WORK/demo-again/demo.json" \
+	|| e2e_fail "the decompiled demo lacks its application identifier"
+"$SCENE" compile "$WORK/demo-again/demo.json" -o "$WORK/demo-3.vxl" || e2e_fail "demo compile 3"
+cmp "$WORK/demo-1.vxl" "$WORK/demo-3.vxl" || e2e_fail "the decompiled demo compiles to other bytes"
 echo "ok: $count documents"

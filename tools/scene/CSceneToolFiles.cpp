@@ -142,6 +142,21 @@ bool CSceneToolFiles::checkOutputName(const char* command, const std::string& ou
 	return false;
 }
 
+void CSceneToolFiles::printUsageError(const char* command, const std::string& problem, const char* usage)
+{
+	fprintf(stderr, "prismora-scene %s: %s\nUsage: prismora-scene %s\n", command, problem.c_str(), usage);
+}
+
+std::string CSceneToolFiles::describeUnexpected(int argc, char** argv, int i)
+{
+	const std::string arg = argv[i];
+	if (i + 1 == argc && arg == "-o")
+		return "-o needs the name of the file to write";
+	if (i + 1 == argc && arg.size() > 2 && arg.compare(0, 2, "--") == 0)
+		return arg + " needs a value";
+	return "unexpected argument \"" + arg + "\"";
+}
+
 bool CSceneToolFiles::isJsonPath(const std::string& path)
 {
 	const std::string extension = ".json";

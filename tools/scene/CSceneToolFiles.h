@@ -38,6 +38,11 @@ public:
 	//! True when a command can write output of that name (a document, .vxl, or a JSON part, .json);
 	//! otherwise prints why to stderr, prefixed with the command's name.
 	static bool checkOutputName(const char* command, const std::string& output);
+	//! Prints "prismora-scene COMMAND: PROBLEM" and the command's usage to stderr.
+	static void printUsageError(const char* command, const std::string& problem, const char* usage);
+	//! The problem with an argument that is not taken: an option without its value ("-o needs a file
+	//! name") or an argument out of place.
+	static std::string describeUnexpected(int argc, char** argv, int i);
 	//! True when a path names JSON output (ends in ".json").
 	static bool isJsonPath(const std::string& path);
 };

@@ -3,6 +3,7 @@
 #include "tools/scene/SceneCommands.h"
 
 #include "authoring/CModelImporter.h"
+#include "authoring/CSceneChecker.h"
 #include "authoring/CSceneJsonDocument.h"
 
 #include <cstdio>
@@ -13,25 +14,33 @@ using namespace irr;
 namespace prismora
 {
 
+namespace
+{
+const char* const USAGE = "compile SCENE.json -o DOCUMENT [--no-check]";
+} // namespace
+
 int runCompile(int argc, char** argv)
 {
 	const char* input = 0;
 	const char* output = 0;
+	bool runChecks = true;
 	for (int i = 0; i < argc; ++i)
 	{
 		if (!strcmp(argv[i], "-o") && i + 1 < argc)
 			output = argv[++i];
+		else if (!strcmp(argv[i], "--no-check"))
+			runChecks = false;
 		else if (!input && argv[i][0] != '-')
 			input = argv[i];
 		else
 		{
-			fprintf(stderr, "prismora-scene compile: unexpected argument \"%s\"\n", argv[i]);
+			CSceneToolFiles::printUsageError("compile", CSceneToolFiles::describeUnexpected(argc, argv, i), USAGE);
 			return SCENE_TOOL_INVALID;
 		}
 	}
 	if (!input || !output)
 	{
-		fprintf(stderr, "usage: prismora-scene compile SCENE.json -o DOCUMENT\n");
+		CSceneToolFiles::printUsageError("compile", !input ? "no JSON scene given" : "missing -o DOCUMENT: where to write the document", USAGE);
 		return SCENE_TOOL_INVALID;
 	}
 	IrrlichtDevice* device = CSceneToolFiles::createDevice();
@@ -58,7 +67,21 @@ int runCompile(int argc, char** argv)
 		fprintf(stderr, "prismora-scene compile: %s: %s", input, context.getReport().c_str());
 		return fault == CSceneJsonContext::FAULT_UNREADABLE ? SCENE_TOOL_UNREADABLE : SCENE_TOOL_INVALID;
 	}
+	// What check finds, as warnings: the document is written all the same.
+	std::vector<CSceneChecker::SFinding> findings;
+	CSceneChecker::addCompileFindings(context, findings);
 	std::string reason;
+	device = runChecks ? CSceneToolFiles::createDevice() : 0;
+	if (device)
+	{
+		CSceneChecker::checkDocument(device, bytes, CSceneToolFiles::folderOf(input), findings, reason);
+		device->drop();
+	}
+	for (CSceneChecker::SFinding& finding : findings)
+	{
+		finding.Severity = CSceneChecker::SEVERITY_WARNING;
+		fprintf(stderr, "prismora-scene compile: %s\n", CSceneChecker::toText(finding).c_str());
+	}
 	std::vector<CSceneToolFiles::SOutput> files(1);
 	files[0].Path = output;
 	files[0].Bytes = bytes;

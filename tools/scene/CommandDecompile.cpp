@@ -14,6 +14,11 @@ using namespace irr;
 namespace prismora
 {
 
+namespace
+{
+const char* const USAGE = "decompile DOCUMENT -o SCENE.json [--inline-mesh-limit BYTES]";
+} // namespace
+
 int runDecompile(int argc, char** argv)
 {
 	const char* input = 0;
@@ -29,13 +34,14 @@ int runDecompile(int argc, char** argv)
 			input = argv[i];
 		else
 		{
-			fprintf(stderr, "prismora-scene decompile: unexpected argument \"%s\"\n", argv[i]);
+			CSceneToolFiles::printUsageError("decompile", CSceneToolFiles::describeUnexpected(argc, argv, i), USAGE);
 			return SCENE_TOOL_INVALID;
 		}
 	}
 	if (!input || !output || meshLimit < -1)
 	{
-		fprintf(stderr, "usage: prismora-scene decompile DOCUMENT -o SCENE.json [--inline-mesh-limit BYTES]\n");
+		CSceneToolFiles::printUsageError("decompile", !input ? "no document given"
+			: !output ? "missing -o SCENE.json: where to write the JSON" : "--inline-mesh-limit needs a number of bytes", USAGE);
 		return SCENE_TOOL_INVALID;
 	}
 	std::vector<u8> bytes;

@@ -1,10 +1,10 @@
 // prismora-scene import-mesh: a document with one 3D scene showing an imported model.
 #include "authoring/CDocumentFileWriter.h"
 #include "authoring/CModelImporter.h"
+#include "authoring/CSceneFraming.h"
 #include "authoring/CSceneJsonDocument.h"
 #include "document/CVexel3DScene.h"
 #include "engine/CSceneManagerExtension.h"
-#include "nodes/CVexelLightSceneNode.h"
 #include "platform/CFileKind.h"
 #include "tools/scene/CSceneToolFiles.h"
 #include "tools/scene/SceneCommands.h"
@@ -19,41 +19,15 @@ using namespace irr;
 namespace prismora
 {
 
-namespace
-{
-
-const char* USAGE = "usage: prismora-scene import-mesh MODEL -o OUTPUT.vxl|PART.json [--range NAME:FIRST-LAST ...] [--texture IMAGE]\n"
-					"                                [--time-limit SECONDS]\n"
-					"  --range    a named animation range of a skinned model; the first is the one it plays\n"
-					"  --texture  an image for the materials the model gives none (its file names the texture)\n"
-					"  --time-limit  the longest the model's loader may take (default 60 s); a damaged model can\n"
-					"             keep it reading forever\n"
-					"  OUTPUT.vxl is a document showing the model, framed and lit; PART.json the model's node alone,\n"
-					"  its files beside it, for a scene to include ({\"include\": \"PART.json\"} in its nodes)\n";
-
-//! Places the scene's default camera in front of the model (looking along +Z, as a camera does by
-//! default) at a distance that shows all of it, and lights it from above the camera's left shoulder.
-void frameModel(CVexel3DScene* scene, scene::ISceneNode* node)
-{
-	node->updateAbsolutePosition();
-	core::aabbox3df box = node->getBoundingBox();
-	node->getAbsoluteTransformation().transformBoxEx(box);
-	const core::vector3df centre = box.getCenter();
-	// The player's default camera sees 72 degrees vertically; 1.8 bounding radii keep the model inside.
-	const f32 radius = core::max_(box.getExtent().getLength() / 2.0f, 0.01f);
-	scene->DefaultCameraTarget = centre;
-	scene->DefaultCameraPosition = centre - core::vector3df(0, 0, 1.8f * radius);
-	scene::ISceneManager* manager = scene->getSceneManager();
-	manager->setAmbientLight(video::SColorf(0.45f, 0.45f, 0.45f));
-	CVexelLightSceneNode* light = new CVexelLightSceneNode(manager->getRootSceneNode(), manager, -1,
-		scene->DefaultCameraPosition, video::SColorf(0.75f, 0.75f, 0.75f), 4.0f * radius);
-	light->setName("Light");
-	light->setLightType(video::ELT_DIRECTIONAL);
-	light->setRotation(core::vector3df(35, 25, 0));
-	light->drop();
-}
-
-} // namespace
+const char* const IMPORT_MESH_USAGE =
+	"import-mesh MODEL -o OUTPUT.vxl|PART.json [--range NAME:FIRST-LAST ...] [--texture IMAGE]\n"
+	"                                [--time-limit SECONDS]\n"
+	"  --range    a named animation range of a skinned model; the first is the one it plays\n"
+	"  --texture  an image for the materials the model gives none (its file names the texture)\n"
+	"  --time-limit  the longest the model's loader may take (default 60 s); a damaged model can\n"
+	"             keep it reading forever\n"
+	"  OUTPUT.vxl is a document showing the model, framed and lit; PART.json the model's node alone,\n"
+	"  its files beside it, for a scene to include ({\"include\": \"PART.json\"} in its nodes)";
 
 int runImportMesh(int argc, char** argv)
 {
@@ -92,13 +66,14 @@ int runImportMesh(int argc, char** argv)
 			model = arg;
 		else
 		{
-			fprintf(stderr, "prismora-scene import-mesh: unexpected argument \"%s\"\n%s", arg.c_str(), USAGE);
+			CSceneToolFiles::printUsageError("import-mesh", CSceneToolFiles::describeUnexpected(argc, argv, i), IMPORT_MESH_USAGE);
 			return SCENE_TOOL_INVALID;
 		}
 	}
 	if (model.empty() || output.empty())
 	{
-		fputs(USAGE, stderr);
+		CSceneToolFiles::printUsageError("import-mesh", model.empty() ? "no model given"
+			: "missing -o OUTPUT.vxl|PART.json: where to write the document or part", IMPORT_MESH_USAGE);
 		return SCENE_TOOL_INVALID;
 	}
 	if (!CSceneToolFiles::checkOutputName("import-mesh", output))
@@ -155,7 +130,7 @@ int runImportMesh(int argc, char** argv)
 			device->drop();
 			return result;
 		}
-		frameModel(scene, node);
+		CSceneFraming::frame(scene);
 		CVexelDocument* document = new CVexelDocument(device, 0);
 		document->getSettings().Title = node->getName();
 		document->addScene(scene);

@@ -17,7 +17,7 @@ namespace prismora
 
 int runNewPanorama(int argc, char** argv)
 {
-	const char* usage = "usage: prismora-scene new-panorama FRONT RIGHT BACK LEFT TOP BOTTOM -o OUTPUT.vxl|PART.json\n";
+	const char* usage = "new-panorama FRONT RIGHT BACK LEFT TOP BOTTOM -o OUTPUT.vxl|PART.json";
 	std::vector<std::string> images;
 	std::string output;
 	for (int i = 0; i < argc; ++i)
@@ -29,13 +29,15 @@ int runNewPanorama(int argc, char** argv)
 			images.push_back(arg);
 		else
 		{
-			fprintf(stderr, "prismora-scene new-panorama: unexpected argument \"%s\"\n%s", arg.c_str(), usage);
+			CSceneToolFiles::printUsageError("new-panorama", CSceneToolFiles::describeUnexpected(argc, argv, i), usage);
 			return SCENE_TOOL_INVALID;
 		}
 	}
 	if (images.size() != EPF_COUNT || output.empty())
 	{
-		fputs(usage, stderr);
+		CSceneToolFiles::printUsageError("new-panorama", images.size() != EPF_COUNT
+			? "six images are needed, " + std::to_string(images.size()) + " given"
+			: std::string("missing -o OUTPUT.vxl|PART.json: where to write the document or part"), usage);
 		return SCENE_TOOL_INVALID;
 	}
 	if (!CSceneToolFiles::checkOutputName("new-panorama", output))

@@ -15,12 +15,13 @@ enum E_SCENE_TOOL_EXIT
 	SCENE_TOOL_INVALID = 2     //!< an input was read but is not valid (or the command line is not)
 };
 
-//! One subcommand: its name, a one-line usage, and the function that runs it with the arguments after
-//! the subcommand's name.
+//! One subcommand: its name, a one-line usage, its own help (`prismora-scene COMMAND --help`), and the
+//! function that runs it with the arguments after the subcommand's name.
 struct SSceneCommand
 {
 	const char* Name;
 	const char* Usage;
+	const char* Help;
 	int (*Run)(int argc, char** argv);
 };
 
@@ -29,8 +30,12 @@ int runInfo(int argc, char** argv);
 extern const char* const INFO_USAGE;
 //! prismora-scene import-mesh: CommandImportMesh.cpp.
 int runImportMesh(int argc, char** argv);
+extern const char* const IMPORT_MESH_USAGE;
 //! prismora-scene new-panorama: CommandNewPanorama.cpp.
 int runNewPanorama(int argc, char** argv);
+//! check SCENE.json|DOCUMENT [--json]: CommandCheck.cpp.
+int runCheck(int argc, char** argv);
+extern const char* const CHECK_USAGE;
 int runCompile(int argc, char** argv);
 int runDecompile(int argc, char** argv);
 int runFormatReference(int argc, char** argv);
