@@ -1,10 +1,9 @@
 // prismora-scene compile SCENE.json -o DOCUMENT: the document a JSON scene file (or part) describes.
+#include "tools/scene/CSceneCompile.h"
 #include "tools/scene/CSceneToolFiles.h"
 #include "tools/scene/SceneCommands.h"
 
-#include "authoring/CModelImporter.h"
 #include "authoring/CSceneChecker.h"
-#include "authoring/CSceneJsonDocument.h"
 
 #include <cstdio>
 #include <cstring>
@@ -49,27 +48,20 @@ int runCompile(int argc, char** argv)
 		fprintf(stderr, "prismora-scene compile: no Irrlicht device\n");
 		return SCENE_TOOL_UNREADABLE;
 	}
-	CSceneJsonContext context(device, CSceneToolFiles::folderOf(input));
-	// {"import": "MODEL"} entries bring models in through Irrlicht's loaders.
-	CModelImporter* importer = new CModelImporter(device);
-	context.setImporter(importer);
-	SceneJson json;
-	std::vector<u8> bytes;
-	const bool good = CSceneJsonDocument::parseFile(input, json, context) && CSceneJsonDocument::compile(json, bytes, context);
-	const CSceneJsonContext::E_FAULT fault = context.getFault();
-	for (const std::string& warning : importer->getWarnings())
-		fprintf(stderr, "prismora-scene compile: warning: %s\n", warning.c_str());
-	context.setImporter(0);
-	importer->drop();
+	const SSceneCompile result = CSceneCompile::compile(input, device);
 	device->drop();
-	if (!good)
+	for (const std::string& warning : result.ImportWarnings)
+		fprintf(stderr, "prismora-scene compile: warning: %s\n", warning.c_str());
+	if (!result.Good)
 	{
-		fprintf(stderr, "prismora-scene compile: %s: %s", input, context.getReport().c_str());
-		return fault == CSceneJsonContext::FAULT_UNREADABLE ? SCENE_TOOL_UNREADABLE : SCENE_TOOL_INVALID;
+		fprintf(stderr, "prismora-scene compile: %s: ", input);
+		for (const std::string& error : result.Errors)
+			fprintf(stderr, "%s\n", error.c_str());
+		return result.Code;
 	}
+	const std::vector<u8>& bytes = result.Bytes;
 	// What check finds, as warnings: the document is written all the same.
-	std::vector<CSceneChecker::SFinding> findings;
-	CSceneChecker::addCompileFindings(context, findings);
+	std::vector<CSceneChecker::SFinding> findings = result.Findings;
 	std::string reason;
 	device = runChecks ? CSceneToolFiles::createDevice() : 0;
 	if (device)

@@ -1,5 +1,6 @@
 // prismora-scene watch SCENE.json [-o DOCUMENT] [-- PLAYER OPTIONS]: plays a JSON scene and compiles it
 // again on every save of any file it is made of; the player reloads the document in place.
+#include "tools/scene/CSceneCompile.h"
 #include "tools/scene/CSceneToolFiles.h"
 #include "tools/scene/SceneCommands.h"
 
@@ -45,51 +46,25 @@ void requestStop(int)
 	stopRequested = 1;
 }
 
-struct SCompileResult
+//! Compiles on the device kept from one compile to the next (the fonts of overlays, rendered on first use,
+//! are most of a compile's time), and says what it warned about.
+SSceneCompile compileScene(const std::string& input, IrrlichtDevice* device)
 {
-	bool Good;
-	int Code;
-	std::vector<u8> Bytes;
-	//! Every file the compile read or looked for, the JSON first.
-	std::vector<std::string> Files;
-	//! "FILE: ERROR" lines, the first one the one the player shows.
-	std::string Report;
-};
-
-//! Compiles with a device kept from one compile to the next: the fonts of overlays, rendered on first
-//! use, are most of a compile's time. Models are loaded afresh, as their files may have changed.
-SCompileResult compileScene(const std::string& input, IrrlichtDevice* device)
-{
-	SCompileResult result;
-	result.Good = false;
-	result.Code = SCENE_TOOL_UNREADABLE;
-	result.Files.push_back(input);
-	device->getSceneManager()->getMeshCache()->clear();
-	CSceneJsonContext context(device, CSceneToolFiles::folderOf(input));
-	CModelImporter* importer = new CModelImporter(device);
-	context.setImporter(importer);
-	SceneJson json;
-	result.Good = CSceneJsonDocument::parseFile(input, json, context) &&
-		CSceneJsonDocument::compile(json, result.Bytes, context);
-	for (const std::string& warning : importer->getWarnings())
+	SSceneCompile result = CSceneCompile::compile(input, device);
+	for (const std::string& warning : result.ImportWarnings)
 		fprintf(stderr, "prismora-scene watch: warning: %s\n", warning.c_str());
-	std::vector<std::string> files = context.getFilesRead();
-	files.insert(files.end(), importer->getFilesRead().begin(), importer->getFilesRead().end());
-	for (const std::string& file : files)
-		if (std::find(result.Files.begin(), result.Files.end(), file) == result.Files.end())
-			result.Files.push_back(file);
-	if (!result.Good)
-	{
-		result.Code = context.getFault() == CSceneJsonContext::FAULT_UNREADABLE ? SCENE_TOOL_UNREADABLE
-																				 : SCENE_TOOL_INVALID;
-		for (const std::string& error : context.getErrors())
-			result.Report += input + ": " + error + "\n";
-	}
-	else
-		result.Code = SCENE_TOOL_OK;
-	context.setImporter(0);
-	importer->drop();
+	for (const CSceneChecker::SFinding& finding : result.Findings)
+		fprintf(stderr, "prismora-scene watch: warning: %s\n", CSceneChecker::toText(finding).c_str());
 	return result;
+}
+
+//! "SCENE.json: ERROR" lines of a failed compile, the first one the one the player shows.
+std::string reportOf(const std::string& input, const SSceneCompile& result)
+{
+	std::string report;
+	for (const std::string& error : result.Errors)
+		report += input + ": " + error + "\n";
+	return report;
 }
 
 bool writeFile(const std::string& path, const std::string& text, std::string& reason)
@@ -102,15 +77,16 @@ bool writeFile(const std::string& path, const std::string& text, std::string& re
 
 //! Replaces the document (the player reloads it) or, for a failed compile, writes the marker the player
 //! shows on its last line. False when the document could not be written.
-bool publishResult(const SCompileResult& result, const std::string& document)
+bool publishResult(const SSceneCompile& result, const std::string& document)
 {
 	const std::string marker = document + ".error";
 	std::string reason;
 	if (!result.Good)
 	{
-		fputs(result.Report.c_str(), stderr);
+		const std::string report = reportOf(result.Files[0], result);
+		fputs(report.c_str(), stderr);
 		fprintf(stderr, "prismora-scene watch: the last good document plays on\n");
-		if (!writeFile(marker, result.Report, reason))
+		if (!writeFile(marker, report, reason))
 			fprintf(stderr, "prismora-scene watch: %s\n", reason.c_str());
 		return true;
 	}
@@ -237,11 +213,11 @@ int runWatch(int argc, char** argv)
 		}
 	};
 
-	SCompileResult first = compileScene(input, device);
+	SSceneCompile first = compileScene(input, device);
 	if (!first.Good || !publishResult(first, output))
 	{
 		if (!first.Good)
-			fputs(first.Report.c_str(), stderr);
+			fputs(reportOf(input, first).c_str(), stderr);
 		cleanUp();
 		return first.Good ? SCENE_TOOL_UNREADABLE : first.Code;
 	}
@@ -310,7 +286,7 @@ int runWatch(int argc, char** argv)
 		if (changed.empty())
 			continue;
 		const auto start = std::chrono::steady_clock::now();
-		const SCompileResult result = compileScene(input, device);
+		const SSceneCompile result = compileScene(input, device);
 		const bool written = publishResult(result, output);
 		if (result.Good && written)
 			fprintf(stderr, "prismora-scene watch: %s changed; compiled in %.0f ms\n", changed[0].c_str(),
