@@ -6,9 +6,8 @@
 #include "player/CPlayer.h"
 #include "player/CPlayerInput.h"
 #include "platform/CJoystickNodes.h"
+#include "platform/CWholeFile.h"
 
-#include <fstream>
-#include <sstream>
 
 using namespace irr;
 
@@ -33,20 +32,8 @@ bool CPlayerGamepad::loadMap(const core::stringc& mapFile, std::string& error)
 {
 	if (mapFile.size() == 0)
 		return true;
-	std::ifstream in(mapFile.c_str(), std::ios::binary);
-	if (!in)
-	{
-		error = std::string("cannot read the gamepad map ") + mapFile.c_str();
-		return false;
-	}
-	std::ostringstream text;
-	text << in.rdbuf();
-	if (text.str().size() > MAX_MAP_BYTES)
-	{
-		error = std::string(mapFile.c_str()) + ": not a gamepad map (larger than 64 KB)";
-		return false;
-	}
-	if (!Map.parse(text.str(), mapFile.c_str(), error))
+	std::string text;
+	if (!CWholeFile::read(mapFile.c_str(), MAX_MAP_BYTES, text, error) || !Map.parse(text, mapFile.c_str(), error))
 		return false;
 	Mapper = CGamepadMapper(Map);
 	return true;

@@ -1,5 +1,7 @@
 #include "player/CReplayFile.h"
 
+#include "platform/CWholeFile.h"
+
 #include "engine/CKeyNameTable.h"
 #include "engine/CNumberText.h"
 #include "engine/CParkMillerRandom.h"
@@ -459,30 +461,8 @@ bool CReplayFile::parse(const std::string& text, const std::string& fileName, SR
 
 bool CReplayFile::load(const std::string& fileName, SReplay& replay, std::string& error)
 {
-	FILE* file = fopen(fileName.c_str(), "rb");
-	if (!file)
-	{
-		error = "cannot read " + fileName + ": " + strerror(errno);
-		return false;
-	}
 	std::string text;
-	char buffer[65536];
-	size_t n = 0;
-	while ((n = fread(buffer, 1, sizeof(buffer), file)) > 0 && text.size() <= MAX_FILE_BYTES)
-		text.append(buffer, n);
-	const bool failed = ferror(file) != 0;
-	fclose(file);
-	if (failed)
-	{
-		error = "cannot read " + fileName + ": a read error";
-		return false;
-	}
-	if (text.size() > MAX_FILE_BYTES)
-	{
-		error = "cannot read " + fileName + ": longer than " + decimal(MAX_FILE_BYTES) + " bytes";
-		return false;
-	}
-	return parse(text, fileName, replay, error);
+	return CWholeFile::read(fileName, MAX_FILE_BYTES, text, error) && parse(text, fileName, replay, error);
 }
 
 std::string CReplayFile::formatHeader(u32 step, const SRunSeeds& seeds)

@@ -1,5 +1,7 @@
 #include "player/CStateHashLog.h"
 
+#include "platform/CWholeFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -159,25 +161,8 @@ bool CStateHashLog::parse(const std::string& text, const std::string& fileName, 
 
 bool CStateHashLog::load(const std::string& fileName, std::string& error)
 {
-	FILE* file = fopen(fileName.c_str(), "rb");
-	if (!file)
-	{
-		error = "cannot read " + fileName + ": " + strerror(errno);
-		return false;
-	}
 	std::string text;
-	char buffer[65536];
-	size_t n = 0;
-	while ((n = fread(buffer, 1, sizeof(buffer), file)) > 0 && text.size() <= MAX_FILE_BYTES)
-		text.append(buffer, n);
-	const bool failed = ferror(file) != 0;
-	fclose(file);
-	if (failed || text.size() > MAX_FILE_BYTES)
-	{
-		error = "cannot read " + fileName + (failed ? ": a read error" : ": too long");
-		return false;
-	}
-	return parse(text, fileName, error);
+	return CWholeFile::read(fileName, MAX_FILE_BYTES, text, error) && parse(text, fileName, error);
 }
 
 bool CStateHashLog::check(u32 frame, const std::vector<SStateItem>& items, std::string& difference)
