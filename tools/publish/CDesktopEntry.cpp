@@ -144,7 +144,7 @@ std::string CDesktopEntry::makeEntry(const std::string& name, const std::string&
 {
 	return "[Desktop Entry]\n"
 		   "Type=Application\n"
-		   "Version=1.5\n"
+		   "Version=1.0\n"
 		   "Name=" + escapeValue(name) + "\n"
 		   "Comment=" + escapeValue("Play " + name) + "\n"
 		   "Exec=" + escapeValue(quoteExecArgument(game)) + "\n"
