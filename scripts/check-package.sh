@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # Checks a Debian package of the player: its files are those of packaging/package-files.txt (a file added
-# or dropped on purpose goes into that list), the executables are stripped, and Depends names the
-# libraries the player loads.
+# or dropped on purpose goes into that list) and every page of docs/, the executables are stripped, and
+# Depends names the libraries the player loads.
 # Usage: scripts/check-package.sh DEB
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 deb=$1
 fail() { echo "check-package: $*" >&2; exit 1; }
-expected="$top/packaging/package-files.txt"
+list="$top/packaging/package-files.txt"
+expected=$( (cat "$list"; for page in "$top"/docs/*.md; do echo "/usr/share/doc/prismora-player/${page##*/}"; done) | sort)
 actual=$(dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' | grep -v '/$' | sort)
-if ! diff <(sort "$expected") <(printf '%s\n' "$actual") >/dev/null; then
-	diff <(sort "$expected") <(printf '%s\n' "$actual") | sed 's/^/  /' >&2
-	fail "the package's files differ from $expected (< expected, > packaged)"
+if [ "$expected" != "$actual" ]; then
+	diff <(printf '%s\n' "$expected") <(printf '%s\n' "$actual") | sed 's/^/  /' >&2
+	fail "the package's files differ from $list and docs/ (< expected, > packaged)"
 fi
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libc6 libirrlicht1.8 libmozjs-102-0 libopenal1 libsndfile1 libopenmpt0 libgl1; do
