@@ -16,7 +16,11 @@ program=$("$PUBLISH" --print-settings "$WORK/game" | sed -n 's/^document: [0-9]*
 [ -n "$program" ] || e2e_fail "no document offset in --print-settings"
 [ "$(stat -c %s "$WORK/game")" -eq $(( program + $(stat -c %s "$WORK/doc.vxl") + 307 )) ] \
 	|| e2e_fail "published size is not program part + document + record"
-[ "$program" -lt $(( $(stat -c %s "$PLAYER") / 4 )) ] || e2e_fail "program part of $program bytes: the player was not stripped"
+readelf -SW "$PLAYER" | grep -q '\.debug_info' || e2e_fail "the build's player has no debug information to strip"
+# The code of a release build is about 1.5 MB; a sanitizer build's is ten times that.
+if ! readelf -W --dyn-syms "$PLAYER" | grep -q __asan_init; then
+	[ "$program" -lt 3000000 ] || e2e_fail "program part of $program bytes: not under 3 MB"
+fi
 head -c "$program" "$WORK/game" >"$WORK/program"
 readelf -SW "$WORK/program" >"$WORK/sections.txt" 2>"$WORK/readelf-err.txt" || e2e_fail "readelf cannot read the program part"
 [ -s "$WORK/readelf-err.txt" ] && e2e_fail "readelf warns: $(cat "$WORK/readelf-err.txt")"
