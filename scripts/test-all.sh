@@ -31,7 +31,8 @@ step "end-to-end tests"
 
 # From the release build just made: a few seconds.
 step "Debian package"
-bash "$top/scripts/check-package.sh" "$(bash "$top/scripts/package.sh" "$top/build")"
+deb=$(bash "$top/scripts/package.sh" "$top/build")
+bash "$top/scripts/check-package.sh" "$deb"
 
 step "sanitizer build"
 CC=clang CXX=clang++ bash "$top/scripts/build.sh" "$top/build-fuzz" -DPRISMORA_FUZZ=ON -DPRISMORA_BUILD_BENCH=OFF
