@@ -158,6 +158,30 @@ E_VEXEL_LOAD_RESULT CVexelDocument::load(io::IReadFile* file)
 	return result;
 }
 
+bool CVexelDocument::holdsScript(io::IReadFile* file)
+{
+	if (!file)
+		return false;
+	file->seek(0);
+	CVexelDeserializer* reader = new CVexelDeserializer(file, 0, 0);
+	// As in readScenes: the last script chunk is the document's script.
+	bool script = false;
+	if (readAndCheckHeader(reader) == VEXEL_LOAD_OK)
+	{
+		CVexelChunkLoop loop(reader);
+		while (loop.next())
+			if (loop.getTag() == VEXEL_TAG_SCRIPT)
+			{
+				core::stringc text;
+				reader->readInt();
+				reader->readString(text);
+				script = text.size() > 0;
+			}
+	}
+	reader->drop();
+	return script;
+}
+
 void CVexelDocument::readEmbeddedFiles(CVexelDeserializer* reader)
 {
 	CVexelChunkLoop loop(reader);

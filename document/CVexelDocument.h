@@ -44,6 +44,9 @@ public:
 
 	//! Reads the whole document. Scenes read before a failure stay.
 	E_VEXEL_LOAD_RESULT load(irr::io::IReadFile* file);
+	//! Whether load() would give the document a script, read from its chunk headers alone (nothing is
+	//! loaded or reported). A damaged file answers for what can be read.
+	static bool holdsScript(irr::io::IReadFile* file);
 	//! What the last load() could not read, and where ("chunk 2 at byte 40 runs past the end of the file;
 	//! loaded 1 of 2 scenes"); empty after a clean load.
 	const irr::core::stringc& getLoadReport() const { return LoadReport; }

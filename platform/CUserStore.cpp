@@ -1,6 +1,6 @@
 #include "platform/CUserStore.h"
 
-#include <sqlite3.h>
+#include "platform/CSqliteLibrary.h"
 
 #include <cerrno>
 #include <chrono>
@@ -18,6 +18,21 @@ const char* const CUserStore::FOLDER_VARIABLE = "PRISMORA_STORE";
 
 namespace
 {
+
+//! The library's functions; only used once a connection is open, which needs it loaded.
+const SSqliteFunctions& sqlite()
+{
+	return *CSqliteLibrary::get();
+}
+
+//! Whether SQLite is there to open a connection with; error says why not.
+bool sqliteLoaded(std::string& error)
+{
+	if (CSqliteLibrary::get())
+		return true;
+	error = std::string("cannot load ") + CSqliteLibrary::getFileName();
+	return false;
+}
 
 //! Creates each missing folder of path with mode 0700 (as the XDG base directory rules ask).
 bool makeFolders(const std::string& path)
@@ -52,10 +67,10 @@ class CStatement
 public:
 	CStatement(sqlite3* database, const char* sql) : Statement(0)
 	{
-		if (sqlite3_prepare_v2(database, sql, -1, &Statement, 0) != SQLITE_OK)
+		if (sqlite().PrepareV2(database, sql, -1, &Statement, 0) != SQLITE_OK)
 			Statement = 0;
 	}
-	~CStatement() { sqlite3_finalize(Statement); }
+	~CStatement() { sqlite().Finalize(Statement); }
 	CStatement(const CStatement&) = delete;
 	CStatement& operator=(const CStatement&) = delete;
 
@@ -63,18 +78,18 @@ public:
 	//! Ready for the next row's parameters.
 	void reset() const
 	{
-		sqlite3_reset(Statement);
-		sqlite3_clear_bindings(Statement);
+		sqlite().Reset(Statement);
+		sqlite().ClearBindings(Statement);
 	}
 	bool bindText(int index, const std::string& text) const
 	{
-		return sqlite3_bind_text(Statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT)
+		return sqlite().BindText(Statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT)
 			== SQLITE_OK;
 	}
 	bool bindBlob(int index, const std::string& bytes) const
 	{
 		// A zero-length blob is still a value, not NULL.
-		return sqlite3_bind_blob64(Statement, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT) == SQLITE_OK;
+		return sqlite().BindBlob64(Statement, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT) == SQLITE_OK;
 	}
 
 private:
@@ -136,7 +151,7 @@ CUserStore::~CUserStore()
 	if (Writer.joinable())
 		Writer.join();
 	if (Reader)
-		sqlite3_close_v2(Reader);
+		sqlite().CloseV2(Reader);
 }
 
 std::string CUserStore::getDefaultDirectory()
@@ -268,7 +283,7 @@ void CUserStore::writeQueue()
 	}
 	lock.unlock();
 	if (database)
-		sqlite3_close_v2(database);
+		sqlite().CloseV2(database);
 }
 
 sqlite3* CUserStore::openWriter(std::string& error) const
@@ -276,17 +291,19 @@ sqlite3* CUserStore::openWriter(std::string& error) const
 	error = checkFolder(Directory);
 	if (!error.empty())
 		return 0;
+	if (!sqliteLoaded(error))
+		return 0;
 	const std::string path = getDatabasePath();
 	sqlite3* database = 0;
-	if (sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, 0)
+	if (sqlite().OpenV2(path.c_str(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, 0)
 		!= SQLITE_OK)
 	{
-		error = std::string(database ? sqlite3_errmsg(database) : "out of memory") + " (" + path + ")";
-		sqlite3_close_v2(database);
+		error = std::string(database ? sqlite().Errmsg(database) : "out of memory") + " (" + path + ")";
+		sqlite().CloseV2(database);
 		return 0;
 	}
 	chmod(path.c_str(), 0600);
-	sqlite3_busy_handler(database, retryEveryMillisecond<CUserStore::WRITER_WAIT_MS>, 0);
+	sqlite().BusyHandler(database, retryEveryMillisecond<CUserStore::WRITER_WAIT_MS>, 0);
 	// With a write-ahead log readers never wait for a writer, and a process killed while writing leaves
 	// the last commit whole. FULL syncs every commit, so a commit also survives a power cut; the frame
 	// loop never waits for it.
@@ -299,10 +316,10 @@ sqlite3* CUserStore::openWriter(std::string& error) const
 		"name TEXT NOT NULL COLLATE NOCASE, "
 		"value BLOB NOT NULL, "
 		"PRIMARY KEY (store_key, name))";
-	if (sqlite3_exec(database, setup, 0, 0, 0) != SQLITE_OK)
+	if (sqlite().Exec(database, setup, 0, 0, 0) != SQLITE_OK)
 	{
-		error = sqlite3_errmsg(database);
-		sqlite3_close_v2(database);
+		error = sqlite().Errmsg(database);
+		sqlite().CloseV2(database);
 		return 0;
 	}
 	return database;
@@ -310,9 +327,9 @@ sqlite3* CUserStore::openWriter(std::string& error) const
 
 bool CUserStore::writeBatch(sqlite3* database, const std::vector<SQueuedValue>& batch, std::string& error)
 {
-	if (sqlite3_exec(database, "BEGIN IMMEDIATE", 0, 0, 0) != SQLITE_OK)
+	if (sqlite().Exec(database, "BEGIN IMMEDIATE", 0, 0, 0) != SQLITE_OK)
 	{
-		error = sqlite3_errmsg(database);
+		error = sqlite().Errmsg(database);
 		return false;
 	}
 	bool good;
@@ -322,18 +339,18 @@ bool CUserStore::writeBatch(sqlite3* database, const std::vector<SQueuedValue>& 
 		for (size_t i = 0; good && i < batch.size(); ++i)
 		{
 			good = statement.bindText(1, batch[i].Key) && statement.bindText(2, batch[i].Name)
-				&& statement.bindBlob(3, batch[i].Value) && sqlite3_step(statement.get()) == SQLITE_DONE;
+				&& statement.bindBlob(3, batch[i].Value) && sqlite().Step(statement.get()) == SQLITE_DONE;
 			statement.reset();
 		}
 		if (!good)
-			error = sqlite3_errmsg(database);
+			error = sqlite().Errmsg(database);
 	}
-	if (good && sqlite3_exec(database, "COMMIT", 0, 0, 0) == SQLITE_OK)
+	if (good && sqlite().Exec(database, "COMMIT", 0, 0, 0) == SQLITE_OK)
 		return true;
 	if (good)
-		error = sqlite3_errmsg(database);
+		error = sqlite().Errmsg(database);
 	// Nothing of the batch is written; it is all tried again.
-	sqlite3_exec(database, "ROLLBACK", 0, 0, 0);
+	sqlite().Exec(database, "ROLLBACK", 0, 0, 0);
 	return false;
 }
 
@@ -349,14 +366,16 @@ CUserStore::E_RESULT CUserStore::openReader() const
 	// Nothing was ever written here; the writer makes the file with its first value.
 	if (lstat(path.c_str(), &info) != 0 && errno == ENOENT)
 		return RESULT_MISSING;
+	if (!sqliteLoaded(ReadError))
+		return RESULT_FAILED;
 	sqlite3* database = 0;
-	if (sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, 0) != SQLITE_OK)
+	if (sqlite().OpenV2(path.c_str(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, 0) != SQLITE_OK)
 	{
-		ReadError = std::string(database ? sqlite3_errmsg(database) : "out of memory") + " (" + path + ")";
-		sqlite3_close_v2(database);
+		ReadError = std::string(database ? sqlite().Errmsg(database) : "out of memory") + " (" + path + ")";
+		sqlite().CloseV2(database);
 		return RESULT_FAILED;
 	}
-	sqlite3_busy_handler(database, retryEveryMillisecond<CUserStore::LOAD_WAIT_MS>, 0);
+	sqlite().BusyHandler(database, retryEveryMillisecond<CUserStore::LOAD_WAIT_MS>, 0);
 	Reader = database;
 	return RESULT_DONE;
 }
@@ -381,27 +400,27 @@ CUserStore::E_RESULT CUserStore::getValue(
 		"SELECT substr(value, 1, ?3) FROM store_values WHERE store_key = ?1 AND name = ?2");
 	if (!statement.get())
 	{
-		ReadError = sqlite3_errmsg(Reader);
+		ReadError = sqlite().Errmsg(Reader);
 		// The writer has made the file but not yet the table: nothing is stored.
 		return ReadError.compare(0, 13, "no such table") == 0 ? RESULT_MISSING : RESULT_FAILED;
 	}
 	const sqlite3_int64 limit = maxBytes > 0x7fffffff ? 0x7fffffff : static_cast<sqlite3_int64>(maxBytes);
 	if (!statement.bindText(1, key) || !statement.bindText(2, name)
-		|| sqlite3_bind_int64(statement.get(), 3, limit) != SQLITE_OK)
+		|| sqlite().BindInt64(statement.get(), 3, limit) != SQLITE_OK)
 	{
-		ReadError = sqlite3_errmsg(Reader);
+		ReadError = sqlite().Errmsg(Reader);
 		return RESULT_FAILED;
 	}
-	const int step = sqlite3_step(statement.get());
+	const int step = sqlite().Step(statement.get());
 	if (step == SQLITE_DONE)
 		return RESULT_MISSING;
 	if (step != SQLITE_ROW)
 	{
-		ReadError = sqlite3_errmsg(Reader);
+		ReadError = sqlite().Errmsg(Reader);
 		return RESULT_FAILED;
 	}
-	const void* bytes = sqlite3_column_blob(statement.get(), 0);
-	const int size = sqlite3_column_bytes(statement.get(), 0);
+	const void* bytes = sqlite().ColumnBlob(statement.get(), 0);
+	const int size = sqlite().ColumnBytes(statement.get(), 0);
 	value.assign(bytes ? static_cast<const char*>(bytes) : "", bytes && size > 0 ? static_cast<size_t>(size) : 0);
 	return RESULT_DONE;
 }

@@ -26,6 +26,7 @@
 #include "scripting/CSpidermonkeyScriptEngine.h"
 #include "scripting/ScriptNativeTable.h"
 #include "engine/CWrenfoldServices.h"
+#include "sound/CSoundEngineOpener.h"
 #include "sound/ISoundEngine.h"
 
 #include <GL/gl.h>
@@ -84,7 +85,7 @@ bool CPlayer::carriesOwnDocument()
 
 CPlayer::CPlayer(const SPlayerOptions& options)
 	: Device(0), ExecutableFile(0), Document(0), SoundEngine(0), Services(0), ScriptEngine(0),
-	  CloseOnEscape(false),
+	  ScriptEngineTried(false), ScriptEngineAsked(false), CloseOnEscape(false),
 	  DebugMode(options.Debug), InsideFrameHandler(false), CaptionSet(false), CurrentSceneManager(0),
 	  CurrentWorldSelector(0), PendingCamera(0), Clock(0),
 	  UserStore(options.StoreFolder.size() ? std::string(options.StoreFolder.c_str())
@@ -123,6 +124,8 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 	}
 	if (!Succeeded)
 		return;
+	// The sound device opens while the window is made; the engine is taken where the document needs it.
+	CSoundEngineOpener soundOpener;
 	if (!createDevice())
 	{
 		// Irrlicht tells why ("Could not open display") only in its log: the user learns it here.
@@ -140,14 +143,21 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 	Persistence.setLogger(Device->getLogger());
 	drawLoadingScreen();
 
-	SoundEngine = createSoundEngine();
+	io::IReadFile* archive = openAppendedArchive();
+	// A script engine that will be needed is made while the sound device opens (both take milliseconds);
+	// otherwise it is made when something first needs it, so a document without scripts never pays for it.
+	if (Options.ScriptFile.size() || CVexelDocument::holdsScript(archive))
+		createScriptEngine();
+	SoundEngine = soundOpener.take();
 	if (SoundEngine)
 		SoundEngine->setLogger(Device->getLogger());
 	else
 		Console.print("No sound device could be opened: sounds will not play.");
+	if (ScriptEngine)
+		ScriptEngine->setSoundEngine(SoundEngine);
 	Services = new CWrenfoldServices(Device, SoundEngine);
 	Document = new CVexelDocument(Device, SoundEngine);
-	if (io::IReadFile* archive = openAppendedArchive())
+	if (archive)
 	{
 		// The player plays whatever scenes were read, and says what could not be.
 		Document->load(archive);
@@ -170,13 +180,14 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 		CloseOnEscape = true;
 	}
 	updateWindowCaption(false);
-	createScriptEngine();
 	activateScene(Document->getCurrentScene());
 	runStartupScript();
 }
 
 CPlayer::~CPlayer()
 {
+	// Nothing being torn down makes a script engine any more.
+	ScriptEngineTried = true;
 	// Stores that still wait for another player's lock get a last, longer chance while the console lives;
 	// what is lost goes to standard error too (without a device the report went there already).
 	if (!Persistence.finish(STORE_FINISH_WAIT_MS) && Device)
@@ -422,10 +433,14 @@ void CPlayer::printToConsole(const wchar_t* text)
 
 void CPlayer::createScriptEngine()
 {
+	// One attempt: an engine that could not start is reported once (by getScriptEngine, when first asked
+	// for), not at every action or frame.
+	ScriptEngineTried = true;
+	if (!Device)
+		return;
 	ScriptEngine = new CSpidermonkeyScriptEngine(Device, SoundEngine, true, false);
 	if (!ScriptEngine->isReady())
 	{
-		Console.print("Could not start the script engine: scripts will not run.");
 		ScriptEngine->drop();
 		ScriptEngine = 0;
 		return;
@@ -433,10 +448,17 @@ void CPlayer::createScriptEngine()
 	ScriptEngine->setTimeLimit(Options.ScriptTimeout * 1000);
 	ScriptEngine->setMemoryLimit(Options.ScriptMemory);
 	registerNativeTable(ScriptEngine, getPlayerNatives());
+	if (CurrentSceneManager)
+		ScriptEngine->setSceneManager(CurrentSceneManager);
 }
 
 IScriptEngine* CPlayer::getScriptEngine()
 {
+	if (!ScriptEngineTried)
+		createScriptEngine();
+	if (!ScriptEngineAsked && Device && !ScriptEngine)
+		Console.print("Could not start the script engine: scripts will not run.");
+	ScriptEngineAsked = true;
 	return ScriptEngine;
 }
 
@@ -464,8 +486,9 @@ void CPlayer::runStartupScript()
 				Document->setScript(core::stringc(text.data(), static_cast<u32>(text.size())));
 		}
 	}
-	if (ScriptEngine && Document && Document->getScript().size())
-		ScriptEngine->executeCode(Document->getScript().c_str());
+	if (Document && Document->getScript().size())
+		if (IScriptEngine* engine = getScriptEngine())
+			engine->executeCode(Document->getScript().c_str());
 }
 
 void CPlayer::run()

@@ -72,6 +72,7 @@ public:
 	void setActiveCamera(irr::scene::ISceneNode* camera) override;
 	IPMVariable* getVariable(const irr::c8* name, bool createIfMissing) override;
 	void setVariable(IPMVariable* variable) override;
+	//! The script engine, made on the first call; 0 without a device or when it could not start.
 	IScriptEngine* getScriptEngine() override;
 	void storeOrLoadVariable(IPMVariable* variable, bool load) override;
 
@@ -131,7 +132,12 @@ private:
 	CVexelDocument* Document;
 	ISoundEngine* SoundEngine;
 	CWrenfoldServices* Services;
+	//! Made on first need (see getScriptEngine), or 0.
 	CSpidermonkeyScriptEngine* ScriptEngine;
+	//! Whether the engine was made or tried once already.
+	bool ScriptEngineTried;
+	//! Whether getScriptEngine was called (a failure to start is reported then).
+	bool ScriptEngineAsked;
 	CDebugConsole Console;
 	bool CloseOnEscape;
 	bool DebugMode;

@@ -1,4 +1,5 @@
 #include "scripting/CScriptRuntime.h"
+#include "scripting/CScriptLibraryIdentity.h"
 
 #include <js/BuildId.h>
 #include <js/Initialization.h>
@@ -12,6 +13,10 @@
 namespace prismora
 {
 
+// Written at build time by tools/script-cache; a size of 0 when the library could not be identified.
+extern const unsigned char SCRIPT_SELF_HOSTED_DATA[];
+extern const size_t SCRIPT_SELF_HOSTED_SIZE;
+
 namespace
 {
 std::once_flag initOnce;
@@ -20,15 +25,11 @@ bool initialised = false;
 std::vector<uint8_t>* selfHostedCache = 0;
 std::mutex cacheMutex;
 bool cacheEnabled = true;
+// Whether the library took the data written at build time (then every context starts from it); false until
+// a context tried it, and for good once the library refused it (another build of the library).
+bool builtInCacheTaken = false;
+bool builtInCacheRefused = false;
 thread_local bool threadHasContext = false;
-
-// Transcoding refuses to run without a build id; the cache never leaves this process, so a constant one
-// serves.
-bool buildId(JS::BuildIdCharVector* id)
-{
-	static const char text[] = "prismora-mozjs-102";
-	return id->append(text, sizeof(text) - 1);
-}
 
 void shutDown()
 {
@@ -47,7 +48,9 @@ bool keepCache(JSContext*, JS::SelfHostedCache cache)
 bool CScriptRuntime::acquire()
 {
 	std::call_once(initOnce, [] {
-		JS::SetProcessBuildIdOp(buildId);
+		// Transcoding refuses to run without a build id; the data written at build time is only good for
+		// the library build that wrote it.
+		JS::SetProcessBuildIdOp(CScriptLibraryIdentity::appendBuildId);
 		initialised = JS_Init();
 		if (initialised)
 			std::atexit(shutDown);
@@ -72,22 +75,41 @@ bool CScriptRuntime::initSelfHostedCode(JSContext* context)
 {
 	std::vector<uint8_t>* cache = 0;
 	bool enabled;
+	bool builtIn;
 	{
 		std::lock_guard<std::mutex> lock(cacheMutex);
 		cache = selfHostedCache;
 		enabled = cacheEnabled;
+		builtIn = !builtInCacheRefused && SCRIPT_SELF_HOSTED_SIZE > 0;
 	}
 	if (!enabled)
 		return JS::InitSelfHostedCode(context);
 	if (cache)
 		return JS::InitSelfHostedCode(context, JS::SelfHostedCache(cache->data(), cache->size()));
-	return JS::InitSelfHostedCode(context, nullptr, keepCache);
+	if (!builtIn)
+		return JS::InitSelfHostedCode(context, nullptr, keepCache);
+	// The library parses the code and hands it to the writer only when it refuses the data.
+	const bool done = JS::InitSelfHostedCode(context,
+		JS::SelfHostedCache(SCRIPT_SELF_HOSTED_DATA, SCRIPT_SELF_HOSTED_SIZE), keepCache);
+	if (done)
+	{
+		std::lock_guard<std::mutex> lock(cacheMutex);
+		builtInCacheRefused = selfHostedCache != 0;
+		builtInCacheTaken = !builtInCacheRefused;
+	}
+	return done;
 }
 
 bool CScriptRuntime::hasSelfHostedCache()
 {
 	std::lock_guard<std::mutex> lock(cacheMutex);
-	return selfHostedCache != 0;
+	return selfHostedCache != 0 || builtInCacheTaken;
+}
+
+bool CScriptRuntime::usesBuiltInCache()
+{
+	std::lock_guard<std::mutex> lock(cacheMutex);
+	return builtInCacheTaken;
 }
 
 void CScriptRuntime::setSelfHostedCacheEnabled(bool enabled)

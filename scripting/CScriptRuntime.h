@@ -19,11 +19,16 @@ public:
 	static bool claimThread();
 	//! Gives the thread back when its context is destroyed.
 	static void releaseThread();
-	//! Parses the library's self-hosted code for a new context, from the process's cache after the
-	//! first time (a few milliseconds saved per engine).
+	//! Gives a new context the library's self-hosted code: decoded from the data the build encoded, or
+	//! when the library refuses it (another build of it), parsed once and decoded from the process's
+	//! cache after that (a few milliseconds saved per engine).
 	static bool initSelfHostedCode(JSContext* context);
-	//! Whether later contexts start from the cache (false until a first engine filled it).
+	//! Whether later contexts start from a cache (the build's, or the process's once a first engine
+	//! filled it).
 	static bool hasSelfHostedCache();
+	//! Whether contexts start from the data the build encoded (false until a first context tried it, and
+	//! when the library refused it).
+	static bool usesBuiltInCache();
 	//! Turns the cache off and on, for measuring what it saves.
 	static void setSelfHostedCacheEnabled(bool enabled);
 };

@@ -2,13 +2,23 @@
 
 #include <js/Interrupt.h>
 
+#include <system_error>
+
 namespace prismora
 {
 
 CScriptWatchdog::CScriptWatchdog(JSContext* context)
 	: Context(context), LimitMs(0), Armed(false), Sleeping(false), Quit(false), Generation(0), Fired(false)
 {
-	Thread = std::thread(&CScriptWatchdog::watch, this);
+	// The library reports a thread that cannot be started by throwing; the player plays on without one.
+	try
+	{
+		Thread = std::thread(&CScriptWatchdog::watch, this);
+	}
+	catch (const std::system_error& error)
+	{
+		StartError = error.what();
+	}
 }
 
 CScriptWatchdog::~CScriptWatchdog()
@@ -18,7 +28,8 @@ CScriptWatchdog::~CScriptWatchdog()
 		Quit = true;
 	}
 	Wake.notify_all();
-	Thread.join();
+	if (Thread.joinable())
+		Thread.join();
 }
 
 void CScriptWatchdog::setLimit(irr::u32 milliseconds)

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 
 struct JSContext;
@@ -38,6 +39,10 @@ public:
 	void disarm();
 	//! Whether the running script is past its limit (read by the interrupt callback).
 	bool hasFired() const { return Fired.load(); }
+	//! False when no thread could be started (a machine out of threads): scripts then run unwatched,
+	//! and getStartError says why.
+	bool isRunning() const { return Thread.joinable(); }
+	const std::string& getStartError() const { return StartError; }
 
 private:
 	void watch();
@@ -55,6 +60,7 @@ private:
 	std::chrono::steady_clock::time_point Start;
 	std::atomic<bool> Fired;
 	std::thread Thread;
+	std::string StartError;
 };
 
 } // namespace prismora

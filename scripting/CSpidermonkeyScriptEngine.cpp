@@ -218,6 +218,9 @@ CSpidermonkeyScriptEngine::CSpidermonkeyScriptEngine(IrrlichtDevice* device, ISo
 	Context = context;
 	Watchdog = new CScriptWatchdog(Context);
 	Watchdog->setLimit(DEFAULT_TIME_LIMIT_MS);
+	if (!Watchdog->isRunning() && device)
+		device->getLogger()->log((core::stringc("scripts run without a time or memory check: no thread could be "
+			"started for it (") + Watchdog->getStartError().c_str() + ")").c_str(), ELL_WARNING);
 	Memory = new CScriptMemoryLimit(Context, Roots->Global);
 	Memory->setLimit(DEFAULT_MEMORY_LIMIT_MB);
 	if (registerNatives)
@@ -253,6 +256,15 @@ void CSpidermonkeyScriptEngine::setSceneManager(scene::ISceneManager* sceneManag
 	if (SceneManager)
 		SceneManager->drop();
 	SceneManager = sceneManager;
+}
+
+void CSpidermonkeyScriptEngine::setSoundEngine(ISoundEngine* soundEngine)
+{
+	if (soundEngine)
+		soundEngine->grab();
+	if (SoundEngine)
+		SoundEngine->drop();
+	SoundEngine = soundEngine;
 }
 
 scene::ISceneManager* CSpidermonkeyScriptEngine::getSceneManager() const

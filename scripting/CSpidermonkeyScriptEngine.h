@@ -83,6 +83,8 @@ public:
 	bool isReady() const { return Context != 0; }
 	//! The sound engine for the natives that play sounds; may be 0.
 	ISoundEngine* getSoundEngine() const { return SoundEngine; }
+	//! Replaces the sound engine scripts play through (grabbed; 0 for none).
+	void setSoundEngine(ISoundEngine* soundEngine);
 	//! Stops any evaluation or call that runs longer than this (0: never); DEFAULT_TIME_LIMIT_MS at first.
 	void setTimeLimit(irr::u32 milliseconds);
 	irr::u32 getTimeLimit() const;

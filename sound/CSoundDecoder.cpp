@@ -1,13 +1,9 @@
 #include "sound/CSoundDecoder.h"
 
-#include <libopenmpt/libopenmpt.hpp>
-#include <sndfile.h>
+#include "sound/CSoundLibraries.h"
 
 #include <cmath>
 #include <cstring>
-#include <map>
-#include <ostream>
-#include <string>
 
 namespace prismora
 {
@@ -136,30 +132,30 @@ bool CSoundDecoder::canDecode(const void* data, std::size_t size) const
 {
 	if (!data || size == 0)
 		return false;
-	try
+	if (const SSndfileFunctions* sndfile = CSoundLibraries::getSndfile())
 	{
 		SMemoryReader reader{static_cast<const unsigned char*>(data), static_cast<sf_count_t>(size), 0};
 		SF_VIRTUAL_IO io = memoryIo();
 		SF_INFO info;
 		std::memset(&info, 0, sizeof(info));
-		if (SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &reader))
+		if (SNDFILE* file = sndfile->OpenVirtual(&io, SFM_READ, &info, &reader))
 		{
-			sf_close(file);
+			sndfile->Close(file);
 			return info.channels > 0 && info.samplerate > 0 && info.samplerate <= MaxSampleRate
 				&& info.frames > 0;
 		}
-
-		// libopenmpt logs to std::clog by default; a stream without a buffer swallows it.
-		std::ostream silent(nullptr);
-		// Working out the song length walks every pattern; not needed to know the file is valid.
-		const std::map<std::string, std::string> ctls{{"load.skip_subsongs_init", "1"}};
-		openmpt::module module(data, size, silent, ctls);
-		return true;
 	}
-	catch (...)
-	{
+	const SOpenmptFunctions* openmpt = CSoundLibraries::getOpenmpt();
+	if (!openmpt)
 		return false;
-	}
+	// Working out the song length walks every pattern; not needed to know the file is valid.
+	const openmpt_module_initial_ctl ctls[] = {{"load.skip_subsongs_init", "1"}, {nullptr, nullptr}};
+	openmpt_module* module = openmpt->CreateFromMemory(data, size, openmpt->LogSilent, nullptr, nullptr, nullptr,
+		nullptr, nullptr, ctls);
+	if (!module)
+		return false;
+	openmpt->Destroy(module);
+	return true;
 }
 
 bool CSoundDecoder::decode(const void* data, std::size_t size, bool mono, SSoundData& out) const
@@ -182,16 +178,19 @@ bool CSoundDecoder::decode(const void* data, std::size_t size, bool mono, SSound
 
 bool CSoundDecoder::decodeSampled(const void* data, std::size_t size, bool mono, SSoundData& out) const
 {
+	const SSndfileFunctions* sndfile = CSoundLibraries::getSndfile();
+	if (!sndfile)
+		return false;
 	SMemoryReader reader{static_cast<const unsigned char*>(data), static_cast<sf_count_t>(size), 0};
 	SF_VIRTUAL_IO io = memoryIo();
 	SF_INFO info;
 	std::memset(&info, 0, sizeof(info));
-	SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &reader);
+	SNDFILE* file = sndfile->OpenVirtual(&io, SFM_READ, &info, &reader);
 	if (!file)
 		return false;
 	if (info.channels <= 0 || info.samplerate <= 0 || info.samplerate > MaxSampleRate)
 	{
-		sf_close(file);
+		sndfile->Close(file);
 		return false;
 	}
 
@@ -210,31 +209,43 @@ bool CSoundDecoder::decodeSampled(const void* data, std::size_t size, bool mono,
 	while (frames < maxFrames)
 	{
 		const std::size_t want = maxFrames - frames < ChunkFrames ? maxFrames - frames : ChunkFrames;
-		const sf_count_t got = sf_readf_float(file, chunk.data(), static_cast<sf_count_t>(want));
+		const sf_count_t got = sndfile->ReadFloatFrames(file, chunk.data(), static_cast<sf_count_t>(want));
 		if (got <= 0)
 			break;
 		appendFrames(chunk.data(), static_cast<std::size_t>(got), inChannels, out);
 		frames += static_cast<std::size_t>(got);
 	}
-	sf_close(file);
+	sndfile->Close(file);
 	return frames > 0;
 }
 
 bool CSoundDecoder::decodeModule(const void* data, std::size_t size, bool mono, SSoundData& out) const
 {
 	out = SSoundData();
-	std::ostream silent(nullptr);
+	const SOpenmptFunctions* openmpt = CSoundLibraries::getOpenmpt();
+	if (!openmpt)
+		return false;
 	// Render the song once and end exactly where it ends (by default libopenmpt adds a 100 ms fade-out,
 	// which would put a dip into every looped module).
-	const std::map<std::string, std::string> ctls{{"play.at_end", "stop"}};
-	openmpt::module module(data, size, silent, ctls);
-	module.set_repeat_count(0);
+	const openmpt_module_initial_ctl ctls[] = {{"play.at_end", "stop"}, {nullptr, nullptr}};
+	openmpt_module* module = openmpt->CreateFromMemory(data, size, openmpt->LogSilent, nullptr, nullptr, nullptr,
+		nullptr, nullptr, ctls);
+	if (!module)
+		return false;
+	// Destroyed on every way out, also when a buffer cannot grow.
+	struct SModuleHolder
+	{
+		const SOpenmptFunctions* Functions;
+		openmpt_module* Module;
+		~SModuleHolder() { Functions->Destroy(Module); }
+	} holder{openmpt, module};
+	openmpt->SetRepeatCount(module, 0);
 
 	out.SourceChannels = 2;
 	out.Channels = mono ? 1 : 2;
 	out.SampleRate = ModuleSampleRate;
 	const std::size_t maxFrames = static_cast<std::size_t>(MaxSeconds * static_cast<float>(ModuleSampleRate));
-	const double duration = module.get_duration_seconds();
+	const double duration = openmpt->GetDurationSeconds(module);
 	if (duration > 0.0 && duration < MaxSeconds)
 		out.Samples.reserve(reservation(static_cast<std::size_t>(duration * ModuleSampleRate) + ChunkFrames,
 			maxFrames, out.Channels));
@@ -244,7 +255,8 @@ bool CSoundDecoder::decodeModule(const void* data, std::size_t size, bool mono, 
 	while (frames < maxFrames)
 	{
 		const std::size_t want = maxFrames - frames < ChunkFrames ? maxFrames - frames : ChunkFrames;
-		const std::size_t got = module.read_interleaved_stereo(ModuleSampleRate, want, chunk.data());
+		const std::size_t got = openmpt->ReadFloatStereo(module, static_cast<int32_t>(ModuleSampleRate), want,
+			chunk.data());
 		if (got == 0)
 			break;
 		appendFrames(chunk.data(), got, 2, out);

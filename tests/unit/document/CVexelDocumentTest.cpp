@@ -105,10 +105,11 @@ protected:
 
 	//! A document with scenes named by their background colour index, in the given kinds.
 	std::vector<u8> documentBytes(const std::vector<s32>& kinds, s32 startIndex,
-		const std::vector<SVexelEmbeddedFile>& embedded = {}, const char* title = "Title")
+		const std::vector<SVexelEmbeddedFile>& embedded = {}, const char* title = "Title", const char* script = "")
 	{
 		CVexelDocument* doc = new CVexelDocument(Device, 0);
 		doc->getSettings().Title = title;
+		doc->setScript(script);
 		// The default identifier carries a random number of 1 to 5 digits: fixed here, so that documents
 		// of one and two scenes share their first bytes.
 		doc->getSettings().ApplicationIdentifier = "com.tolvane.app00012345";
@@ -404,6 +405,31 @@ TEST_F(DocumentTest, TruncatedDocumentKeepsWhatWasRead)
 		lastCount = Document->getSceneCount();
 	}
 	EXPECT_EQ(lastCount, 3u);
+}
+
+TEST_F(DocumentTest, WhetherADocumentHoldsAScriptIsToldAsLoadingWouldTell)
+{
+	// Whole and cut at every byte, with and without a script: the chunk headers alone give load()'s answer.
+	for (const char* script : { "var started = true;", "" })
+	{
+		SCOPED_TRACE(script);
+		const std::vector<u8> whole = documentBytes({ 0, 1 }, 0, {}, "Title", script);
+		for (size_t cut = 0; cut <= whole.size(); ++cut)
+		{
+			TearDown();
+			SetUp();
+			const std::vector<u8> bytes(whole.begin(), whole.begin() + cut);
+			io::IReadFile* file = test::createReadFile(Device, bytes);
+			// Read from wherever the file was left, as the player's archive may be.
+			file->seek(static_cast<long>(cut / 2));
+			const bool holds = CVexelDocument::holdsScript(file);
+			file->drop();
+			load(bytes);
+			EXPECT_EQ(holds, Document->getScript().size() > 0) << "cut at " << cut;
+		}
+		EXPECT_EQ(*script != 0, Document->getScript().size() > 0);
+	}
+	EXPECT_FALSE(CVexelDocument::holdsScript(0));
 }
 
 TEST_F(DocumentTest, EmbeddedTextureRules)

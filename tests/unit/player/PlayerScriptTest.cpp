@@ -121,6 +121,8 @@ protected:
 		}
 		Player = new CPlayer(options);
 		ASSERT_TRUE(Player->getDevice());
+		if (!RegisterCheck)
+			return;
 		ASSERT_TRUE(Player->getScriptEngine());
 		ASSERT_TRUE(Player->getScriptEngine()->registerFunction(checkNative, "check"));
 	}
@@ -184,6 +186,8 @@ protected:
 
 	//! What start() plays with; tests may set other fields first.
 	SPlayerOptions Options;
+	//! Whether start() asks for the engine (making it) to register check(); tests of what makes it do not.
+	bool RegisterCheck = true;
 	char Path[64] = "/tmp/prismora-script-XXXXXX.vxel";
 	std::string LogPath;
 	std::string ScriptPath;
@@ -291,6 +295,76 @@ TEST_F(PlayerScriptTest, EmptyOrMissingScriptFileKeepsTheDocumentScript)
 	EXPECT_EQ("document", value("from"));
 	EXPECT_NE(std::string::npos,
 		readLog().find("Warning: could not open script file /tmp/prismora-no-such-dir/none.js"));
+}
+
+TEST_F(PlayerScriptTest, TheEngineIsMadeForWhateverFirstRunsAScript)
+{
+	// Nothing asks for the engine before play: the start-up script or the action is what makes it.
+	struct SCase
+	{
+		const char* DocumentScript;
+		const char* FileText;
+		const char* ActionScript;
+		const char* Printed;
+	};
+	const SCase cases[] = {
+		{ "print('document ' + (1 + 1));", 0, 0, "document 2" },
+		{ "", "print('file ' + (2 + 2));", 0, "file 4" },
+		{ "", 0, "print('action ' + (3 + 3));", "action 6" },
+		// The action's engine is the one the start-up script made: its variables are there.
+		{ "var made = 'at start-up';", 0, "print('action sees ' + made);", "action sees at start-up" },
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.Printed);
+		strcpy(Path, "/tmp/prismora-script-XXXXXX.vxel");
+		RegisterCheck = false;
+		start(c.DocumentScript, c.FileText ? "/tmp/prismora-script-test-lazy.js" : 0, c.FileText, c.ActionScript);
+		Player->run();
+		EXPECT_EQ(1u, count(readLog(), c.Printed)) << readLog();
+		delete Player;
+		Player = 0;
+		unlink(Path);
+		unlink(LogPath.c_str());
+		if (!ScriptPath.empty())
+			unlink(ScriptPath.c_str());
+		ScriptPath.clear();
+	}
+}
+
+TEST_F(PlayerScriptTest, AnEngineThatCannotStartIsSaidOnceWhenFirstNeeded)
+{
+	// Another engine holds this thread, so the player's cannot start: what would have run a script says
+	// so once, and play goes on; a document that never runs one says nothing.
+	struct SCase
+	{
+		const char* DocumentScript;
+		const char* ActionScript;
+		size_t Reports;
+	};
+	const SCase cases[] = {
+		{ "var a = 1;", "var b = 2;", 1 },
+		{ "", "var b = 2;", 1 },
+		{ "", 0, 0 },
+	};
+	CSpidermonkeyScriptEngine* holder = new CSpidermonkeyScriptEngine(0, 0, true, false);
+	ASSERT_TRUE(holder->isReady());
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(std::string(c.DocumentScript) + " / " + (c.ActionScript ? c.ActionScript : "no action"));
+		strcpy(Path, "/tmp/prismora-script-XXXXXX.vxel");
+		RegisterCheck = false;
+		start(c.DocumentScript, 0, 0, c.ActionScript);
+		Player->run();
+		EXPECT_EQ(3u, Player->getFrameCount());
+		EXPECT_EQ(c.Reports, count(readLog(), "Could not start the script engine: scripts will not run.")) << readLog();
+		EXPECT_FALSE(Player->getScriptEngine());
+		delete Player;
+		Player = 0;
+		unlink(Path);
+		unlink(LogPath.c_str());
+	}
+	holder->drop();
 }
 
 TEST_F(PlayerScriptTest, EightBitScriptsRunAndPrintWhatTheyMean)

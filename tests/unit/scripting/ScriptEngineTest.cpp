@@ -395,6 +395,10 @@ TEST(ScriptEngineLifetime, ManyEnginesInOneProcess)
 		engine->drop();
 	}
 	EXPECT_TRUE(CScriptRuntime::hasSelfHostedCache());
+	// The library this test runs with is the one the build encoded the self-hosted code with: it must
+	// accept that data (a build id that differs between encoding and decoding would cost every start-up
+	// the parse).
+	EXPECT_TRUE(CScriptRuntime::usesBuiltInCache());
 }
 
 } // namespace

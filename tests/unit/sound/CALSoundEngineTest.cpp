@@ -4,6 +4,7 @@
 #include "CRecordingLogger.h"
 #include "CSoundSandbox.h"
 #include "SoundTestAudio.h"
+#include "sound/CSoundEngineOpener.h"
 #include "sound/ISoundEngine.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,37 @@ TEST(SoundDevice, NoDeviceGivesNoEngine)
 				engine->drop();
 		}
 	});
+}
+
+TEST(SoundDevice, OpenedOnAThreadAsWithoutOne)
+{
+	// The opener hands over what createSoundEngine gives: an engine that plays where a device opens, none
+	// elsewhere; once. An opener nobody took from drops its engine (the file output is completed).
+	const std::vector<ESoundOutput> outputs = {ESoundOutput::MonoFile, ESoundOutput::UnknownDriver,
+		ESoundOutput::UnwritableFile, ESoundOutput::MonoFile};
+	CSoundSandbox box(outputs);
+	box.prepare([&] { ASSERT_TRUE(soundtest::writeTestInputs(box.getFolder())); });
+	box.run([&](std::size_t row) {
+		CSoundEngineOpener opener;
+		if (row == 3)
+			return;
+		ISoundEngine* engine = opener.take();
+		EXPECT_EQ(engine != nullptr, row == 0);
+		EXPECT_EQ(opener.take(), nullptr);
+		if (!engine)
+			return;
+		ISound* sound = engine->play2D(box.path("tone.wav").c_str(), false, false, true);
+		ASSERT_NE(sound, nullptr);
+		EXPECT_TRUE(soundtest::waitUntilFinished(*sound));
+		sound->drop();
+		engine->drop();
+	});
+	const soundtest::SCapture played = box.readOutput(0);
+	ASSERT_EQ(played.Channels.size(), 1u);
+	EXPECT_EQ(soundtest::findSegments(played.Channels[0], played.SampleRate).size(), 1u)
+		<< "the tone did not reach the output";
+	// A header with no samples: the device opened and was closed.
+	EXPECT_EQ(box.readOutput(3).Channels.size(), 1u);
 }
 
 TEST(SoundSources, RegistersCopiesInOrder)
