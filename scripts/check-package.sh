@@ -15,7 +15,7 @@ if [ "$expected" != "$actual" ]; then
 	fail "the package's files differ from $list and docs/ (< expected, > packaged)"
 fi
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libirrlicht1.8 libmozjs-102-0 libopenal1 libsndfile1 libopenmpt0 libgl1; do
+for library in libc6 libirrlicht1.8 libmozjs-102-0 libopenal1 libsndfile1 libopenmpt0 libsqlite3-0 libgl1; do
 	[[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] || fail "Depends lacks $library: $depends"
 done
 unpacked=$(mktemp -d)

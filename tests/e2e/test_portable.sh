@@ -29,6 +29,10 @@ dir="$WORK/cache/prismora/$sum"
 for library in libIrrlicht.so libmozjs-102.so libopenal.so libfreetype.so libstdc++.so; do
 	grep -q "calling init: $dir/lib/$library" "$WORK/ld.txt" || e2e_fail "$library was not loaded from $dir/lib"
 done
+# Opened only when a document needs them, so not in ldd's report of the player, but carried all the same.
+for library in libsndfile.so.1 libopenmpt.so.0 libsqlite3.so.0 libFLAC.so libvorbis.so; do
+	ls "$dir/lib" | grep -q "^$library" || e2e_fail "$library is not carried"
+done
 for library in libc.so libGL.so libX11.so libxcb.so libGLX.so; do
 	ls "$dir/lib" | grep -q "^$library" && e2e_fail "$library is carried; it must come from the system"
 done

@@ -1,12 +1,17 @@
 #include "tools/publish/CPortableGame.h"
 
 #include "platform/CPosixReadFile.h"
+#include "platform/CSqliteLibrary.h"
+#include "sound/CSoundLibraries.h"
 #include "tools/common/CCommandRun.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
+#include <link.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -167,8 +172,11 @@ std::vector<std::pair<std::string, std::string>> CPortableGame::parseLddReport(c
 		const size_t arrow = line.find(" => ");
 		if (arrow == std::string::npos)
 		{
-			// "/lib64/ld-linux-x86-64.so.2 (0x...)" or "linux-vdso.so.1 (0x...)": the loader and the kernel's.
+			// "/lib64/ld-linux-x86-64.so.2 (0x...)" or "linux-vdso.so.1 (0x...)": the loader and the kernel's;
+			// "statically linked" and the like name no library.
 			const std::string path = line.substr(0, line.find(' '));
+			if (path.find(".so") == std::string::npos)
+				continue;
 			libraries.push_back(std::make_pair(path.substr(path.find_last_of('/') + 1), path));
 			continue;
 		}
@@ -180,14 +188,59 @@ std::vector<std::pair<std::string, std::string>> CPortableGame::parseLddReport(c
 	return libraries;
 }
 
+std::vector<std::pair<std::string, std::string>> CPortableGame::getLazyLibraries()
+{
+	return { { CSoundLibraries::getSndfileFileName(), "sounds other than tracker modules will not play" },
+		{ CSoundLibraries::getOpenmptFileName(), "tracker modules will not play" },
+		{ CSqliteLibrary::getFileName(), "saved variables will not be stored" } };
+}
+
+namespace
+{
+//! Where the loader finds soname, as the player's dlopen would; empty when it does not.
+std::string locateLibrary(const std::string& soname)
+{
+	void* handle = dlopen(soname.c_str(), RTLD_LAZY | RTLD_LOCAL);
+	if (!handle)
+		return std::string();
+	struct link_map* map = 0;
+	std::string path;
+	if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name)
+		path = map->l_name;
+	dlclose(handle);
+	return path;
+}
+} // namespace
+
 bool CPortableGame::make(const std::string& playerPath, const std::vector<u8>& game, std::vector<u8>& out,
-	u32& libraryCount, std::string& error)
+	u32& libraryCount, std::vector<std::string>& warnings, std::string& error)
 {
 	std::string report;
 	if (CCommandRun::run({ "ldd", playerPath }, "", report, error) != 0)
 	{
 		error = "cannot list the libraries of " + playerPath + ": " + error;
 		return false;
+	}
+	// What the player opens only when a document needs it is not in ldd's report: each comes along
+	// with what it loads in turn.
+	std::vector<std::pair<std::string, std::string>> libraries = parseLddReport(report);
+	for (const std::pair<std::string, std::string>& lazy : getLazyLibraries())
+	{
+		const std::string path = locateLibrary(lazy.first);
+		if (path.empty())
+		{
+			warnings.push_back(lazy.first + " is not installed here, so the game cannot carry it: " + lazy.second);
+			continue;
+		}
+		libraries.push_back(std::make_pair(lazy.first, path));
+		std::string dependencies;
+		if (CCommandRun::run({ "ldd", path }, "", dependencies, error) != 0)
+		{
+			error = "cannot list the libraries of " + path + ": " + error;
+			return false;
+		}
+		for (const std::pair<std::string, std::string>& library : parseLddReport(dependencies))
+			libraries.push_back(library);
 	}
 	CStaging staging;
 	if (staging.Path.empty() || mkdir((staging.Path + "/lib").c_str(), 0700) != 0)
@@ -200,9 +253,10 @@ bool CPortableGame::make(const std::string& playerPath, const std::vector<u8>& g
 	staging.Files.push_back("game");
 	std::vector<std::string> members = { "game" };
 	libraryCount = 0;
-	for (const std::pair<std::string, std::string>& library : parseLddReport(report))
+	std::set<std::string> carried;
+	for (const std::pair<std::string, std::string>& library : libraries)
 	{
-		if (isSystemLibrary(library.first))
+		if (isSystemLibrary(library.first) || !carried.insert(library.first).second)
 			continue;
 		if (library.second.empty())
 		{

@@ -17,11 +17,16 @@ a fresh folder inside a folder of mode 0700 of the user's own, and runs only fil
 class CPortableGame
 {
 public:
-	//! Bundles game (a published game's bytes) with what playerPath loads (as ldd reports it) into out.
+	//! Bundles game (a published game's bytes) with what playerPath loads (as ldd reports it) and the
+	//! libraries the player opens when first needed (and what they load) into out.
 	/** \param libraryCount how many libraries it carries.
+	\param warnings a line for each library opened when needed that is not installed here, so not carried.
 	\return false, with why in error, when a library is missing or a tool (ldd, tar, sha256sum) fails. */
 	static bool make(const std::string& playerPath, const std::vector<irr::u8>& game, std::vector<irr::u8>& out,
-		irr::u32& libraryCount, std::string& error);
+		irr::u32& libraryCount, std::vector<std::string>& warnings, std::string& error);
+
+	//! The sonames the player opens with dlopen when first needed, with what goes without each.
+	static std::vector<std::pair<std::string, std::string>> getLazyLibraries();
 
 	//! True for a library every desktop system provides and a game must take from it: the C library and
 	//! its loader, OpenGL's, the X11 client libraries and the sound servers' clients.

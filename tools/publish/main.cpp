@@ -399,8 +399,11 @@ int main(int argc, char** argv)
 			game.insert(game.end(), part->begin(), part->end());
 		std::vector<u8> bundle;
 		u32 libraryCount = 0;
-		if (!CPortableGame::make(playerPath, game, bundle, libraryCount, error))
+		std::vector<std::string> warnings;
+		if (!CPortableGame::make(playerPath, game, bundle, libraryCount, warnings, error))
 			return fail(1, error);
+		for (const std::string& warning : warnings)
+			fprintf(stderr, "prismora-publish: %s\n", warning.c_str());
 		if (!writeWholeFile(outputPath, { &bundle }, 0755, error))
 			return fail(1, error);
 		if (!quiet)

@@ -1,4 +1,5 @@
-// What a portable game carries: ldd's report read line by line, and which libraries stay the system's.
+// What a portable game carries: ldd's report read line by line, which libraries stay the system's, and
+// the libraries the player opens only when needed, which ldd does not report.
 #include "tools/publish/CPortableGame.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@ TEST(PortableGameTest, ReadsLddReport)
 							   "\tlibmissing.so.2 => not found\n"
 							   "\n"
 							   "\t/lib64/ld-linux-x86-64.so.2 (0x00007f5a)\n"
+							   "\tstatically linked\n"
 							   "\tlibodd.so => /opt/with space/libodd.so (0x1)";
 	const std::vector<std::pair<std::string, std::string>> expected = {
 		{ "linux-vdso.so.1", "linux-vdso.so.1" },
@@ -39,4 +41,16 @@ TEST(PortableGameTest, SystemLibrariesStayOut)
 	};
 	for (const auto& c : cases)
 		EXPECT_EQ(c.System, CPortableGame::isSystemLibrary(c.Soname)) << c.Soname;
+}
+
+TEST(PortableGameTest, CarriesTheLibrariesOpenedWhenNeeded)
+{
+	std::vector<std::string> names;
+	for (const std::pair<std::string, std::string>& library : CPortableGame::getLazyLibraries())
+	{
+		names.push_back(library.first);
+		EXPECT_FALSE(CPortableGame::isSystemLibrary(library.first)) << library.first;
+		EXPECT_FALSE(library.second.empty()) << library.first;
+	}
+	EXPECT_EQ((std::vector<std::string>{ "libsndfile.so.1", "libopenmpt.so.0", "libsqlite3.so.0" }), names);
 }
