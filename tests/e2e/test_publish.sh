@@ -17,7 +17,7 @@ program=$("$PUBLISH" --print-settings "$WORK/game" | sed -n 's/^document: [0-9]*
 [ "$(stat -c %s "$WORK/game")" -eq $(( program + $(stat -c %s "$WORK/doc.vxl") + 307 )) ] \
 	|| e2e_fail "published size is not program part + document + record"
 readelf -SW "$PLAYER" | grep -q '\.debug_info' || e2e_fail "the build's player has no debug information to strip"
-# The code of a release build is about 1.5 MB; a sanitizer build's is ten times that.
+# The code of a release build is under 2 MB; a sanitizer build's is many times that.
 if ! readelf -W --dyn-syms "$PLAYER" | grep -q __asan_init; then
 	[ "$program" -lt 3000000 ] || e2e_fail "program part of $program bytes: not under 3 MB"
 fi
