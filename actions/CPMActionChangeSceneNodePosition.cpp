@@ -41,6 +41,11 @@ s32 CPMActionChangeSceneNodePosition::getType() const
 	return PM_ACTION_CHANGE_SCENE_NODE_POSITION;
 }
 
+core::stringc CPMActionChangeSceneNodePosition::describeTarget(scene::ISceneManager* sceneManager) const
+{
+	return Target.describe(sceneManager);
+}
+
 void CPMActionChangeSceneNodePosition::execute(scene::ISceneNode* currentNode, scene::ISceneManager* sceneManager)
 {
 	scene::ISceneNode* node = Target.resolve(currentNode, sceneManager);

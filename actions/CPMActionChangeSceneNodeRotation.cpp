@@ -28,6 +28,11 @@ s32 CPMActionChangeSceneNodeRotation::getType() const
 	return PM_ACTION_CHANGE_SCENE_NODE_ROTATION;
 }
 
+core::stringc CPMActionChangeSceneNodeRotation::describeTarget(scene::ISceneManager* sceneManager) const
+{
+	return Target.describe(sceneManager);
+}
+
 void CPMActionChangeSceneNodeRotation::execute(scene::ISceneNode* currentNode, scene::ISceneManager* sceneManager)
 {
 	scene::ISceneNode* node = Target.resolve(currentNode, sceneManager);

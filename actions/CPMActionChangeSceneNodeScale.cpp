@@ -25,6 +25,11 @@ s32 CPMActionChangeSceneNodeScale::getType() const
 	return PM_ACTION_CHANGE_SCENE_NODE_SCALE;
 }
 
+core::stringc CPMActionChangeSceneNodeScale::describeTarget(scene::ISceneManager* sceneManager) const
+{
+	return Target.describe(sceneManager);
+}
+
 void CPMActionChangeSceneNodeScale::execute(scene::ISceneNode* currentNode, scene::ISceneManager* sceneManager)
 {
 	scene::ISceneNode* node = Target.resolve(currentNode, sceneManager);

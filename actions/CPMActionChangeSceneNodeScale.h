@@ -21,6 +21,8 @@ public:
 	irr::s32 getType() const override;
 	IPMAction* clone() const override { return new CPMActionChangeSceneNodeScale(*this); }
 	void execute(irr::scene::ISceneNode* currentNode, irr::scene::ISceneManager* sceneManager) override;
+	//! What the trace names as the target.
+	irr::core::stringc describeTarget(irr::scene::ISceneManager* sceneManager) const override;
 	void serializeAttributes(irr::io::IAttributes* out, irr::scene::ISceneManager* sceneManager,
 		irr::io::SAttributeReadWriteOptions* options = 0) const override;
 	void deserializeAttributes(irr::io::IAttributes* in, irr::scene::ISceneManager* sceneManager,

@@ -51,6 +51,11 @@ void CPMActionChangeSceneNodeTexture::setTexture(video::ITexture* texture)
 	Texture = texture;
 }
 
+core::stringc CPMActionChangeSceneNodeTexture::describeTarget(scene::ISceneManager* sceneManager) const
+{
+	return Target.describe(sceneManager);
+}
+
 void CPMActionChangeSceneNodeTexture::execute(scene::ISceneNode* currentNode, scene::ISceneManager* sceneManager)
 {
 	scene::ISceneNode* node = Target.resolve(currentNode, sceneManager);

@@ -72,6 +72,11 @@ void CPMActionCloneSceneNode::setList(CPMActionHandler* list)
 	List = list;
 }
 
+core::stringc CPMActionCloneSceneNode::describeTarget(scene::ISceneManager* sceneManager) const
+{
+	return Target.describe(sceneManager);
+}
+
 void CPMActionCloneSceneNode::execute(scene::ISceneNode* currentNode, scene::ISceneManager* sceneManager)
 {
 	scene::ISceneNode* node = Target.resolve(currentNode, sceneManager);

@@ -20,6 +20,11 @@ s32 CPMActionDeleteSceneNode::getType() const
 	return PM_ACTION_DELETE_SCENE_NODE;
 }
 
+core::stringc CPMActionDeleteSceneNode::describeTarget(scene::ISceneManager* sceneManager) const
+{
+	return Target.describe(sceneManager);
+}
+
 void CPMActionDeleteSceneNode::execute(scene::ISceneNode* currentNode, scene::ISceneManager* sceneManager)
 {
 	scene::ISceneNode* node = Target.resolve(currentNode, sceneManager);

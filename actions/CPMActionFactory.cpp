@@ -28,6 +28,8 @@
 #include "actions/IPMAction.h"
 #include "actions/PMActionTypes.h"
 
+#include <cstring>
+
 using namespace irr;
 
 namespace prismora
@@ -66,6 +68,15 @@ const CPMActionFactory::SEntry entries[] = {
 };
 const u32 entryCount = sizeof(entries) / sizeof(entries[0]) - 1;
 } // namespace
+
+const c8* CPMActionFactory::getTypeName(s32 type)
+{
+	const SEntry* entry = findEntry(type);
+	const c8* prefix = "CPMAction";
+	if (!entry || !entry->ClassName)
+		return "unknown";
+	return strncmp(entry->ClassName, prefix, strlen(prefix)) == 0 ? entry->ClassName + strlen(prefix) : entry->ClassName;
+}
 
 const CPMActionFactory::SEntry* CPMActionFactory::findEntry(s32 type)
 {

@@ -28,6 +28,9 @@ public:
 	//! A new action of a type, or 0 for an unknown id or a row without a constructor.
 	/** Has the signature of PMActionCreateFunction, so a list can use it directly. */
 	static IPMAction* createAction(irr::s32 type, ISoundEngine* soundEngine, irr::IrrlichtDevice* device);
+	//! The class name without its "CPMAction" prefix ("SwitchToScene"), for the trace; "unknown" for an
+	//! unknown id.
+	static const irr::c8* getTypeName(irr::s32 type);
 	//! The row of a type, or 0.
 	static const SEntry* findEntry(irr::s32 type);
 	static irr::u32 getEntryCount();

@@ -7,6 +7,7 @@
 #include "document/CVexelSerializer.h"
 #include "document/VexelTags.h"
 #include "engine/CBinaryAttribute.h"
+#include "engine/CWrenfoldServices.h"
 #include "nodes/CVexelNodeAttributes.h"
 #include "sound/ISoundEngine.h"
 
@@ -79,7 +80,13 @@ void CPMActionHandler::execute(scene::ISceneNode* currentNode, scene::ISceneMana
 	{
 		IPMAction* action = Actions[i];
 		action->grab();
+		ITraceSink* trace = CWrenfoldServices::getTraceSink();
+		if (trace)
+			trace->beginAction(CPMActionFactory::getTypeName(action->getType()),
+				action->describeTarget(sceneManager).c_str(), Depth);
 		action->execute(currentNode, sceneManager);
+		if (trace)
+			trace->endAction();
 		action->drop();
 	}
 	if (currentNode)

@@ -78,6 +78,11 @@ bool CPMActionIf::compare(IPMVariable* v, IPMVariable* operand, s32 comparison)
 	}
 }
 
+core::stringc CPMActionIf::describeTarget(scene::ISceneManager* sceneManager) const
+{
+	return describeNamed("variable", VariableName);
+}
+
 void CPMActionIf::execute(scene::ISceneNode* currentNode, scene::ISceneManager* sceneManager)
 {
 	CWrenfoldServices* services = CWrenfoldServices::getInstance();
@@ -90,6 +95,7 @@ void CPMActionIf::execute(scene::ISceneNode* currentNode, scene::ISceneManager* 
 	IPMVariable* operand = CPMActionSetOrChangeAVariable::getOperand(control, ValueType, Value);
 	if (!operand)
 	{
+		reportResult(ITraceSink::ETR_NO_SUCH_VARIABLE);
 		v->drop();
 		return;
 	}

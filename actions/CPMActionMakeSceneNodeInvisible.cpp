@@ -25,6 +25,11 @@ s32 CPMActionMakeSceneNodeInvisible::getType() const
 	return PM_ACTION_MAKE_SCENE_NODE_INVISIBLE;
 }
 
+core::stringc CPMActionMakeSceneNodeInvisible::describeTarget(scene::ISceneManager* sceneManager) const
+{
+	return Target.describe(sceneManager);
+}
+
 void CPMActionMakeSceneNodeInvisible::execute(scene::ISceneNode* currentNode, scene::ISceneManager* sceneManager)
 {
 	scene::ISceneNode* node = Target.resolve(currentNode, sceneManager);

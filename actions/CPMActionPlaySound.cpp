@@ -44,6 +44,11 @@ s32 CPMActionPlaySound::getType() const
 	return PM_ACTION_PLAY_SOUND;
 }
 
+core::stringc CPMActionPlaySound::describeTarget(scene::ISceneManager* sceneManager) const
+{
+	return describeNamed("sound", FileName);
+}
+
 void CPMActionPlaySound::execute(scene::ISceneNode* currentNode, scene::ISceneManager* sceneManager)
 {
 	if (!currentNode || !sceneManager || !SoundEngine || FileName.size() == 0)

@@ -22,6 +22,11 @@ s32 CPMActionReloadScene::getType() const
 	return PM_ACTION_RELOAD_SCENE;
 }
 
+core::stringc CPMActionReloadScene::describeTarget(scene::ISceneManager* sceneManager) const
+{
+	return describeNamed("scene", Text);
+}
+
 void CPMActionReloadScene::execute(scene::ISceneNode*, scene::ISceneManager*)
 {
 	if (Text.size() == 0)

@@ -20,6 +20,11 @@ s32 CPMActionRestartBehaviors::getType() const
 	return PM_ACTION_RESTART_BEHAVIORS;
 }
 
+core::stringc CPMActionRestartBehaviors::describeTarget(scene::ISceneManager* sceneManager) const
+{
+	return Target.describe(sceneManager);
+}
+
 void CPMActionRestartBehaviors::execute(scene::ISceneNode* currentNode, scene::ISceneManager* sceneManager)
 {
 	scene::ISceneNode* node = Target.resolve(currentNode, sceneManager);

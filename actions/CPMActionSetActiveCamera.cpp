@@ -43,13 +43,21 @@ s32 CPMActionSetActiveCamera::getType() const
 	return PM_ACTION_SET_ACTIVE_CAMERA;
 }
 
+core::stringc CPMActionSetActiveCamera::describeTarget(scene::ISceneManager* sceneManager) const
+{
+	return SPMTargetNodeReference(CameraId, false).describe(sceneManager);
+}
+
 void CPMActionSetActiveCamera::execute(scene::ISceneNode* currentNode, scene::ISceneManager* sceneManager)
 {
 	if (!currentNode || !sceneManager)
 		return;
 	scene::ISceneNode* camera = findNode(CameraId, sceneManager);
 	if (!isCamera(camera))
+	{
+		reportResult(ITraceSink::ETR_TARGET_NOT_FOUND);
 		return;
+	}
 	CWrenfoldServices* services = CWrenfoldServices::getInstance();
 	IPMControlInterface* control = services ? services->getControlInterface() : 0;
 	// The player applies the camera at the end of the frame; without a player there is no one to ask.

@@ -27,6 +27,11 @@ s32 CPMActionSetCameraTarget::getType() const
 	return PM_ACTION_SET_CAMERA_TARGET;
 }
 
+core::stringc CPMActionSetCameraTarget::describeTarget(scene::ISceneManager* sceneManager) const
+{
+	return Camera.describe(sceneManager);
+}
+
 void CPMActionSetCameraTarget::execute(scene::ISceneNode* currentNode, scene::ISceneManager* sceneManager)
 {
 	scene::ISceneNode* node = Camera.resolve(currentNode, sceneManager);

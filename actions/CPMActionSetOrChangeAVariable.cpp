@@ -78,6 +78,11 @@ void CPMActionSetOrChangeAVariable::applyOperation(IPMVariable* v, IPMVariable* 
 	}
 }
 
+core::stringc CPMActionSetOrChangeAVariable::describeTarget(scene::ISceneManager* sceneManager) const
+{
+	return describeNamed("variable", VariableName);
+}
+
 void CPMActionSetOrChangeAVariable::execute(scene::ISceneNode*, scene::ISceneManager*)
 {
 	CWrenfoldServices* services = CWrenfoldServices::getInstance();
@@ -90,10 +95,15 @@ void CPMActionSetOrChangeAVariable::execute(scene::ISceneNode*, scene::ISceneMan
 	IPMVariable* operand = getOperand(control, ValueType, Value);
 	if (!operand)
 	{
+		reportResult(ITraceSink::ETR_NO_SUCH_VARIABLE);
 		v->drop();
 		return;
 	}
+	ITraceSink* trace = CWrenfoldServices::getTraceSink();
+	const core::stringc oldValue = trace ? core::stringc(v->getValueAsString()) : core::stringc();
 	applyOperation(v, operand, Operation);
+	if (trace)
+		trace->traceVariableChange(v->getName(), oldValue.c_str(), v->getValueAsString());
 	control->setVariable(v);
 	v->drop();
 	operand->drop();

@@ -39,6 +39,7 @@ core::stringc CPMActionSetOverlayText::substituteVariables(const core::stringc& 
 		IPMVariable* variable = control->getVariable(name.c_str(), false);
 		if (!variable)
 		{
+			reportResult(ITraceSink::ETR_NO_SUCH_VARIABLE);
 			// The closing '$' may open the next pair.
 			i = result.findNext('$', static_cast<u32>(i) + 1);
 			continue;
@@ -53,6 +54,11 @@ core::stringc CPMActionSetOverlayText::substituteVariables(const core::stringc& 
 		i = next < result.size() ? result.findNext('$', next) : -1;
 	}
 	return result;
+}
+
+core::stringc CPMActionSetOverlayText::describeTarget(scene::ISceneManager* sceneManager) const
+{
+	return Target.describe(sceneManager);
 }
 
 void CPMActionSetOverlayText::execute(scene::ISceneNode* currentNode, scene::ISceneManager* sceneManager)

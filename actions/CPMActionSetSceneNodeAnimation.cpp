@@ -53,6 +53,11 @@ s32 CPMActionSetSceneNodeAnimation::getType() const
 	return PM_ACTION_SET_SCENE_NODE_ANIMATION;
 }
 
+core::stringc CPMActionSetSceneNodeAnimation::describeTarget(scene::ISceneManager* sceneManager) const
+{
+	return Target.describe(sceneManager);
+}
+
 void CPMActionSetSceneNodeAnimation::execute(scene::ISceneNode* currentNode, scene::ISceneManager* sceneManager)
 {
 	playAnimation(Target.resolve(currentNode, sceneManager), sceneManager, AnimationName, true, Loop);

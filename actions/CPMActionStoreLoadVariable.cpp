@@ -25,6 +25,11 @@ s32 CPMActionStoreLoadVariable::getType() const
 	return PM_ACTION_STORE_LOAD_VARIABLE;
 }
 
+core::stringc CPMActionStoreLoadVariable::describeTarget(scene::ISceneManager* sceneManager) const
+{
+	return describeNamed("variable", VariableName);
+}
+
 void CPMActionStoreLoadVariable::execute(scene::ISceneNode*, scene::ISceneManager*)
 {
 	CWrenfoldServices* services = CWrenfoldServices::getInstance();
@@ -34,7 +39,10 @@ void CPMActionStoreLoadVariable::execute(scene::ISceneNode*, scene::ISceneManage
 	// Saving a variable that was never made would store a meaningless 0; loading makes it.
 	IPMVariable* v = control->getVariable(VariableName.c_str(), Load);
 	if (!v)
+	{
+		reportResult(ITraceSink::ETR_NO_SUCH_VARIABLE);
 		return;
+	}
 	control->storeOrLoadVariable(v, Load);
 	v->drop();
 }

@@ -22,6 +22,11 @@ s32 CPMActionSwitchToScene::getType() const
 	return PM_ACTION_SWITCH_TO_SCENE;
 }
 
+core::stringc CPMActionSwitchToScene::describeTarget(scene::ISceneManager* sceneManager) const
+{
+	return describeNamed("scene", Text);
+}
+
 void CPMActionSwitchToScene::execute(scene::ISceneNode* currentNode, scene::ISceneManager* sceneManager)
 {
 	if (!currentNode || !sceneManager)

@@ -1,9 +1,22 @@
 #include "actions/IPMAction.h"
 
 #include "actions/CPMActionHandler.h"
+#include "engine/CTraceText.h"
+#include "engine/CWrenfoldServices.h"
 
 namespace prismora
 {
+
+void IPMAction::reportResult(ITraceSink::E_TRACE_RESULT result)
+{
+	if (ITraceSink* trace = CWrenfoldServices::getTraceSink())
+		trace->setActionResult(result);
+}
+
+irr::core::stringc IPMAction::describeNamed(const irr::c8* kind, const irr::core::stringc& name)
+{
+	return irr::core::stringc(kind) + " " + CTraceText::quote(name.c_str());
+}
 
 void IPMAction::readNestedList(CVexelDeserializer* reader, CPMActionHandler*& list) const
 {

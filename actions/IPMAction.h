@@ -1,6 +1,7 @@
 #ifndef PRISMORA_I_PM_ACTION_H
 #define PRISMORA_I_PM_ACTION_H
 
+#include "engine/ITraceSink.h"
 #include "nodes/IVexelSerializationSupport.h"
 
 #include <irrlicht.h>
@@ -49,6 +50,10 @@ public:
 	virtual void deserializeAttributes(irr::io::IAttributes* in, irr::scene::ISceneManager* sceneManager,
 		irr::io::SAttributeReadWriteOptions* options = 0) = 0;
 
+	//! What the action acts on, for the trace: "node 12 \"Door\"", "scene \"Hall\"", "variable \"score\"";
+	//! empty when it acts on nothing in particular. Called only while tracing.
+	virtual irr::core::stringc describeTarget(irr::scene::ISceneManager* sceneManager) const { return ""; }
+
 	//! Nesting depth of the list that created this action: 0 for a list owned by a behavior.
 	irr::u32 getListDepth() const { return ListDepth; }
 	//! Creation function of that list; 0 means the built-in action table.
@@ -62,6 +67,10 @@ public:
 	}
 
 protected:
+	//! Tells the trace how the running action ended, when something traces; costs a null check otherwise.
+	static void reportResult(ITraceSink::E_TRACE_RESULT result);
+	//! kind and the quoted name: "scene \"Hall\"".
+	static irr::core::stringc describeNamed(const irr::c8* kind, const irr::core::stringc& name);
 	//! Reads a nested action-list field (s32 flag, then the list record when the flag is not 0) into
 	//! list, one level below this action's list; the old list is dropped. See CPMActionHandler::readListField.
 	void readNestedList(CVexelDeserializer* reader, CPMActionHandler*& list) const;

@@ -1,5 +1,8 @@
 #include "actions/SPMTargetNodeReference.h"
 
+#include "engine/CTraceText.h"
+#include "engine/CWrenfoldServices.h"
+#include "engine/ITraceSink.h"
 #include "nodes/CVexelNodeAttributes.h"
 
 #include <cerrno>
@@ -27,9 +30,23 @@ s32 parseLeadingInt(const c8* text)
 
 scene::ISceneNode* SPMTargetNodeReference::resolve(scene::ISceneNode* currentNode, scene::ISceneManager* sceneManager) const
 {
-	if (!currentNode || !sceneManager)
-		return 0;
-	return resolveUnguarded(currentNode, sceneManager);
+	scene::ISceneNode* node = currentNode && sceneManager ? resolveUnguarded(currentNode, sceneManager) : 0;
+	if (!node)
+		if (ITraceSink* trace = CWrenfoldServices::getTraceSink())
+			trace->setActionResult(ITraceSink::ETR_TARGET_NOT_FOUND);
+	return node;
+}
+
+core::stringc SPMTargetNodeReference::describe(scene::ISceneManager* sceneManager) const
+{
+	if (UseCurrentNode)
+		return "current node";
+	if (NodeId == -1)
+		return "no node";
+	core::stringc text = core::stringc("node ") + core::stringc(NodeId);
+	if (const scene::ISceneNode* node = getReferencedNode(sceneManager))
+		text += core::stringc(" ") + CTraceText::quote(node->getName());
+	return text;
 }
 
 scene::ISceneNode* SPMTargetNodeReference::resolveUnguarded(scene::ISceneNode* currentNode,

@@ -20,11 +20,16 @@ struct SPMTargetNodeReference
 
 	//! The target at execute time: 0 when currentNode or sceneManager is 0; currentNode when
 	//! UseCurrentNode is set; 0 for id -1; else the node with that id searched from the root, or 0.
+	/** Only actions call it, from execute: under --trace a 0 result marks the running action's target as
+	not found. */
 	irr::scene::ISceneNode* resolve(irr::scene::ISceneNode* currentNode, irr::scene::ISceneManager* sceneManager) const;
 	//! The same rule without the first check, for the actions whose record says they act even when
 	//! currentNode or the scene manager is 0.
 	irr::scene::ISceneNode* resolveUnguarded(irr::scene::ISceneNode* currentNode,
 		irr::scene::ISceneManager* sceneManager) const;
+	//! For the trace: "current node", "no node" (id -1), "node 12 \"Door\"", or "node 12" when no node of
+	//! the scene has that id.
+	irr::core::stringc describe(irr::scene::ISceneManager* sceneManager) const;
 	//! The node the id names when UseCurrentNode is clear and the id is not -1; 0 otherwise.
 	irr::scene::ISceneNode* getReferencedNode(irr::scene::ISceneManager* sceneManager) const;
 

@@ -130,6 +130,7 @@ io::IReadFile* CModelFileSearch::createAndOpenFile(u32 index)
 
 io::IReadFile* CModelFileSearch::openChecked(const std::string& path, const io::path& name)
 {
+	Opened.push_back(path);
 	// Read here rather than through the file system, which would ask this archive again.
 	std::ifstream in(path, std::ios::binary | std::ios::ate);
 	if (!in)

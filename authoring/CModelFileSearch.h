@@ -36,6 +36,8 @@ public:
 	std::vector<std::string> getMissingFiles() const;
 	//! "name: why" for each file kept from the loader, in order.
 	const std::vector<std::string>& getRefusedFiles() const { return Refused; }
+	//! The files of the disk a loader opened through this archive, in the order opened.
+	const std::vector<std::string>& getOpenedFiles() const { return Opened; }
 	//! The real path of a file the archive holds under that name (any folder, any case), or empty.
 	std::string findRealPath(const irr::io::path& name) const;
 
@@ -83,6 +85,7 @@ private:
 	irr::io::IFileSystem* FileSystem;
 	irr::video::IVideoDriver* Driver;
 	std::vector<std::string> Refused;
+	std::vector<std::string> Opened;
 	std::vector<SEntry> Entries;
 	irr::io::path Root;
 	irr::io::path Empty;

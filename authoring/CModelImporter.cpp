@@ -102,7 +102,8 @@ bool CModelImporter::parseRange(const std::string& text, SVexelAnimationRange& r
 }
 
 scene::IAnimatedMesh* CModelImporter::loadThroughSearch(IrrlichtDevice* device, const io::path& modelFile,
-	const std::vector<std::string>& folders, std::vector<std::string>* missing, std::vector<std::string>* refused)
+	const std::vector<std::string>& folders, std::vector<std::string>* missing, std::vector<std::string>* refused,
+	std::vector<std::string>* opened)
 {
 	scene::ISceneManager* manager = device->getSceneManager();
 	io::IFileSystem* fileSystem = device->getFileSystem();
@@ -140,6 +141,8 @@ scene::IAnimatedMesh* CModelImporter::loadThroughSearch(IrrlichtDevice* device, 
 				missing->push_back(name);
 	if (refused)
 		*refused = search->getRefusedFiles();
+	if (opened)
+		*opened = search->getOpenedFiles();
 	search->drop();
 	return mesh;
 }
@@ -181,15 +184,25 @@ scene::IAnimatedMesh* CModelImporter::loadMesh(const io::path& modelFile, std::v
 		error = (model + ": cannot start the trial load (no process could be made)").c_str();
 		return 0;
 	}
-	scene::IAnimatedMesh* mesh = loadThroughSearch(Device, modelFile, folders, &missing, &refused);
+	std::vector<std::string> opened;
+	scene::IAnimatedMesh* mesh = loadThroughSearch(Device, modelFile, folders, &missing, &refused, &opened);
+	for (const std::string& path : opened)
+		noteFileRead(path);
 	if (!mesh)
 		error = (model + ": the loader could not read the model").c_str();
 	return mesh;
 }
 
+void CModelImporter::noteFileRead(const std::string& path)
+{
+	if (!path.empty() && std::find(FilesRead.begin(), FilesRead.end(), path) == FilesRead.end())
+		FilesRead.push_back(path);
+}
+
 bool CModelImporter::applyTexture(scene::IMesh* mesh, const std::string& model, core::stringc& error)
 {
 	const std::string& image = Options.Texture;
+	noteFileRead(image);
 	if (!Device->getFileSystem()->existFile(image.c_str()))
 	{
 		error = (model + ": texture " + image + ": no such file").c_str();
@@ -246,6 +259,7 @@ void CModelImporter::embedTextures(scene::IMesh* mesh, const std::string& model,
 				continue;
 			}
 			const core::stringc name = texture->getName().getPath();
+			noteFileRead(name.c_str());
 			// Textures the driver kept from an earlier import are known by their embedded names already.
 			const bool embedded = std::any_of(files.begin(), files.end(),
 				[&](const SVexelEmbeddedFile& file) { return file.Kind == VEXEL_EMBEDDED_TEXTURE && file.Name == name; });

@@ -54,6 +54,9 @@ public:
 	//! What the last import carried over only in part (missing textures, ignored ranges), each line
 	//! naming the model file.
 	const std::vector<std::string>& getWarnings() const { return Warnings; }
+	//! Every file the imports so far read besides the models themselves (material libraries, textures),
+	//! each once: what `watch` compiles again on.
+	const std::vector<std::string>& getFilesRead() const { return FilesRead; }
 	//! The node the last successful import added, or 0. Not grabbed.
 	irr::scene::ISceneNode* getImportedNode() const { return ImportedNode; }
 
@@ -72,7 +75,8 @@ private:
 	//! Loads on device with a search archive over folders mounted; the mesh is grabbed for the caller and
 	//! no longer in the cache (unless it was before). missing and refused may be 0.
 	static irr::scene::IAnimatedMesh* loadThroughSearch(irr::IrrlichtDevice* device, const irr::io::path& modelFile,
-		const std::vector<std::string>& folders, std::vector<std::string>* missing, std::vector<std::string>* refused);
+		const std::vector<std::string>& folders, std::vector<std::string>* missing, std::vector<std::string>* refused,
+		std::vector<std::string>* opened = 0);
 	//! Puts the options' texture on the materials without one; false with error set when it cannot be read.
 	bool applyTexture(irr::scene::IMesh* mesh, const std::string& model, irr::core::stringc& error);
 	//! Embeds the textures of every buffer's material; those that cannot be read are taken off.
@@ -84,7 +88,9 @@ private:
 	irr::IrrlichtDevice* Device;
 	SModelImportOptions Options;
 	std::vector<std::string> Warnings;
+	std::vector<std::string> FilesRead;
 	irr::scene::ISceneNode* ImportedNode;
+	void noteFileRead(const std::string& path);
 };
 
 } // namespace prismora

@@ -43,6 +43,8 @@ std::string CSceneJsonContext::getReport() const
 bool CSceneJsonContext::readSideFile(const std::string& name, const std::string& path, std::vector<u8>& bytes)
 {
 	const std::string file = name.size() > 0 && name[0] == '/' ? name : Folder + name;
+	if (!name.empty())
+		noteFileRead(file);
 	bytes.clear();
 	// Only regular files: a FIFO named by a scene would block the tool.
 	const CFileKind::E_FILE_KIND kind = CFileKind::getKind(file.c_str());
@@ -63,6 +65,14 @@ bool CSceneJsonContext::readSideFile(const std::string& name, const std::string&
 	if (!good)
 		fail(FAULT_UNREADABLE, path, "cannot read the file \"" + file + "\"");
 	return good;
+}
+
+void CSceneJsonContext::noteFileRead(const std::string& path)
+{
+	for (const std::string& known : FilesRead)
+		if (known == path)
+			return;
+	FilesRead.push_back(path);
 }
 
 void CSceneJsonContext::addSideFile(const std::string& name, const std::vector<u8>& bytes)

@@ -55,6 +55,10 @@ public:
 	//! Reads a side file named relative to the folder; false (with an error at path naming the file) when
 	//! it cannot be read.
 	bool readSideFile(const std::string& name, const std::string& path, std::vector<irr::u8>& bytes);
+	//! Every file the conversion read or tried to read (side files, parts, the script file, imported
+	//! models), each once, in the order first met: what `watch` recompiles on.
+	const std::vector<std::string>& getFilesRead() const { return FilesRead; }
+	void noteFileRead(const std::string& path);
 	//! Queues a side file to write next to the JSON (decompile); written by the caller.
 	void addSideFile(const std::string& name, const std::vector<irr::u8>& bytes);
 	struct SSideFile
@@ -118,6 +122,7 @@ private:
 	std::vector<std::string> Errors;
 	E_FAULT Fault;
 	std::vector<SSideFile> SideFiles;
+	std::vector<std::string> FilesRead;
 	std::vector<SVexelEmbeddedFile> EmbeddedFiles;
 	irr::u32 InlineMeshLimit;
 	ISceneImporter* Importer;

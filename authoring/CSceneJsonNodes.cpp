@@ -442,6 +442,7 @@ bool CSceneJsonNodes::importFromJson(const SceneJson& value, scene::ISceneNode* 
 		return false;
 	}
 	const std::string file = !name.empty() && name[0] == '/' ? name : context.getFolder() + name;
+	context.noteFileRead(file);
 	core::stringc error;
 	if (!context.getImporter()->importModel(file.c_str(), parent, context.getEmbeddedFiles(), error))
 	{

@@ -124,6 +124,13 @@ void CVexelAnimatorCameraFPS::animateNode(scene::ISceneNode* node, u32 timeMs)
 			centreCursor();
 		}
 	}
+	if (PendingLook.X != 0.0f || PendingLook.Y != 0.0f)
+	{
+		// As the cursor moving by PendingLook would turn it, in either look mode.
+		yaw += PendingLook.X * RotateSpeed;
+		pitch = limitPitch(pitch + (InvertMouse ? -1.0f : 1.0f) * PendingLook.Y * RotateSpeed);
+		PendingLook = core::vector2df(0.0f, 0.0f);
+	}
 
 	// A target at least as far as the position is from the origin keeps its direction precise.
 	const f32 reach = core::max_(1.0f, pos.getLength());
@@ -313,6 +320,7 @@ void CVexelAnimatorCameraFPS::releaseHeldInput()
 	for (u32 i = 0; i < ACTION_COUNT; ++i)
 		Pressed[i] = false;
 	Drag.MouseDown = false;
+	PendingLook = core::vector2df(0.0f, 0.0f);
 }
 
 void CVexelAnimatorCameraFPS::centreCursor()

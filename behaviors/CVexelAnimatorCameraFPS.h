@@ -3,6 +3,7 @@
 
 #include "behaviors/CVexelBehaviorFactory.h"
 #include "behaviors/IVexelBehavior.h"
+#include "behaviors/IVexelLookInput.h"
 
 #include "behaviors/SVexelKeyBinding.h"
 #include "behaviors/SVexelMouseDrag.h"
@@ -17,7 +18,7 @@ namespace prismora
 (captured cursor, put back to the window centre every turn) or a drag with the left button
 (LookOnlyWhenMouseDown). Every key action has a key and an alternative key. Jumping is left to a
 collision response (behavior 103) on the same camera, and only while it is not falling. */
-class CVexelAnimatorCameraFPS : public irr::scene::ISceneNodeAnimatorCameraFPS, public IVexelBehavior
+class CVexelAnimatorCameraFPS : public irr::scene::ISceneNodeAnimatorCameraFPS, public IVexelBehavior, public IVexelLookInput
 {
 public:
 	//! One key action with its two keys; an alternative key of 0 means none.
@@ -44,6 +45,8 @@ public:
 		irr::scene::ISceneManager* newManager = 0) override;
 	bool isEventReceiverEnabled() const override { return true; }
 	bool OnEvent(const irr::SEvent& event) override;
+	// IVexelLookInput
+	void addLookTurn(irr::f32 dx, irr::f32 dy) override { PendingLook += irr::core::vector2df(dx, dy); }
 	irr::scene::ESCENE_NODE_ANIMATOR_TYPE getType() const override
 	{
 		return static_cast<irr::scene::ESCENE_NODE_ANIMATOR_TYPE>(VEXEL_BEHAVIOR_CAMERA_FPS);
@@ -125,6 +128,8 @@ private:
 	bool RecentrePending;
 	irr::core::position2df CenterCursor;
 	SVexelMouseDrag Drag;
+	//! Turns asked for without the mouse since the last animation.
+	irr::core::vector2df PendingLook;
 	bool Pressed[ACTION_COUNT];
 	irr::core::vector3df LastTarget;
 };

@@ -124,6 +124,21 @@ void CVexelAnimatorCameraModelViewer::animateNode(scene::ISceneNode* node, u32 t
 			Drag.DragReference = Drag.CursorPos;
 		}
 	}
+	if (!inactive && (PendingLook.X != 0.0f || PendingLook.Y != 0.0f))
+	{
+		// As the cursor moving by PendingLook would swing it: a drag in drag-look, else free look.
+		if (LookOnlyWhenMouseDown)
+		{
+			vertical += PendingLook.Y * DRAG_HEIGHT * RotateSpeed / DRAG_SCALE;
+			horizontal += PendingLook.X * DRAG_WIDTH * RotateSpeed / DRAG_SCALE;
+		}
+		else
+		{
+			vertical -= PendingLook.Y * RotateSpeed;
+			horizontal -= PendingLook.X * RotateSpeed;
+		}
+	}
+	PendingLook = core::vector2df(0.0f, 0.0f);
 
 	if (SlideAfterMovementEnd && fabsf(SlidingSpeed) > NO_MOTION)
 	{

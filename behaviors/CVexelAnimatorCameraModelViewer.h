@@ -3,6 +3,7 @@
 
 #include "behaviors/CVexelBehaviorFactory.h"
 #include "behaviors/IVexelBehavior.h"
+#include "behaviors/IVexelLookInput.h"
 
 #include "behaviors/SVexelMouseDrag.h"
 
@@ -16,7 +17,7 @@ namespace prismora
 around the target horizontally and, if allowed, vertically; the swing may glide on after the input stops;
 the mouse wheel may zoom by changing the field of view. The target itself is never moved. Input is taken
 only while the camera is the scene's active camera; gliding and keeping the distance run always. */
-class CVexelAnimatorCameraModelViewer : public irr::scene::ISceneNodeAnimator, public IVexelBehavior
+class CVexelAnimatorCameraModelViewer : public irr::scene::ISceneNodeAnimator, public IVexelBehavior, public IVexelLookInput
 {
 public:
 	//! The cursor control (grabbed) and the scene manager (not grabbed) may be 0.
@@ -35,6 +36,8 @@ public:
 		irr::scene::ISceneManager* newManager = 0) override;
 	bool isEventReceiverEnabled() const override { return true; }
 	bool OnEvent(const irr::SEvent& event) override;
+	// IVexelLookInput
+	void addLookTurn(irr::f32 dx, irr::f32 dy) override { PendingLook += irr::core::vector2df(dx, dy); }
 	irr::scene::ESCENE_NODE_ANIMATOR_TYPE getType() const override
 	{
 		return static_cast<irr::scene::ESCENE_NODE_ANIMATOR_TYPE>(VEXEL_BEHAVIOR_CAMERA_MODEL_VIEWER);
@@ -118,6 +121,8 @@ private:
 	bool WasInactive;
 	irr::core::position2df CenterCursor;
 	SVexelMouseDrag Drag;
+	//! Turns asked for without the mouse since the last animation.
+	irr::core::vector2df PendingLook;
 	irr::f32 WantedFieldOfView;
 	irr::f32 GlideHorizontal;
 	irr::f32 GlideVertical;

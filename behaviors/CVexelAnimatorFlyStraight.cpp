@@ -1,14 +1,15 @@
 #include "behaviors/CVexelAnimatorFlyStraight.h"
 
 #include "actions/CPMActionHandler.h"
+#include "behaviors/CVexelTriggerTrace.h"
 #include "behaviors/IVexelDamageable.h"
+#include "behaviors/VexelFiniteFields.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
 #include "engine/CSceneManagerExtension.h"
 #include "engine/CSceneNodeBounds.h"
 #include "engine/CSceneNodeLookup.h"
 #include "nodes/VexelNodeTypes.h"
-#include "behaviors/VexelFiniteFields.h"
 
 #include <cmath>
 
@@ -189,6 +190,7 @@ void CVexelAnimatorFlyStraight::arrive(scene::ISceneNode* node)
 		else
 			parameters->addVector3d(IMPACT_PARAMETER, node->getPosition());
 	}
+	CVexelTriggerTrace::report(this, node, "arrived", ActionOnArrival);
 	if (ActionOnArrival)
 		ActionOnArrival->execute(node, SceneManager);
 	if (DeleteNodeWhenDone && SceneManager)

@@ -1,18 +1,19 @@
 #include "behaviors/CVexelAnimatorGameAI.h"
-#include "nodes/CVexelNodeAttributes.h"
-#include "behaviors/CVexelAnimationRanges.h"
-#include "behaviors/IVexelWeapon.h"
 
 #include "actions/CPMActionHandler.h"
+#include "behaviors/CVexelAnimationRanges.h"
+#include "behaviors/CVexelTriggerTrace.h"
+#include "behaviors/IVexelWeapon.h"
+#include "behaviors/VexelFiniteFields.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
 #include "document/CVexelSkinnedMesh.h"
 #include "engine/CParkMillerRandom.h"
-#include "engine/CSceneNodeLookup.h"
-#include "nodes/VexelNodeTypes.h"
-#include "engine/CSceneNodeBounds.h"
-#include "behaviors/VexelFiniteFields.h"
 #include "engine/CSceneManagerExtension.h"
+#include "engine/CSceneNodeBounds.h"
+#include "engine/CSceneNodeLookup.h"
+#include "nodes/CVexelNodeAttributes.h"
+#include "nodes/VexelNodeTypes.h"
 
 #include <cmath>
 #include <cstring>
@@ -340,6 +341,8 @@ f32 CVexelAnimatorGameAI::getAttackRange() const
 void CVexelAnimatorGameAI::runList(E_LIST which, scene::ISceneNode* node)
 {
 	CPMActionHandler* list = Lists[which];
+	static const c8* const causes[EL_COUNT] = { "attack", "activate", "hit", "die" };
+	CVexelTriggerTrace::report(this, node, which < EL_COUNT ? causes[which] : "unknown", list);
 	if (!list)
 		return;
 	// The list may remove the node, this behavior or the list itself from the scene.

@@ -1,6 +1,7 @@
 #include "behaviors/CVexelAnimatorOnClick.h"
 
 #include "actions/CPMActionHandler.h"
+#include "behaviors/CVexelTriggerTrace.h"
 #include "behaviors/VexelTriggerClock.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
@@ -8,9 +9,12 @@
 #include "engine/CSceneManagerExtension.h"
 #include "engine/CSceneNodeBounds.h"
 #include "engine/CWorldTriangleSelector.h"
+#include "engine/CWrenfoldServices.h"
 #include "nodes/CVexel2DOverlayNode.h"
 #include "nodes/CVexelHotspotNode.h"
 #include "nodes/VexelNodeTypes.h"
+
+#include <cstdio>
 
 using namespace irr;
 
@@ -112,7 +116,14 @@ void CVexelAnimatorOnClick::animateNode(scene::ISceneNode* node, u32 timeMs)
 	if (getTriggerRealTime(SceneManager) - ClickTime > CLICK_EXPIRY_MS)
 		return;
 	ClickPending = false;
-	if (node->isVisible() && isHitAt(node, ClickPosition) && Action)
+	const bool hit = node->isVisible() && isHitAt(node, ClickPosition);
+	if (CWrenfoldServices::getTraceSink())
+	{
+		c8 cause[64];
+		snprintf(cause, sizeof(cause), "click at %d,%d", ClickPosition.X, ClickPosition.Y);
+		CVexelTriggerTrace::report(this, node, cause, Action, hit ? 0 : (node->isVisible() ? "missed" : "node hidden"));
+	}
+	if (hit && Action)
 		Action->execute(node, SceneManager);
 }
 

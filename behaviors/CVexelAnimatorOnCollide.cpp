@@ -1,8 +1,10 @@
 #include "behaviors/CVexelAnimatorOnCollide.h"
 
 #include "actions/CPMActionHandler.h"
+#include "behaviors/CVexelTriggerTrace.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
+#include "engine/CWrenfoldServices.h"
 #include "nodes/CVexelNodeAttributes.h"
 
 #include <cmath>
@@ -82,6 +84,11 @@ void CVexelAnimatorOnCollide::animateNode(scene::ISceneNode* node, u32 timeMs)
 	const bool near = node->getAbsolutePosition().getDistanceFrom(other->getAbsolutePosition()) < Distance;
 	const bool fire = TriggeredWhen == ETW_ENTERS_RADIUS ? near && !WasNear : !near && WasNear;
 	WasNear = near;
+	if (fire && CWrenfoldServices::getTraceSink())
+	{
+		const core::stringc cause = core::stringc(near ? "came near " : "went away from ") + other->getName();
+		CVexelTriggerTrace::report(this, node, cause.c_str(), Action);
+	}
 	if (fire && Action)
 		Action->execute(other, SceneManager);
 }

@@ -1,6 +1,7 @@
 #include "behaviors/CVexelAnimatorOnFirstFrame.h"
 
 #include "actions/CPMActionHandler.h"
+#include "behaviors/CVexelTriggerTrace.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
 
@@ -54,6 +55,7 @@ void CVexelAnimatorOnFirstFrame::animateNode(scene::ISceneNode* node, u32 timeMs
 		if (!AlsoOnReload && SceneManager->getParameters()->getAttributeAsBool("IRR_Reloaded"))
 			return;
 	}
+	CVexelTriggerTrace::report(this, node, "first frame", Action);
 	if (Action)
 		Action->execute(node, SceneManager);
 }

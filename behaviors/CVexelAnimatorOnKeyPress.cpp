@@ -1,11 +1,13 @@
 #include "behaviors/CVexelAnimatorOnKeyPress.h"
 
 #include "actions/CPMActionHandler.h"
+#include "behaviors/CVexelTriggerTrace.h"
 #include "behaviors/VexelTriggerClock.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
 #include "engine/CKeyNameTable.h"
 #include "engine/CSceneManagerExtension.h"
+#include "engine/CWrenfoldServices.h"
 #include "nodes/CVexelNodeAttributes.h"
 #include "nodes/VexelNodeTypes.h"
 
@@ -137,6 +139,12 @@ void CVexelAnimatorOnKeyPress::animateNode(scene::ISceneNode* node, u32 timeMs)
 	if (!Pending || getTriggerRealTime(SceneManager) - PendingTime >= INPUT_EXPIRY_MS)
 		return;
 	Pending = false;
+	if (CWrenfoldServices::getTraceSink())
+	{
+		const c8* name = CKeyNameTable::findName(KeyCode);
+		const core::stringc cause = core::stringc("key ") + (*name ? core::stringc(name) : core::stringc(KeyCode));
+		CVexelTriggerTrace::report(this, node, cause.c_str(), Action);
+	}
 	if (Action)
 		Action->execute(node, SceneManager);
 }

@@ -1,6 +1,7 @@
 #include "behaviors/CVexelAnimatorOnMouseMove.h"
 
 #include "actions/CPMActionHandler.h"
+#include "behaviors/CVexelTriggerTrace.h"
 #include "behaviors/VexelTriggerClock.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
@@ -91,6 +92,7 @@ void CVexelAnimatorOnMouseMove::animateNode(scene::ISceneNode* node, u32 timeMs)
 		return;
 	Inside = over;
 	CPMActionHandler* list = over ? ActionOnEnterMouse : ActionOnLeaveMouse;
+	CVexelTriggerTrace::report(this, node, over ? "mouse entered" : "mouse left", list);
 	if (list)
 		list->execute(node, SceneManager);
 }

@@ -1,6 +1,7 @@
 #include "behaviors/CVexelAnimatorTimer.h"
 
 #include "actions/CPMActionHandler.h"
+#include "behaviors/CVexelTriggerTrace.h"
 #include "behaviors/VexelTriggerClock.h"
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
@@ -64,6 +65,7 @@ void CVexelAnimatorTimer::animateNode(scene::ISceneNode* node, u32 timeMs)
 	if (now - LastFireTime <= static_cast<u32>(IntervalMS))
 		return;
 	LastFireTime = now;
+	CVexelTriggerTrace::report(this, node, "interval", Action);
 	if (Action)
 		Action->execute(node, SceneManager);
 }

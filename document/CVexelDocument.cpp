@@ -20,7 +20,8 @@ namespace prismora
 {
 
 CVexelDocument::CVexelDocument(IrrlichtDevice* device, ISoundEngine* soundEngine)
-	: Device(device), SoundEngine(soundEngine), StartSceneIndex(-1), MaterialRecords(0)
+	: Device(device), SoundEngine(soundEngine), StartSceneIndex(-1), MaterialRecords(0),
+	  ReplacesEmbeddedFiles(false)
 {
 	if (Device)
 		Device->grab();
@@ -32,6 +33,10 @@ CVexelDocument::~CVexelDocument()
 {
 	for (CVexelScene* scene : Scenes)
 		scene->drop();
+	// Neither committed nor restored: the old files keep their new names, still in the caches.
+	for (const SReplacedFile& file : ReplacedFiles)
+		if (file.Mesh)
+			file.Mesh->drop();
 	if (SoundEngine)
 		SoundEngine->drop();
 	if (Device)
@@ -204,7 +209,19 @@ void CVexelDocument::readEmbeddedFile(CVexelDeserializer* reader)
 	video::IVideoDriver* driver = Device ? Device->getVideoDriver() : 0;
 	if (kind & VEXEL_EMBEDDED_TEXTURE)
 	{
-		if (!driver || driver->findTexture(name))
+		video::ITexture* existing = driver ? driver->findTexture(name) : 0;
+		if (existing && (!ReplacesEmbeddedFiles || replacedAlready(name)))
+			return;
+		if (existing)
+		{
+			// Out of the way under a name no document uses, until the caller knows which document plays.
+			c8 suffix[64];
+			snprintf(suffix, sizeof(suffix), "#replaced-%p-%u", static_cast<const void*>(this),
+				static_cast<u32>(ReplacedFiles.size()));
+			driver->renameTexture(existing, name + suffix);
+			ReplacedFiles.push_back(SReplacedFile{ name, existing, 0 });
+		}
+		if (!driver)
 			return;
 		io::IFileSystem* fileSystem = Device->getFileSystem();
 		if (name.findFirst('#') < 0 && fileSystem->existFile(name) &&
@@ -232,8 +249,15 @@ void CVexelDocument::readEmbeddedFile(CVexelDeserializer* reader)
 	if (kind & VEXEL_EMBEDDED_SKINNED_MESH)
 	{
 		scene::ISceneManager* sceneManager = Device ? Device->getSceneManager() : 0;
-		if (!sceneManager || sceneManager->getMeshCache()->getMeshByName(name))
+		scene::IAnimatedMesh* existing = sceneManager ? sceneManager->getMeshCache()->getMeshByName(name) : 0;
+		if (!sceneManager || (existing && (!ReplacesEmbeddedFiles || replacedAlready(name))))
 			return;
+		if (existing)
+		{
+			existing->grab();
+			sceneManager->getMeshCache()->removeMesh(existing);
+			ReplacedFiles.push_back(SReplacedFile{ name, 0, existing });
+		}
 		CVexelSkinnedMesh* mesh = reader->readSkinnedMesh(static_cast<u32>(size));
 		if (mesh)
 		{
@@ -241,6 +265,51 @@ void CVexelDocument::readEmbeddedFile(CVexelDeserializer* reader)
 			mesh->drop();
 		}
 	}
+}
+
+bool CVexelDocument::replacedAlready(const core::stringc& name) const
+{
+	for (const SReplacedFile& file : ReplacedFiles)
+		if (file.Name == name)
+			return true;
+	return false;
+}
+
+void CVexelDocument::commitReplacedFiles()
+{
+	video::IVideoDriver* driver = Device ? Device->getVideoDriver() : 0;
+	for (const SReplacedFile& file : ReplacedFiles)
+	{
+		if (file.Texture && driver)
+			driver->removeTexture(file.Texture);
+		if (file.Mesh)
+			file.Mesh->drop();
+	}
+	ReplacedFiles.clear();
+}
+
+void CVexelDocument::restoreReplacedFiles()
+{
+	video::IVideoDriver* driver = Device ? Device->getVideoDriver() : 0;
+	scene::IMeshCache* cache = Device && Device->getSceneManager() ? Device->getSceneManager()->getMeshCache() : 0;
+	for (const SReplacedFile& file : ReplacedFiles)
+	{
+		if (file.Texture && driver)
+		{
+			if (video::ITexture* fresh = driver->findTexture(file.Name))
+				driver->removeTexture(fresh);
+			driver->renameTexture(file.Texture, file.Name);
+		}
+		if (file.Mesh && cache)
+		{
+			if (scene::IAnimatedMesh* fresh = cache->getMeshByName(file.Name))
+				cache->removeMesh(fresh);
+			cache->addMesh(file.Name, file.Mesh);
+		}
+		if (file.Mesh)
+			file.Mesh->drop();
+	}
+	ReplacedFiles.clear();
 }
 
 u32 CVexelDocument::readScenes(CVexelDeserializer* reader, u32& cleanScenes)

@@ -56,6 +56,16 @@ public:
 	//! Writes header, document chunk and (when given) the embedded files chunk.
 	bool save(irr::io::IWriteFile* file, const std::vector<SVexelEmbeddedFile>& embeddedFiles =
 		std::vector<SVexelEmbeddedFile>()) const;
+	//! Whether load() replaces embedded textures and skinned meshes of names the device holds already
+	//! (a document read again in a running player shows its new files). The files replaced stay, renamed,
+	//! until commitReplacedFiles() or restoreReplacedFiles(). Off by default: the first file of a name wins.
+	void setReplacesEmbeddedFiles(bool replaces) { ReplacesEmbeddedFiles = replaces; }
+	//! Once nothing shows the files that load() replaced (the document they belonged to is gone): frees them.
+	void commitReplacedFiles();
+	//! When this document will not be played: gives the replaced files their names back, and frees what
+	//! load() put in their place.
+	void restoreReplacedFiles();
+
 	//! Writes the document chunk.
 	void writeDocument(CVexelSerializer* writer) const;
 	//! The table load() notes nodes with fewer material chunks than materials in, and save() writes that
@@ -108,6 +118,20 @@ private:
 	irr::io::path FileName;
 	irr::core::stringc LoadReport;
 	SVexelMaterialRecords* MaterialRecords;
+
+	//! A texture or skinned mesh of the device that load() put a file of this document in the place of.
+	struct SReplacedFile
+	{
+		irr::core::stringc Name;
+		//! Renamed in the driver's cache.
+		irr::video::ITexture* Texture;
+		//! Out of the mesh cache, one reference.
+		irr::scene::IAnimatedMesh* Mesh;
+	};
+	bool ReplacesEmbeddedFiles;
+	std::vector<SReplacedFile> ReplacedFiles;
+	//! Whether load() replaced a file of that name already (a second file of one name is skipped).
+	bool replacedAlready(const irr::core::stringc& name) const;
 };
 
 } // namespace prismora

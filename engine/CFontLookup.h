@@ -6,7 +6,7 @@
 namespace prismora
 {
 
-//! Font look-up by name without loading, aliases, and fonts loaded from bytes in memory.
+//! Font look-up by name without loading, and aliases.
 /** Irrlicht's IGUIEnvironment::getFont loads a file whenever a name is not in its list, and cannot
 rename an entry. The names registered here live in a hidden element under the GUI environment's root
 element, so they last exactly as long as the environment's elements; each name is also added to the
@@ -18,11 +18,6 @@ public:
 	static irr::gui::IGUIFont* find(irr::gui::IGUIEnvironment* environment, const irr::core::stringc& name);
 	//! Registers font under name (also in the environment's font list); a name already used keeps its font.
 	static bool add(irr::gui::IGUIEnvironment* environment, const irr::core::stringc& name, irr::gui::IGUIFont* font);
-	//! Loads a bitmap font from the bytes of an image file named fileName, without any file on disk: the
-	//! bytes pass CImageHeaderCheck and are served by an archive in memory for the duration of the load.
-	//! 0 on failure.
-	static irr::gui::IGUIFont* loadFromMemory(irr::gui::IGUIEnvironment* environment,
-		const irr::core::stringc& fileName, const void* data, irr::u32 size);
 	//! The texture of a bitmap font, or 0.
 	static irr::video::ITexture* getTexture(irr::gui::IGUIFont* font);
 };

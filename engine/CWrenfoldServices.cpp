@@ -15,7 +15,7 @@ s32 instanceCount = 0;
 } // namespace
 
 CWrenfoldServices::CWrenfoldServices(IrrlichtDevice* device, ISoundEngine* soundEngine)
-	: Device(device), SoundEngine(soundEngine), ControlInterface(0), Document(0)
+	: Device(device), SoundEngine(soundEngine), ControlInterface(0), Document(0), TraceSink(0)
 {
 	if (Device)
 		Device->grab();
@@ -41,6 +41,11 @@ CWrenfoldServices::~CWrenfoldServices()
 CWrenfoldServices* CWrenfoldServices::getInstance()
 {
 	return instance;
+}
+
+ITraceSink* CWrenfoldServices::getTraceSink()
+{
+	return instance ? instance->TraceSink : 0;
 }
 
 } // namespace prismora

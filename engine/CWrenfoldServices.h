@@ -9,6 +9,7 @@ namespace prismora
 class CVexelDocument;
 class IPMControlInterface;
 class ISoundEngine;
+class ITraceSink;
 
 //! How actions and scripts find the document and the device without holding the player.
 /** One per process: the constructor publishes it, the last destructor withdraws it. */
@@ -28,6 +29,10 @@ public:
 	//! The document (not grabbed: the player owns it).
 	CVexelDocument* getDocument() const { return Document; }
 	void setDocument(CVexelDocument* document) { Document = document; }
+	//! Where what fired is reported (--trace; not grabbed: the player owns it); 0 while nothing traces.
+	void setTraceSink(ITraceSink* sink) { TraceSink = sink; }
+	//! The trace sink of the process's services object, or 0: the one check callers make before tracing.
+	static ITraceSink* getTraceSink();
 	irr::IrrlichtDevice* getDevice() const { return Device; }
 	ISoundEngine* getSoundEngine() const { return SoundEngine; }
 
@@ -36,6 +41,7 @@ private:
 	ISoundEngine* SoundEngine;
 	IPMControlInterface* ControlInterface;
 	CVexelDocument* Document;
+	ITraceSink* TraceSink;
 };
 
 } // namespace prismora

@@ -48,6 +48,7 @@ CVexel2DOverlayNode::CVexel2DOverlayNode(scene::ISceneNode* parent, scene::IScen
 	  HeightPixels(64), PosX(0.5f), PosY(0.5f), Width(0.16666667f), Height(0.16666667f), DrawBackground(true),
 	  BackgroundColor(0x80808080), Image(0), HoverImage(0), KeepAspectRatio(false), DrawText(false),
 	  Alignment(VEXEL_OVERLAY_CENTER), Font(DEFAULT_FONT), TextColor(0xFFFFFFFF), FontObject(0),
+	  FontPending(false),
 	  HoverAnimate(false), HoverSetTextColor(true), HoverTextColor(0xFF808080), HoverSetBackgroundColor(true),
 	  HoverBackgroundColor(0x80C8C8C8), HoverShowImage(false), WrapWidth(-1), WrapFont(0)
 {
@@ -289,6 +290,8 @@ void CVexel2DOverlayNode::copyOverlayFields(CVexel2DOverlayNode* copy) const
 	copy->Font = Font;
 	copy->TextColor = TextColor;
 	copy->setFontObject(FontObject);
+	copy->FontPending = FontPending;
+	copy->PendingFont = PendingFont;
 	copy->HoverAnimate = HoverAnimate;
 	copy->HoverSetTextColor = HoverSetTextColor;
 	copy->HoverTextColor = HoverTextColor;

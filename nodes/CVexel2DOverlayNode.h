@@ -65,10 +65,13 @@ public:
 	void setTextColor(irr::video::SColor color) { TextColor = color; }
 	void setAlignment(irr::s32 alignment) { Alignment = alignment; }
 	irr::s32 getAlignment() const { return Alignment; }
-	//! Sets the font description and loads its font.
+	//! Sets the font description; its font is made when text is first drawn or measured with it.
 	void setFontDescription(const irr::c8* description);
 	const irr::core::stringc& getFontDescription() const { return Font; }
-	irr::gui::IGUIFont* getFontObject() const { return FontObject; }
+	//! The font text is drawn with, made first if one was asked for.
+	irr::gui::IGUIFont* getFontObject();
+	//! True while a font was asked for and not made yet.
+	bool isFontPending() const { return FontPending; }
 	//! Wrapped lines of the last multiline draw.
 	const irr::core::array<irr::core::stringw>& getLines() const { return Lines; }
 	const irr::core::array<irr::s32>& getLineStarts() const { return LineStarts; }
@@ -109,8 +112,10 @@ protected:
 	//! pixels, narrowed to the image when its aspect ratio is kept.
 	virtual void drawForeground(const irr::core::rect<irr::s32>& screenRect, const irr::core::rect<irr::s32>& layoutRect,
 		bool hovered);
-	//! Loads the font of the description when text is drawn; keeps the old font on failure.
+	//! Asks for the font of the description when text is drawn; it is made when first needed.
 	void loadFont();
+	//! Makes the font asked for, if any; keeps the old font on failure.
+	void resolveFont();
 	//! "Position Mode" and the rectangle in the current mode (in both with everyField).
 	void writeLayoutAttributes(irr::io::IAttributes* out, bool everyField) const;
 	//! "Draw Background", and "Background Color" and "Alpha" when it is drawn (always with everyField).
@@ -155,6 +160,9 @@ protected:
 	irr::core::stringc Font;
 	irr::video::SColor TextColor;
 	irr::gui::IGUIFont* FontObject;
+	//! A font asked for and not made yet: its description as it was asked for.
+	bool FontPending;
+	irr::core::stringc PendingFont;
 
 	bool HoverAnimate;
 	bool HoverSetTextColor;

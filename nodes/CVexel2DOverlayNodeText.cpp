@@ -43,6 +43,7 @@ bool CVexel2DOverlayNode::convertText()
 
 void CVexel2DOverlayNode::wrapText(s32 width)
 {
+	resolveFont();
 	convertText();
 	Lines.clear();
 	LineStarts.clear();
@@ -123,7 +124,10 @@ void CVexel2DOverlayNode::wrapText(s32 width)
 
 void CVexel2DOverlayNode::drawTextRect(const core::rect<s32>& layoutRect, bool hovered)
 {
-	if (!DrawText || !FontObject || Text.size() == 0)
+	if (!DrawText || Text.size() == 0)
+		return;
+	resolveFont();
+	if (!FontObject)
 		return;
 	const bool converted = convertText();
 	const video::SColor color = hovered && HoverSetTextColor ? HoverTextColor : TextColor;
@@ -149,13 +153,29 @@ void CVexel2DOverlayNode::drawTextRect(const core::rect<s32>& layoutRect, bool h
 	FontObject->draw(WideText, screenRect, color, centred, centred, &screenRect);
 }
 
+gui::IGUIFont* CVexel2DOverlayNode::getFontObject()
+{
+	resolveFont();
+	return FontObject;
+}
+
 void CVexel2DOverlayNode::loadFont()
 {
 	if (!GUIEnvironment || !DrawText)
 		return;
+	// Rendering a font takes milliseconds: a document's overlays ask at load, most draw later or never.
+	FontPending = true;
+	PendingFont = Font;
+}
+
+void CVexel2DOverlayNode::resolveFont()
+{
+	if (!FontPending)
+		return;
+	FontPending = false;
 	CVexelFontManager* manager = new CVexelFontManager(SceneManager ? SceneManager->getVideoDriver() : 0,
 		GUIEnvironment);
-	gui::IGUIFont* font = manager->getFont(Font.c_str());
+	gui::IGUIFont* font = manager->getFont(PendingFont.c_str());
 	manager->drop();
 	if (font && font != FontObject)
 		setFontObject(font);

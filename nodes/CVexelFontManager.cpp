@@ -1,5 +1,6 @@
 #include "nodes/CVexelFontManager.h"
 
+#include "engine/CBitmapFont.h"
 #include "engine/CFontLookup.h"
 #include "engine/CNumberText.h"
 #include "platform/CFontRasterizer.h"
@@ -30,18 +31,6 @@ const u32 RED = 0xFFFF0000;
 bool equalsNoCase(const core::stringc& a, const c8* b)
 {
 	return a.equals_ignore_case(core::stringc(b));
-}
-
-void put16(std::vector<u8>& out, u32 value)
-{
-	out.push_back(static_cast<u8>(value));
-	out.push_back(static_cast<u8>(value >> 8));
-}
-
-void put32(std::vector<u8>& out, u32 value)
-{
-	put16(out, value & 0xFFFF);
-	put16(out, value >> 16);
 }
 } // namespace
 
@@ -160,13 +149,17 @@ bool CVexelFontManager::renderSheet(const SVexelFontDescription& font, SVexelFon
 	}
 
 	// Layout: each cell is the character's width plus one spacing column, rows one line plus one apart.
+	// Each character is rendered once, for its width and its image.
 	const s32 height = rasterizer->getLineHeight();
+	std::vector<CFontRasterizer::SGlyph> rendered;
 	std::vector<s32> widths;
 	s32 x = 0;
 	s32 y = 0;
 	for (u32 code = FIRST_CODE; code <= LAST_CODE; ++code)
 	{
-		const s32 width = core::max_(rasterizer->getAdvance(code), 1);
+		CFontRasterizer::SGlyph glyph;
+		rasterizer->renderGlyph(code, glyph);
+		const s32 width = core::max_(glyph.Advance, 1);
 		const s32 cell = width + 1;
 		if (x + cell > static_cast<s32>(SHEET_WIDTH))
 		{
@@ -177,6 +170,7 @@ bool CVexelFontManager::renderSheet(const SVexelFontDescription& font, SVexelFon
 			break;
 		out.Glyphs.push_back(core::rect<s32>(x, y, x + width, y + height));
 		widths.push_back(cell);
+		rendered.push_back(std::move(glyph));
 		x += cell;
 	}
 	if (out.Glyphs.empty())
@@ -193,7 +187,7 @@ bool CVexelFontManager::renderSheet(const SVexelFontDescription& font, SVexelFon
 	for (u32 i = 0; i < out.Glyphs.size(); ++i)
 	{
 		const core::rect<s32>& glyph = out.Glyphs[i];
-		rasterizer->drawGlyph(FIRST_CODE + i, coverage, SHEET_WIDTH, sheetHeight, glyph.UpperLeftCorner.X,
+		rasterizer->drawRenderedGlyph(rendered[i], coverage, SHEET_WIDTH, sheetHeight, glyph.UpperLeftCorner.X,
 			glyph.UpperLeftCorner.Y, glyph.getWidth(), height);
 	}
 	rasterizer->drop();
@@ -224,42 +218,29 @@ bool CVexelFontManager::renderSheet(const SVexelFontDescription& font, SVexelFon
 	return true;
 }
 
-std::vector<u8> CVexelFontManager::encodeBmp(const SVexelFontSheet& sheet)
+video::IImage* CVexelFontManager::createTextureImage(video::IVideoDriver* driver, const SVexelFontSheet& sheet)
 {
-	std::vector<u8> bmp;
-	const u32 pixelBytes = sheet.Width * sheet.Height * 4;
-	if (sheet.Pixels.size() != static_cast<size_t>(sheet.Width) * sheet.Height)
-		return bmp;
-	bmp.reserve(54 + pixelBytes);
-	bmp.push_back('B');
-	bmp.push_back('M');
-	put32(bmp, 54 + pixelBytes);
-	put32(bmp, 0);
-	put32(bmp, 54);
-	put32(bmp, 40); // info header
-	put32(bmp, sheet.Width);
-	put32(bmp, sheet.Height); // positive: bottom row first
-	put16(bmp, 1);
-	put16(bmp, 32);
-	put32(bmp, 0); // BI_RGB
-	put32(bmp, pixelBytes);
-	put32(bmp, 2835);
-	put32(bmp, 2835);
-	put32(bmp, 0);
-	put32(bmp, 0);
-	for (u32 row = sheet.Height; row-- > 0;)
+	if (!driver || sheet.Width == 0 || sheet.Pixels.size() != static_cast<size_t>(sheet.Width) * sheet.Height)
+		return 0;
+	video::IImage* image =
+		driver->createImage(video::ECF_A8R8G8B8, core::dimension2d<u32>(sheet.Width, sheet.Height));
+	u32* pixels = image ? static_cast<u32*>(image->lock()) : 0;
+	if (!pixels)
 	{
-		const u32* line = &sheet.Pixels[static_cast<size_t>(row) * sheet.Width];
-		for (u32 i = 0; i < sheet.Width; ++i)
-		{
-			const u32 p = line[i];
-			bmp.push_back(static_cast<u8>(p));
-			bmp.push_back(static_cast<u8>(p >> 8));
-			bmp.push_back(static_cast<u8>(p >> 16));
-			bmp.push_back(static_cast<u8>(p >> 24));
-		}
+		if (image)
+			image->drop();
+		return 0;
 	}
-	return bmp;
+	const u32 pitch = image->getPitch() / 4;
+	for (u32 y = 0; y < sheet.Height; ++y)
+		for (u32 x = 0; x < sheet.Width; ++x)
+		{
+			// The markers and the background become transparent, as a bitmap font reader leaves them.
+			const u32 p = sheet.Pixels[static_cast<size_t>(y) * sheet.Width + x];
+			pixels[y * pitch + x] = p == YELLOW || p == RED || p == BACKGROUND ? 0 : p;
+		}
+	image->unlock();
+	return image;
 }
 
 gui::IGUIFont* CVexelFontManager::getFont(const c8* description)
@@ -284,18 +265,21 @@ gui::IGUIFont* CVexelFontManager::getFont(const c8* description)
 	SVexelFontSheet sheet;
 	if (!renderSheet(font, sheet))
 		return 0;
-	const std::vector<u8> bmp = encodeBmp(sheet);
-	gui::IGUIFont* loaded = CFontLookup::loadFromMemory(Environment, sheetName, bmp.data(),
-		static_cast<u32>(bmp.size()));
-	if (!loaded)
+	video::IImage* image = createTextureImage(Driver ? Driver : Environment->getVideoDriver(), sheet);
+	if (!image)
 		return 0;
-	CFontLookup::add(Environment, sheetName, loaded);
-	CFontLookup::add(Environment, key, loaded);
-	video::ITexture* texture = CFontLookup::getTexture(loaded);
-	// Only a sheet loaded just now carries its file name; one shared with another key keeps that key.
-	if (Driver && texture && core::stringc(texture->getName().getPath()) == sheetName)
-		Driver->renameTexture(texture, io::path(key));
-	return loaded;
+	core::array<core::rect<s32> > glyphs(static_cast<u32>(sheet.Glyphs.size()));
+	for (const core::rect<s32>& glyph : sheet.Glyphs)
+		glyphs.push_back(glyph);
+	// The texture and the sprite bank are named by the key, the name scripts and documents know.
+	CBitmapFont* made = CBitmapFont::create(Environment, io::path(key), image, glyphs, FIRST_CODE);
+	image->drop();
+	if (!made)
+		return 0;
+	CFontLookup::add(Environment, sheetName, made);
+	CFontLookup::add(Environment, key, made);
+	made->drop(); // the look-up holds it
+	return made;
 }
 
 } // namespace prismora

@@ -38,8 +38,8 @@ struct SVexelFontSheet
 
 //! Renders the system fonts that font descriptions name into bitmap fonts of the GUI environment.
 /** Created for one request. The font is looked up under its key first; a new one is rendered with
-fontconfig and FreeType into a sheet that is loaded from memory (no file is written), registered under
-the key, and its texture renamed to the key. */
+fontconfig and FreeType into a sheet whose image becomes the font's texture, named by the key (no file
+is written or read), and registered under the key. */
 class CVexelFontManager : public virtual irr::IReferenceCounted
 {
 public:
@@ -63,8 +63,9 @@ public:
 	static irr::core::stringc makeSheetName(const SVexelFontDescription& font);
 	//! Renders the sheet of a font; false when no face can be opened or not one glyph fits.
 	static bool renderSheet(const SVexelFontDescription& font, SVexelFontSheet& out);
-	//! The sheet as a 32-bit Windows BMP file.
-	static std::vector<irr::u8> encodeBmp(const SVexelFontSheet& sheet);
+	//! The sheet as the font's texture image (the caller drops it): markers and background transparent,
+	//! ink as it is. 0 without a driver or for a sheet whose pixels do not fill it.
+	static irr::video::IImage* createTextureImage(irr::video::IVideoDriver* driver, const SVexelFontSheet& sheet);
 
 private:
 	irr::video::IVideoDriver* Driver;

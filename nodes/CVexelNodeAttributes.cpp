@@ -6,6 +6,7 @@
 #include "engine/CBinaryAttribute.h"
 #include "engine/CSceneManagerExtension.h"
 #include "engine/CTextureLoader.h"
+#include "nodes/VexelNodeTypes.h"
 #include "platform/CFileKind.h"
 
 #include <cstring>
@@ -153,6 +154,36 @@ void CVexelNodeAttributes::readNameAndVisibility(scene::ISceneNode* node, const 
 	io::IAttributes* attributes = const_cast<io::IAttributes*>(in);
 	node->setName(attributes->getAttributeAsString("Name"));
 	node->setVisible(attributes->getAttributeAsBool("Visible"));
+}
+
+E_VEXEL_COMMON_SET CVexelNodeAttributes::getCommonSet(const scene::ISceneNode* node)
+{
+	static const struct
+	{
+		u32 Type;
+		E_VEXEL_COMMON_SET Set;
+	} sets[] = {
+		{ VEXEL_NODE_MESH, VEXEL_COMMON_SET_ALL },
+		{ VEXEL_NODE_ANIMATED_MESH, VEXEL_COMMON_SET_ALL },
+		{ VEXEL_NODE_SKY_BOX, VEXEL_COMMON_SET_ALL },
+		{ VEXEL_NODE_DUMMY_TRANSFORMATION, VEXEL_COMMON_SET_NAME_AND_VISIBILITY },
+		{ VEXEL_NODE_CAMERA, VEXEL_COMMON_SET_ALL },
+		{ VEXEL_NODE_LIGHT, VEXEL_COMMON_SET_ALL },
+		{ VEXEL_NODE_BILLBOARD, VEXEL_COMMON_SET_ALL },
+		{ VEXEL_NODE_PATH, VEXEL_COMMON_SET_ALL },
+		{ VEXEL_NODE_PARTICLE_SYSTEM, VEXEL_COMMON_SET_ALL },
+		{ VEXEL_NODE_2D_OVERLAY, VEXEL_COMMON_SET_NAME_AND_VISIBILITY },
+		{ VEXEL_NODE_2D_MOBILE_INPUT, VEXEL_COMMON_SET_NAME_AND_VISIBILITY },
+		{ VEXEL_NODE_HOTSPOT, VEXEL_COMMON_SET_ALL },
+		{ VEXEL_NODE_3D_SOUND, VEXEL_COMMON_SET_ALL },
+	};
+	if (!node)
+		return VEXEL_COMMON_SET_UNKNOWN;
+	const u32 type = static_cast<u32>(node->getType());
+	for (const auto& entry : sets)
+		if (entry.Type == type)
+			return entry.Set;
+	return VEXEL_COMMON_SET_UNKNOWN;
 }
 
 void CVexelNodeAttributes::readIrrlichtSet(scene::ISceneNode* node, io::IAttributes* in,

@@ -18,6 +18,17 @@ const irr::s32 VEXEL_EARWF_DOCUMENT_FIELDS = 16;
 //! depend on the object's state or on what its scene holds while it is read.
 const irr::s32 VEXEL_EARWF_EVERY_FIELD = 32;
 
+//! Which of the common attributes a node's player set opens with (see CVexelNodeAttributes::getCommonSet).
+enum E_VEXEL_COMMON_SET
+{
+	//! Not one of our classes: only its set tells.
+	VEXEL_COMMON_SET_UNKNOWN,
+	//! writeNameAndVisibility: "Name" and "Visible".
+	VEXEL_COMMON_SET_NAME_AND_VISIBILITY,
+	//! writeCommon: "Name", "Position", "Rotation", "Scale", "Visible".
+	VEXEL_COMMON_SET_ALL
+};
+
 //! The attribute sets and header values all node classes share.
 class CVexelNodeAttributes
 {
@@ -58,6 +69,9 @@ public:
 	//! "Name" and "Visible" only.
 	static void writeNameAndVisibility(const irr::scene::ISceneNode* node, irr::io::IAttributes* out);
 	static void readNameAndVisibility(irr::scene::ISceneNode* node, const irr::io::IAttributes* in);
+	//! Which common attributes the node's player set (no options) opens with, by its type, so that one of
+	//! them can be read without building the set; the serializeAttributes of each class must agree.
+	static E_VEXEL_COMMON_SET getCommonSet(const irr::scene::ISceneNode* node);
 	//! Irrlicht's scene-node attribute reader, except that a set without "Id" keeps the node's id.
 	static void readIrrlichtSet(irr::scene::ISceneNode* node, irr::io::IAttributes* in,
 		irr::io::SAttributeReadWriteOptions* options);

@@ -78,7 +78,7 @@ void CVexelParticleSystemSceneNode::SSettings::clamp()
 CVexelParticleSystemSceneNode::CVexelParticleSystemSceneNode(scene::ISceneNode* parent,
 	scene::ISceneManager* manager, s32 id, const core::vector3df& position, CParkMillerRandom* random)
 	: ISceneNode(parent, manager, id, position), Buffer(new scene::SMeshBuffer()), Random(random), FrameTime(0),
-	  LastTime(0), EmitTimer(0)
+	  LastTime(0), EmitTimer(0), NormalQuads(0)
 {
 	Buffer->Material.MaterialType = video::EMT_TRANSPARENT_ALPHA_CHANNEL;
 	Buffer->Material.Lighting = false;
@@ -215,8 +215,8 @@ void CVexelParticleSystemSceneNode::emit(u32 now, u32 dt)
 		p.StartSize = p.Size;
 		p.Pos = local;
 		AbsoluteTransformation.transformVect(p.Pos);
-		// Each new particle goes to the front, so the last one made comes first.
-		Particles.push_front(p);
+		// The last one made comes first.
+		Particles.addNewest() = p;
 	}
 }
 
@@ -224,56 +224,67 @@ void CVexelParticleSystemSceneNode::stepParticles(u32 now, u32 dt)
 {
 	// Effects, then movement and removal, each per particle: one pass gives what three effect passes
 	// and a movement pass would, without walking the particles four times.
+	// Everything the loop reads is a local: stores to the particles cannot alias it, so it stays in
+	// registers.
 	const SSettings& s = Settings;
 	const bool fade = s.FadeOut && s.FadeTime > 0;
 	const u32 fadeTime = fade ? static_cast<u32>(s.FadeTime) : 0;
+	const video::SColor fadeTarget = s.FadeTargetColor;
+	const bool gravity = s.Gravity;
+	const s32 gravityTime = s.GravityAffectingTime;
 	const core::vector3df force(s.GravityForce.X * AbsoluteTransformation[0],
 		s.GravityForce.Y * AbsoluteTransformation[5], s.GravityForce.Z * AbsoluteTransformation[10]);
+	const bool changeScale = s.ChangeScale;
+	const f32 scaleToX = s.ScaleToX;
+	const f32 scaleToY = s.ScaleToY;
 	const f32 scale = AbsoluteTransformation[0];
 	const f32 step = static_cast<f32>(dt);
 
-	core::aabbox3df& box = Buffer->BoundingBox;
-	box.reset(AbsoluteTransformation.getTranslation());
-	// Survivors move up over the dead; the oldest die first, so usually nothing moves.
-	std::deque<SParticle>::iterator kept = Particles.begin();
-	for (std::deque<SParticle>::iterator it = Particles.begin(); it != Particles.end(); ++it)
+	core::aabbox3df box(AbsoluteTransformation.getTranslation());
+	// From the newest to the oldest, survivors moving towards the newest end over the dead, so the order
+	// stays; the oldest die first, so usually nothing moves and the dead leave from the start.
+	SParticle* const oldest = Particles.oldest();
+	SParticle* kept = Particles.newestEnd();
+	for (SParticle* p = kept; p != oldest;)
 	{
-		SParticle& p = *it;
+		--p;
 		if (fade)
 		{
-			const u32 remaining = p.EndTime - now;
+			const u32 remaining = p->EndTime - now;
 			if (remaining < fadeTime)
-				p.Color = p.StartColor.getInterpolated(s.FadeTargetColor, static_cast<f32>(remaining) / fadeTime);
+				p->Color = p->StartColor.getInterpolated(fadeTarget, static_cast<f32>(remaining) / fadeTime);
 		}
-		if (s.Gravity)
+		if (gravity)
 		{
-			// No affecting time: the force applies in full at once.
-			const f32 d = s.GravityAffectingTime > 0
-				? core::clamp(elapsedSince(p.StartTime, now) / s.GravityAffectingTime, 0.0f, 1.0f)
+			// No affecting time: the force applies in full at once. Past it the quotient would clamp to 1,
+			// so it is not computed.
+			const s32 age = static_cast<s32>(now - p->StartTime);
+			const f32 d = gravityTime > 0 && age < gravityTime
+				? core::clamp((age > 0 ? static_cast<f32>(age) : 0.0f) / gravityTime, 0.0f, 1.0f)
 				: 1.0f;
-			p.Vector = p.StartVector * (1.0f - d) + force * d;
+			p->Vector = p->StartVector * (1.0f - d) + force * d;
 		}
-		if (s.ChangeScale)
+		if (changeScale)
 		{
-			const u32 span = p.EndTime - p.StartTime;
-			const f32 f = span != 0 ? elapsedSince(p.StartTime, now) / span : 1.0f;
-			p.Size = p.StartSize + core::dimension2df(s.ScaleToX * f * scale, s.ScaleToY * f * scale);
+			const u32 span = p->EndTime - p->StartTime;
+			const f32 f = span != 0 ? elapsedSince(p->StartTime, now) / span : 1.0f;
+			p->Size = p->StartSize + core::dimension2df(scaleToX * f * scale, scaleToY * f * scale);
 		}
 
-		if (p.EndTime < now)
+		if (p->EndTime < now)
 			continue;
-		p.Pos += p.Vector * step;
-		box.addInternalPoint(p.Pos);
-		if (kept != it)
-			*kept = p;
-		++kept;
+		p->Pos += p->Vector * step;
+		box.addInternalPoint(p->Pos);
+		if (--kept != p)
+			*kept = *p;
 	}
-	Particles.erase(kept, Particles.end());
+	Particles.dropOldest(static_cast<size_t>(kept - oldest));
 
 	const f32 grow = fabsf(s.MaxStartSize.Width) / 2.0f;
 	box.MinEdge -= core::vector3df(grow, grow, grow);
 	box.MaxEdge += core::vector3df(grow, grow, grow);
 	inverseOrZero(AbsoluteTransformation).transformBoxEx(box);
+	Buffer->BoundingBox = box;
 }
 
 void CVexelParticleSystemSceneNode::OnAnimate(u32 timeMs)
@@ -298,11 +309,13 @@ void CVexelParticleSystemSceneNode::ensureBufferSize(u32 quads)
 	const u32 have = Buffer->Vertices.size() / 4;
 	if (quads <= have)
 		return;
-	Buffer->Vertices.reallocate(quads * 4);
-	Buffer->Indices.reallocate(quads * 6);
+	// Doubling keeps a system that fills up from copying its whole buffer every frame.
+	const u32 room = core::min_(core::max_(quads, 2 * have), MAX_QUADS);
+	Buffer->Vertices.reallocate(room * 4);
+	Buffer->Indices.reallocate(room * 6);
 	const core::vector2df textureCoordinates[4] = { core::vector2df(0, 0), core::vector2df(0, 1),
 		core::vector2df(1, 1), core::vector2df(1, 0) };
-	for (u32 q = have; q < quads; ++q)
+	for (u32 q = have; q < room; ++q)
 	{
 		for (u32 i = 0; i < 4; ++i)
 		{
@@ -332,22 +345,27 @@ void CVexelParticleSystemSceneNode::render()
 	const core::vector3df up(view[1], view[5], view[9]);
 	const core::vector3df normal(-view[2], -view[6], -view[10]);
 	video::S3DVertex* vertices = Buffer->Vertices.pointer();
-	std::deque<SParticle>::const_iterator it = Particles.begin();
-	for (u32 i = 0; i < quads; ++i, ++it)
+	// Normals only change with the camera; the buffer keeps what it was given.
+	if (normal.X != QuadNormal.X || normal.Y != QuadNormal.Y || normal.Z != QuadNormal.Z)
 	{
-		const SParticle& p = *it;
-		const core::vector3df horizontal = right * (0.5f * p.Size.Width);
-		const core::vector3df vertical = up * (-0.5f * p.Size.Height);
-		video::S3DVertex* quad = vertices + 4 * i;
-		quad[0].Pos = p.Pos + horizontal + vertical;
-		quad[1].Pos = p.Pos + horizontal - vertical;
-		quad[2].Pos = p.Pos - horizontal - vertical;
-		quad[3].Pos = p.Pos - horizontal + vertical;
-		for (u32 k = 0; k < 4; ++k)
-		{
-			quad[k].Color = p.Color;
-			quad[k].Normal = normal;
-		}
+		QuadNormal = normal;
+		NormalQuads = 0;
+	}
+	for (u32 v = NormalQuads * 4; v < quads * 4; ++v)
+		vertices[v].Normal = normal;
+	NormalQuads = core::max_(NormalQuads, quads);
+	// Quad 0 is the newest particle.
+	const SParticle* p = Particles.newestEnd();
+	for (video::S3DVertex* quad = vertices; quad != vertices + 4 * quads; quad += 4)
+	{
+		--p;
+		const core::vector3df horizontal = right * (0.5f * p->Size.Width);
+		const core::vector3df vertical = up * (-0.5f * p->Size.Height);
+		quad[0].Pos = p->Pos + horizontal + vertical;
+		quad[1].Pos = p->Pos + horizontal - vertical;
+		quad[2].Pos = p->Pos - horizontal - vertical;
+		quad[3].Pos = p->Pos - horizontal + vertical;
+		quad[0].Color = quad[1].Color = quad[2].Color = quad[3].Color = p->Color;
 	}
 
 	// Positions are in world space already.

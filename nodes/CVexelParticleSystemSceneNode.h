@@ -2,11 +2,10 @@
 #define PRISMORA_C_VEXEL_PARTICLE_SYSTEM_SCENE_NODE_H
 
 #include "nodes/CVexelNodeFactory.h"
+#include "nodes/CVexelParticleList.h"
 #include "nodes/IVexelSerializationSupport.h"
 
 #include <irrlicht.h>
-
-#include <deque>
 
 namespace prismora
 {
@@ -56,19 +55,7 @@ public:
 		irr::f32 ScaleToY;
 	};
 
-	//! One living particle; position and velocity in world space.
-	struct SParticle
-	{
-		irr::core::vector3df Pos;
-		irr::core::vector3df Vector;
-		irr::u32 StartTime;
-		irr::u32 EndTime;
-		irr::video::SColor Color;
-		irr::video::SColor StartColor;
-		irr::core::vector3df StartVector;
-		irr::core::dimension2df Size;
-		irr::core::dimension2df StartSize;
-	};
+	typedef SVexelParticle SParticle;
 
 	//! random: the generator to draw from (grabbed); 0 takes the scene manager's shared one.
 	CVexelParticleSystemSceneNode(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* manager, irr::s32 id,
@@ -87,7 +74,7 @@ public:
 	/** The first call only records the time. Invisible systems keep their time but do nothing. */
 	void update(irr::u32 now);
 	//! Living particles, the newest first.
-	const std::deque<SParticle>& getParticles() const { return Particles; }
+	const CVexelParticleList& getParticles() const { return Particles; }
 	//! Removes every living particle.
 	void clearParticles() { Particles.clear(); }
 	irr::u32 getLastTime() const { return LastTime; }
@@ -123,11 +110,11 @@ private:
 	void emit(irr::u32 now, irr::u32 dt);
 	//! Effects, movement, removal of the dead and the box.
 	void stepParticles(irr::u32 now, irr::u32 dt);
-	void ensureBufferSize(irr::u32 particles);
+	//! Room for quads in the buffer, grown geometrically and kept.
+	void ensureBufferSize(irr::u32 quads);
 
 	SSettings Settings;
-	//! Newest first, oldest (and so usually the next to die) last: births and deaths cost no shifting.
-	std::deque<SParticle> Particles;
+	CVexelParticleList Particles;
 	irr::scene::SMeshBuffer* Buffer;
 	CParkMillerRandom* Random;
 	//! What getMaterial hands out past the end.
@@ -135,6 +122,9 @@ private:
 	irr::u32 FrameTime;
 	irr::u32 LastTime;
 	irr::u32 EmitTimer;
+	//! The normal the buffer's first NormalQuads quads carry: rewritten only when the camera turns.
+	irr::core::vector3df QuadNormal;
+	irr::u32 NormalQuads;
 };
 
 } // namespace prismora

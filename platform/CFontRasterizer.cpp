@@ -78,36 +78,66 @@ bool CFontRasterizer::hasGlyph(u32 code) const
 void CFontRasterizer::drawGlyph(u32 code, std::vector<u8>& buffer, s32 bufferWidth, s32 bufferHeight, s32 x,
 	s32 y, s32 cellWidth, s32 cellHeight) const
 {
-	if (!Face || FT_Load_Char(Face, code, FT_LOAD_RENDER) != 0)
+	SGlyph glyph;
+	renderGlyph(code, glyph);
+	drawRenderedGlyph(glyph, buffer, bufferWidth, bufferHeight, x, y, cellWidth, cellHeight);
+}
+
+void CFontRasterizer::renderGlyph(u32 code, SGlyph& out) const
+{
+	out = SGlyph();
+	if (!Face)
 		return;
-	const FT_Bitmap& bitmap = Face->glyph->bitmap;
+	if (FT_Load_Char(Face, code, FT_LOAD_RENDER) != 0)
+	{
+		out.Advance = getAdvance(code);
+		return;
+	}
+	const FT_GlyphSlot slot = Face->glyph;
+	// Rendering leaves the advance as loading alone gives it.
+	out.Advance = static_cast<s32>((slot->advance.x + 32) >> 6);
+	const FT_Bitmap& bitmap = slot->bitmap;
 	if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.pixel_mode != FT_PIXEL_MODE_MONO)
 		return;
-	const s32 left = x + Face->glyph->bitmap_left;
-	const s32 top = y + Ascent - Face->glyph->bitmap_top;
+	out.Left = slot->bitmap_left;
+	out.Top = slot->bitmap_top;
+	out.Width = bitmap.width;
+	out.Rows = bitmap.rows;
+	out.Coverage.resize(static_cast<size_t>(bitmap.width) * bitmap.rows);
+	for (u32 row = 0; row < bitmap.rows; ++row)
+	{
+		const u8* source = bitmap.buffer + static_cast<s64>(row) * bitmap.pitch;
+		u8* target = out.Coverage.data() + static_cast<size_t>(row) * bitmap.width;
+		for (u32 column = 0; column < bitmap.width; ++column)
+			target[column] = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
+				? ((source[column >> 3] & (0x80 >> (column & 7))) ? 255 : 0)
+				: source[column];
+	}
+}
+
+void CFontRasterizer::drawRenderedGlyph(const SGlyph& glyph, std::vector<u8>& buffer, s32 bufferWidth,
+	s32 bufferHeight, s32 x, s32 y, s32 cellWidth, s32 cellHeight) const
+{
+	if (glyph.Coverage.empty() || static_cast<size_t>(bufferWidth) * static_cast<size_t>(bufferHeight) > buffer.size())
+		return;
+	const s32 left = x + glyph.Left;
+	const s32 top = y + Ascent - glyph.Top;
 	const s32 x1 = core::min_(x + cellWidth, bufferWidth);
 	const s32 y1 = core::min_(y + cellHeight, bufferHeight);
-	if (static_cast<size_t>(bufferWidth) * static_cast<size_t>(bufferHeight) > buffer.size())
-		return;
-	for (u32 row = 0; row < bitmap.rows; ++row)
+	for (u32 row = 0; row < glyph.Rows; ++row)
 	{
 		const s32 py = top + static_cast<s32>(row);
 		if (py < y || py < 0 || py >= y1)
 			continue;
-		const u8* source = bitmap.buffer + static_cast<s64>(row) * bitmap.pitch;
-		for (u32 column = 0; column < bitmap.width; ++column)
+		const u8* source = glyph.Coverage.data() + static_cast<size_t>(row) * glyph.Width;
+		for (u32 column = 0; column < glyph.Width; ++column)
 		{
 			const s32 px = left + static_cast<s32>(column);
 			if (px < x || px < 0 || px >= x1)
 				continue;
-			u8 value;
-			if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
-				value = (source[column >> 3] & (0x80 >> (column & 7))) ? 255 : 0;
-			else
-				value = source[column];
 			u8& target = buffer[static_cast<size_t>(py) * bufferWidth + px];
-			if (value > target)
-				target = value;
+			if (source[column] > target)
+				target = source[column];
 		}
 	}
 }

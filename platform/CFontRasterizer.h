@@ -15,6 +15,22 @@ namespace prismora
 class CFontRasterizer : public virtual irr::IReferenceCounted
 {
 public:
+	//! A character loaded and rendered once: what laying it out and drawing it need.
+	struct SGlyph
+	{
+		SGlyph() : Advance(0), Left(0), Top(0), Width(0), Rows(0) {}
+
+		//! As getAdvance gives it.
+		irr::s32 Advance;
+		//! Offset of the coverage from the origin: columns right, rows up to its top row.
+		irr::s32 Left;
+		irr::s32 Top;
+		irr::u32 Width;
+		irr::u32 Rows;
+		//! 8-bit coverage, Width per row; empty when the glyph has no image in a form drawn here.
+		std::vector<irr::u8> Coverage;
+	};
+
 	CFontRasterizer();
 	~CFontRasterizer() override;
 
@@ -39,6 +55,12 @@ public:
 	//! buffer of the given width and height (row-major), clipped to the cell (x, y, width, height).
 	void drawGlyph(irr::u32 code, std::vector<irr::u8>& buffer, irr::s32 bufferWidth, irr::s32 bufferHeight,
 		irr::s32 x, irr::s32 y, irr::s32 cellWidth, irr::s32 cellHeight) const;
+	//! Loads and renders the character once (hinting it is most of a font's cost); the advance is
+	//! there even when the image is not.
+	void renderGlyph(irr::u32 code, SGlyph& out) const;
+	//! Draws a rendered glyph as drawGlyph draws its character.
+	void drawRenderedGlyph(const SGlyph& glyph, std::vector<irr::u8>& buffer, irr::s32 bufferWidth,
+		irr::s32 bufferHeight, irr::s32 x, irr::s32 y, irr::s32 cellWidth, irr::s32 cellHeight) const;
 
 private:
 	void close();

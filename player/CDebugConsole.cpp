@@ -18,12 +18,19 @@ CDebugConsole::CDebugConsole()
 
 CDebugConsole::~CDebugConsole()
 {
-	if (LogFile)
+	if (LogFile && LogFile != stderr)
 		fclose(LogFile);
 }
 
 bool CDebugConsole::openLogFile(const c8* fileName)
 {
+	// "-" is the convention for standard error here: nobody means a file of that name.
+	if (fileName && strcmp(fileName, "-") == 0)
+	{
+		LogFile = stderr;
+		LogFileName = "(standard error)";
+		return true;
+	}
 	bool failed = false;
 	LogFile = openOutputFile(fileName, true, "log file", failed);
 	LogFileName = fileName;
@@ -53,7 +60,8 @@ bool CDebugConsole::writeLine(FILE*& file, const c8* text, const c8* what, const
 		return true;
 	// With SIGPIPE ignored, a FIFO whose reader has gone fails here with EPIPE.
 	fprintf(stderr, "prismora-player: cannot write %s %s: %s; it ends here\n", what, fileName, strerror(errno));
-	fclose(file);
+	if (file != stderr)
+		fclose(file);
 	file = 0;
 	return false;
 }

@@ -23,8 +23,10 @@ public:
 
 	//! Opens the log file for appending; false (and a message on stderr) when it cannot be opened.
 	/** Also true when fileName is a FIFO that no process reads: the player then says so on stderr and goes on
-	without a log, since waiting for a reader could mean never starting. */
+	without a log, since waiting for a reader could mean never starting. "-" is standard error. */
 	bool openLogFile(const irr::c8* fileName);
+	//! Whether the log goes to standard error ("-").
+	bool logsToStandardError() const { return LogFile == stderr; }
 	//! Opens a file the player writes as it runs (log, trace), with the messages of openLogFile.
 	/** \param what names the file in messages ("log file"). \param failed set when it could not be opened for
 	a reason other than a FIFO without a reader. 

@@ -1,4 +1,5 @@
 #include "player/CPlayer.h"
+#include "player/CTraceWriter.h"
 #include "player/CWorldBuilder.h"
 
 #include "behaviors/CVexelBehaviorFactory.h"
@@ -10,7 +11,6 @@
 #include "document/CVexelScene.h"
 #include "document/VexelTags.h"
 #include "actions/CPMVariablePersistence.h"
-#include "engine/CNumberText.h"
 #include "engine/CPlayerClock.h"
 #include "engine/CSceneManagerExtension.h"
 #include "engine/CSceneNodeLookup.h"
@@ -90,9 +90,9 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 	  CurrentWorldSelector(0), PendingCamera(0), Clock(0),
 	  UserStore(options.StoreFolder.size() ? std::string(options.StoreFolder.c_str())
 											: CUserStore::getDefaultDirectory()),
-	  Persistence(UserStore), Options(options), Succeeded(true), FramesDrawn(0), CapturedFrame(0), TraceFile(0),
-	  MemoryTraceFile(0),
-	  ScreenshotTarget(options.Screenshot)
+	  Persistence(UserStore), Options(options), ScriptName("script"), Succeeded(true), RefusedFile(false),
+	  Watching(false), MessageFromMarker(false), FramesDrawn(0), CapturedFrame(0), Trace(0), MemoryTraceFile(0),
+	  ScreenshotTarget(options.Screenshot), LastFrameTime(0)
 {
 	playerInstance = this;
 	if (Options.LogFile.size() && !Console.openLogFile(Options.LogFile.c_str()))
@@ -104,13 +104,21 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 	}
 	bool traceFailed = false;
 	if (Options.TraceFile.size())
-		TraceFile = CDebugConsole::openOutputFile(Options.TraceFile.c_str(), false, "trace file", traceFailed);
+		if (FILE* file = CDebugConsole::openOutputFile(Options.TraceFile.c_str(), false, "trace file", traceFailed))
+			Trace = new CTraceWriter(file, Options.TraceFile.c_str());
 	bool memoryTraceFailed = false;
 	if (Options.MemoryTraceFile.size())
 		MemoryTraceFile = CDebugConsole::openOutputFile(Options.MemoryTraceFile.c_str(), false, "memory trace file",
 			memoryTraceFailed);
 	if (traceFailed || memoryTraceFailed)
 		Succeeded = false;
+
+	std::string gamepadError;
+	if (!Gamepad.loadMap(Options.GamepadMap, gamepadError))
+	{
+		fprintf(stderr, "prismora-player: %s\n", gamepadError.c_str());
+		Succeeded = false;
+	}
 
 	readPlayerSettings();
 	if (Succeeded && Options.Screenshot.size())
@@ -139,6 +147,7 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 	}
 	attachWindowTitle();
 	Clock = new CPlayerClock(Device->getTimer(), Options.FixedStep);
+	Gamepad.start(Device, !Options.NoGamepad);
 	// Store and load failures reach the console through the device's log.
 	Persistence.setLogger(Device->getLogger());
 	drawLoadingScreen();
@@ -156,6 +165,7 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 	if (ScriptEngine)
 		ScriptEngine->setSoundEngine(SoundEngine);
 	Services = new CWrenfoldServices(Device, SoundEngine);
+	Services->setTraceSink(Trace);
 	Document = new CVexelDocument(Device, SoundEngine);
 	if (archive)
 	{
@@ -180,8 +190,12 @@ CPlayer::CPlayer(const SPlayerOptions& options)
 		CloseOnEscape = true;
 	}
 	updateWindowCaption(false);
+	if (CVexelScene* first = Document->getCurrentScene())
+		traceSceneChange(ITraceSink::ETSC_START, first->getName().c_str(), ITraceSink::ETR_DONE);
 	activateScene(Document->getCurrentScene());
 	runStartupScript();
+	if (Options.ReloadOnChange)
+		startWatching();
 }
 
 CPlayer::~CPlayer()
@@ -202,8 +216,10 @@ CPlayer::~CPlayer()
 		PendingCamera->drop();
 	if (CapturedFrame)
 		CapturedFrame->drop();
-	if (TraceFile)
-		fclose(TraceFile);
+	if (Services)
+		Services->setTraceSink(0);
+	delete Trace;
+	Trace = 0;
 	if (MemoryTraceFile)
 		fclose(MemoryTraceFile);
 	if (SoundEngine)
@@ -253,6 +269,14 @@ void CPlayer::readPlayerSettings()
 		return;
 	}
 	const E_GAME_FILE_KIND kind = CGameFile::examine(ExecutableFile, Settings);
+	if (kind == GAME_FILE_PUBLISHED && Options.ReloadOnChange && !own)
+	{
+		fprintf(stderr, "prismora-player: --reload-on-change plays a bare scene document, and %s is a published "
+						"game (prismora-publish --extract gives its document)\n", Options.PlayFile.c_str());
+		Succeeded = false;
+		RefusedFile = true;
+		return;
+	}
 	if (kind == GAME_FILE_PUBLISHED)
 		return;
 	if (own)
@@ -472,7 +496,7 @@ void CPlayer::runStartupScript()
 		{
 			const core::stringc line =
 				core::stringc("Warning: could not open script file ") + Options.ScriptFile + " (" + reason + ")";
-			Console.print(line.c_str());
+			printProblem(line.c_str());
 		}
 		else
 		{
@@ -483,12 +507,14 @@ void CPlayer::runStartupScript()
 			file->drop();
 			// An empty file changes nothing: the document's own script runs.
 			if (!text.empty())
+			{
 				Document->setScript(core::stringc(text.data(), static_cast<u32>(text.size())));
+				ScriptName = Options.ScriptFile;
+			}
 		}
 	}
-	if (Document && Document->getScript().size())
-		if (IScriptEngine* engine = getScriptEngine())
-			engine->executeCode(Document->getScript().c_str());
+	if (Document && Document->getScript().size() && getScriptEngine())
+		ScriptEngine->executeCodeAs(Document->getScript().c_str(), ScriptName.c_str());
 }
 
 void CPlayer::run()
@@ -500,13 +526,16 @@ void CPlayer::run()
 	// A null device has no window that could be inactive; runs for tooling (a frame count or a
 	// screenshot) draw whether or not a window manager ever activates the window.
 	const bool windowless = driver->getDriverType() == video::EDT_NULL;
-	const bool drawsInactive = windowless || Options.Frames || Options.Screenshot.size();
+	// A game played beside the editor it is written in follows every save while the editor has the focus.
+	const bool drawsInactive = windowless || Options.Frames || Options.Screenshot.size() || Options.ReloadOnChange;
 	// With fixed steps and a frame count, time is the clock's own: frames need no real-time pacing.
 	const bool backToBack = Options.FixedStep && Options.Frames;
 	u32 lastFrame = timer->getRealTime() - 16;
 	u32 lastShown = lastFrame;
 	while (Device->run())
 	{
+		if (Watching)
+			checkForChanges();
 		if (!drawsInactive && !Device->isWindowActive())
 		{
 			Device->sleep(100, false);
@@ -526,6 +555,11 @@ void CPlayer::run()
 		if (present)
 			lastShown = now;
 		Clock->beginFrame();
+		const u32 frameTime = Clock->getTime();
+		Gamepad.onFrame(CurrentSceneManager, CloseOnEscape, frameTime - LastFrameTime, this);
+		LastFrameTime = frameTime;
+		if (Trace)
+			Trace->setFrame(FramesDrawn + 1, Clock->getTime());
 		drawFrame(driver, present);
 		if (Options.Frames && FramesDrawn >= Options.Frames)
 			Device->closeDevice();
@@ -548,10 +582,12 @@ void CPlayer::drawFrame(video::IVideoDriver* driver, bool present)
 		// The handler may switch scenes or register another handler: call a copy of the name.
 		const core::stringc handler = ScriptHandlers[SCRIPT_FRAME];
 		InsideFrameHandler = true;
-		ScriptEngine->callFunction(handler.c_str());
+		callScriptHandler(SCRIPT_FRAME, handler, false, 0);
 		InsideFrameHandler = false;
 	}
 	Device->getGUIEnvironment()->drawAll();
+	if (MessageLine.size())
+		drawMessageLine(driver);
 
 	++FramesDrawn;
 	Console.countFrame(Device->getTimer()->getRealTime());
@@ -586,8 +622,12 @@ void CPlayer::drawFrame(video::IVideoDriver* driver, bool present)
 	updateListener();
 	applyPendingCamera();
 	Persistence.update();
-	if (TraceFile)
+	if (Trace)
+	{
 		writeTraceLine();
+		// Input and handlers between frames belong to the frame they act on.
+		Trace->setFrame(FramesDrawn + 1, Clock->getTime());
+	}
 	if (MemoryTraceFile && (FramesDrawn % SPlayerOptions::MEMORY_TRACE_INTERVAL == 0 || lastFrame))
 		writeMemoryTraceLine();
 	if (Options.ShowFrameRate || (Document && Document->getSettings().showsFrameRate()))
@@ -610,22 +650,29 @@ void CPlayer::updateListener()
 
 void CPlayer::writeTraceLine()
 {
-	c8 head[64];
-	snprintf(head, sizeof(head), "frame %u time %u", FramesDrawn, Clock->getTime());
-	core::stringc line(head);
+	Trace->setFrame(FramesDrawn, Clock->getTime());
 	scene::ICameraSceneNode* camera = CurrentSceneManager ? CurrentSceneManager->getActiveCamera() : 0;
-	if (camera)
+	if (!camera)
 	{
-		const core::vector3df p = camera->getAbsolutePosition();
-		const core::vector3df t = camera->getTarget();
-		const f32 values[] = { p.X, p.Y, p.Z, t.X, t.Y, t.Z };
-		for (u32 i = 0; i < 6; ++i)
-		{
-			line += i == 0 ? " position " : (i == 3 ? " target " : " ");
-			line += CNumberText::formatFixed(values[i], 4);
-		}
+		Trace->writeFrame(0, 0);
+		return;
 	}
-	CDebugConsole::writeLine(TraceFile, line.c_str(), "trace file", Options.TraceFile.c_str());
+	const core::vector3df position = camera->getAbsolutePosition();
+	const core::vector3df target = camera->getTarget();
+	Trace->writeFrame(&position, &target);
+}
+
+bool CPlayer::callScriptHandler(E_SCRIPT_HANDLER handler, const core::stringc& function, bool withValue, s32 value)
+{
+	const bool succeeded = withValue ? ScriptEngine->callFunctionWithInt(function.c_str(), value)
+									 : ScriptEngine->callFunction(function.c_str());
+	if (Trace)
+	{
+		static const c8* const names[SCRIPT_HANDLER_COUNT] = { "key-down", "key-up", "mouse-down", "mouse-up",
+			"frame" };
+		Trace->traceScriptHandler(names[handler], function.c_str(), succeeded);
+	}
+	return succeeded;
 }
 
 void CPlayer::writeMemoryTraceLine()
@@ -637,6 +684,14 @@ void CPlayer::writeMemoryTraceLine()
 	else
 		snprintf(line, sizeof(line), "frame %u rss unknown", FramesDrawn);
 	CDebugConsole::writeLine(MemoryTraceFile, line, "memory trace file", Options.MemoryTraceFile.c_str());
+}
+
+void CPlayer::printProblem(const c8* line)
+{
+	Console.print(line);
+	// Before the device exists the attempts to make one log their failures; the player sums them up itself.
+	if (Device && Options.PlayFile.size() && !Console.logsToStandardError())
+		fprintf(stderr, "prismora-player: %s\n", line);
 }
 
 bool CPlayer::writeScreenshot(video::IVideoDriver* driver)
@@ -662,9 +717,10 @@ void CPlayer::callInputHandler(const SEvent& event)
 		return;
 	if (event.EventType == EET_KEY_INPUT_EVENT)
 	{
-		const core::stringc handler = ScriptHandlers[event.KeyInput.PressedDown ? SCRIPT_KEY_DOWN : SCRIPT_KEY_UP];
+		const E_SCRIPT_HANDLER which = event.KeyInput.PressedDown ? SCRIPT_KEY_DOWN : SCRIPT_KEY_UP;
+		const core::stringc handler = ScriptHandlers[which];
 		if (handler.size())
-			ScriptEngine->callFunctionWithInt(handler.c_str(), static_cast<s32>(event.KeyInput.Key));
+			callScriptHandler(which, handler, true, static_cast<s32>(event.KeyInput.Key));
 		return;
 	}
 	if (event.EventType != EET_MOUSE_INPUT_EVENT)
@@ -681,18 +737,26 @@ void CPlayer::callInputHandler(const SEvent& event)
 	case EMIE_MMOUSE_PRESSED_DOWN: button = 2; released = false; break;
 	default: return;
 	}
-	const core::stringc handler = ScriptHandlers[released ? SCRIPT_MOUSE_UP : SCRIPT_MOUSE_DOWN];
+	const E_SCRIPT_HANDLER which = released ? SCRIPT_MOUSE_UP : SCRIPT_MOUSE_DOWN;
+	const core::stringc handler = ScriptHandlers[which];
 	if (handler.size())
-		ScriptEngine->callFunctionWithInt(handler.c_str(), button);
+		callScriptHandler(which, handler, true, button);
 }
 
 bool CPlayer::OnEvent(const SEvent& event)
 {
 	if (event.EventType == EET_LOG_TEXT_EVENT)
 	{
-		Console.print(event.LogEvent.Text);
+		// Scripts report their failures as errors, the engine and the loaders missing files as warnings.
+		if (event.LogEvent.Level >= ELL_WARNING)
+			printProblem(event.LogEvent.Text);
+		else
+			Console.print(event.LogEvent.Text);
 		return true;
 	}
+	// Controllers reach the game as the keys and buttons they stand for, which come back through here.
+	if (Gamepad.onEvent(event, CurrentSceneManager, CloseOnEscape, this))
+		return true;
 	if (CloseOnEscape && event.EventType == EET_KEY_INPUT_EVENT && event.KeyInput.Key == KEY_ESCAPE)
 	{
 		if (Device)

@@ -3,11 +3,14 @@
 
 #include "actions/CPMVariableList.h"
 #include "actions/CPMVariablePersistence.h"
+#include "platform/CFileWatcher.h"
 #include "platform/CImageTarget.h"
 #include "platform/CUserStore.h"
 #include "platform/CWindowTitle.h"
 #include "player/CDebugConsole.h"
+#include "player/CPlayerGamepad.h"
 #include "engine/IPMControlInterface.h"
+#include "engine/ITraceSink.h"
 #include "player/SPlayerOptions.h"
 #include "document/SPlayerSettings.h"
 
@@ -19,6 +22,7 @@ namespace prismora
 {
 
 class CPlayerClock;
+class CTraceWriter;
 class CSpidermonkeyScriptEngine;
 class CWorldTriangleSelector;
 class CVexelDocument;
@@ -89,11 +93,28 @@ public:
 	ISoundEngine* getSoundEngine() const { return SoundEngine; }
 	irr::scene::ISceneManager* getCurrentSceneManager() const override { return CurrentSceneManager; }
 	const SPlayerSettings& getSettings() const { return Settings; }
+	CPlayerGamepad& getGamepad() { return Gamepad; }
 	CPlayerClock* getClock() const { return Clock; }
 	//! False when the file to play could not be read or the screenshot could not be written.
 	bool succeeded() const { return Succeeded; }
+	//! What main returns: 0, 1 when the file could not be played or written, 2 when the command line
+	//! asked for what this file cannot do (--reload-on-change on a published game).
+	int getExitCode() const { return Succeeded ? 0 : (RefusedFile ? 2 : 1); }
 	//! Frames drawn so far.
 	irr::u32 getFrameCount() const { return FramesDrawn; }
+
+	//! Reads the played file again and, when it loads cleanly, plays it in place of the document: the
+	//! same scene by name (else the start scene), the variables, and the active camera's place when the
+	//! scene has a camera of its name. Otherwise the last good document plays on and the message line
+	//! says why. Only with --reload-on-change; false when nothing was replaced.
+	bool reloadDocument();
+	//! The line shown at the bottom of the window (a failed reload, or the text of FILE.error); empty
+	//! for none.
+	const irr::core::stringc& getMessageLine() const { return MessageLine; }
+	//! Reads FILE.error again: its first line becomes the message line; gone, it clears a line it set.
+	void readErrorMarker();
+	//! The file next to the played one whose first line is shown while it exists.
+	irr::core::stringc getErrorMarkerPath() const { return Options.PlayFile + ".error"; }
 
 private:
 	//! One per scene that was activated at least once, in activation order.
@@ -107,8 +128,13 @@ private:
 
 	void readPlayerSettings();
 	void applyPendingCamera();
-	//! The first scene of that name, or 0 after printing that it does not exist.
-	CVexelScene* findSceneOrReport(const irr::c8* name);
+	//! The first scene of that name, or 0 after printing that it does not exist (and tracing it as a change
+	//! of that kind that found no scene).
+	CVexelScene* findSceneOrReport(const irr::c8* name, ITraceSink::E_TRACE_SCENE_CHANGE change);
+	//! A scene line in the trace, when there is one.
+	void traceSceneChange(ITraceSink::E_TRACE_SCENE_CHANGE change, const irr::c8* name, ITraceSink::E_TRACE_RESULT result);
+	//! Calls a script handler, telling the trace; the engine's result.
+	bool callScriptHandler(E_SCRIPT_HANDLER handler, const irr::core::stringc& function, bool withValue, irr::s32 value);
 	void setCursorFor(irr::scene::ICameraSceneNode* camera, bool includeIrrlichtFPS);
 	bool createDevice();
 	//! Finds the device's X window, so that captions reach it as UTF-8 too.
@@ -124,7 +150,19 @@ private:
 	void updateListener();
 	bool writeScreenshot(irr::video::IVideoDriver* driver);
 	void writeTraceLine();
+	//! A console line that also goes to standard error when the plain player plays a FILE (an author at
+	//! work): warnings, missing files, script errors. A published game keeps them in its console.
+	void printProblem(const irr::c8* line);
 	void writeMemoryTraceLine();
+	//! --reload-on-change: watches the played file and its error marker.
+	void startWatching();
+	//! Reloads or rereads the marker for what changed since the last frame.
+	void checkForChanges();
+	//! Keeps the document playing and shows why a reload was refused.
+	bool refuseReload(const irr::core::stringc& reason);
+	void drawMessageLine(irr::video::IVideoDriver* driver);
+	//! Takes down what belongs to the document's scenes (the script engine included) before it goes.
+	void releaseScenes();
 
 	irr::IrrlichtDevice* Device;
 	SPlayerSettings Settings;
@@ -160,16 +198,30 @@ private:
 	CPMVariablePersistence Persistence;
 
 	SPlayerOptions Options;
+	//! The name the document's script is evaluated under: "script", or the -script: file that replaced it.
+	irr::core::stringc ScriptName;
 	bool Succeeded;
+	//! The file given cannot be played the way the options ask: exit code 2.
+	bool RefusedFile;
+	//! The played file and FILE.error, with --reload-on-change.
+	CFileWatcher Watcher;
+	bool Watching;
+	irr::core::stringc MessageLine;
+	//! Whether MessageLine came from FILE.error (its removal clears it) or from a failed reload.
+	bool MessageFromMarker;
 	irr::u32 FramesDrawn;
 	//! The frame read back before it was shown (OpenGL screenshots), or 0.
 	irr::video::IImage* CapturedFrame;
-	//! --trace output, or 0.
-	FILE* TraceFile;
+	//! --trace output, or 0; also the services' trace sink while it exists.
+	CTraceWriter* Trace;
 	//! --memory-trace output, or 0.
 	FILE* MemoryTraceFile;
 	//! Where --screenshot writes; checked before the first frame.
 	CImageTarget ScreenshotTarget;
+	//! Game controllers as keys, mouse buttons and camera turns.
+	CPlayerGamepad Gamepad;
+	//! The clock's time at the previous frame, for the controllers' camera turns.
+	irr::u32 LastFrameTime;
 };
 
 } // namespace prismora

@@ -1,4 +1,5 @@
 #include "player/CPlayer.h"
+#include "player/CTraceWriter.h"
 #include "player/CWorldBuilder.h"
 
 #include "behaviors/CVexelBehaviorFactory.h"
@@ -8,6 +9,7 @@
 #include "document/CVexelScene.h"
 #include "document/VexelTags.h"
 #include "actions/CPMVariablePersistence.h"
+#include "actions/IPMVariable.h"
 #include "engine/CPlayerClock.h"
 #include "engine/CSceneManagerExtension.h"
 #include "engine/CWorldTriangleSelector.h"
@@ -167,7 +169,7 @@ void CPlayer::applyPendingCamera()
 	PendingCamera = 0;
 }
 
-CVexelScene* CPlayer::findSceneOrReport(const c8* name)
+CVexelScene* CPlayer::findSceneOrReport(const c8* name, ITraceSink::E_TRACE_SCENE_CHANGE change)
 {
 	if (!name || !Document)
 		return 0;
@@ -175,18 +177,30 @@ CVexelScene* CPlayer::findSceneOrReport(const c8* name)
 		return scene;
 	const core::stringc line = core::stringc("The scene does not exist: ") + name;
 	Console.print(line.c_str());
+	if (Trace)
+		Trace->setActionResult(ITraceSink::ETR_NO_SUCH_SCENE);
+	traceSceneChange(change, name, ITraceSink::ETR_NO_SUCH_SCENE);
 	return 0;
+}
+
+void CPlayer::traceSceneChange(ITraceSink::E_TRACE_SCENE_CHANGE change, const c8* name, ITraceSink::E_TRACE_RESULT result)
+{
+	if (Trace)
+		Trace->traceSceneChange(change, name, result);
 }
 
 void CPlayer::switchToScene(const c8* name)
 {
-	if (CVexelScene* scene = findSceneOrReport(name))
+	if (CVexelScene* scene = findSceneOrReport(name, ITraceSink::ETSC_SWITCH))
+	{
+		traceSceneChange(ITraceSink::ETSC_SWITCH, name, ITraceSink::ETR_DONE);
 		activateScene(scene);
+	}
 }
 
 void CPlayer::reloadScene(const c8* name)
 {
-	CVexelScene* scene = findSceneOrReport(name);
+	CVexelScene* scene = findSceneOrReport(name, ITraceSink::ETSC_RELOAD);
 	if (!scene)
 		return;
 	io::IReadFile* archive = openAppendedArchive();
@@ -208,6 +222,7 @@ void CPlayer::reloadScene(const c8* name)
 			break;
 		}
 	scene->getSceneManager()->getParameters()->setAttribute("IRR_Reloaded", true);
+	traceSceneChange(ITraceSink::ETSC_RELOAD, name, ITraceSink::ETR_DONE);
 	if (wasCurrent)
 		activateScene(scene);
 }
@@ -230,7 +245,17 @@ void CPlayer::setVariable(IPMVariable* variable)
 
 void CPlayer::storeOrLoadVariable(IPMVariable* variable, bool load)
 {
-	Persistence.storeOrLoadVariable(variable, load);
+	if (!Trace || !variable)
+	{
+		Persistence.storeOrLoadVariable(variable, load);
+		return;
+	}
+	const core::stringc oldValue = variable->getValueAsString();
+	const bool done = load ? Persistence.loadVariable(variable) : Persistence.storeVariable(variable);
+	const core::stringc newValue = variable->getValueAsString();
+	Trace->traceStore(load, variable->getName(), newValue.c_str(), done);
+	if (load && done)
+		Trace->traceVariableChange(variable->getName(), oldValue.c_str(), newValue.c_str());
 }
 
 void CPlayer::setScriptHandler(E_SCRIPT_HANDLER handler, const c8* functionName)

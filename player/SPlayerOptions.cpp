@@ -36,9 +36,9 @@ bool parseCount(const std::string& text, u32 maximum, u32& out)
 } // namespace
 
 SPlayerOptions::SPlayerOptions()
-	: Debug(false), Windowed(false), Frames(0), FixedStep(0), HasDriver(false), Driver(video::EDT_OPENGL),
+	: Debug(false), Windowed(false), ReloadOnChange(false), Frames(0), FixedStep(0), HasDriver(false), Driver(video::EDT_OPENGL),
 	  ScriptTimeout(CSpidermonkeyScriptEngine::DEFAULT_TIME_LIMIT_MS / 1000),
-	  ScriptMemory(CSpidermonkeyScriptEngine::DEFAULT_MEMORY_LIMIT_MB), ShowFrameRate(false), Help(false), Version(false)
+	  ScriptMemory(CSpidermonkeyScriptEngine::DEFAULT_MEMORY_LIMIT_MB), ShowFrameRate(false), NoGamepad(false), Help(false), Version(false)
 {
 }
 
@@ -52,13 +52,16 @@ const SPlayerOptionDescription OPTION_TABLE[] = {
 	{ "--screenshot", "IMAGE", "write the last drawn frame to IMAGE (.png, .bmp, .jpg, .tga, .ppm, .pcx)", 0 },
 	{ "--fixed-step", "MS", "every frame advances time by exactly MS milliseconds; with --frames,\nframes run back to back", 0 },
 	{ "--driver", "NAME", "null, software, burnings or opengl, overriding the game's choice", 0 },
-	{ "--log", "FILE", "append every console line to FILE (with or without -debug)", 0 },
-	{ "--trace", "FILE", "write a line per drawn frame: frame, time, camera position and target", 0 },
+	{ "--log", "FILE", "append every console line to FILE (with or without -debug); - is standard\nerror", 0 },
+	{ "--trace", "FILE", "write a line per drawn frame (frame, time, camera position and target) and\none per trigger, action, scene change, variable change, store load or save and\nscript handler call; the first line has the first frame's time (docs/trace.md)", 0 },
 	{ "--memory-trace", "FILE", "write \"frame N rss KB\" (resident memory) every 1000 drawn frames\nand at the last one", 0 },
 	{ "--script-timeout", "S", "stop a script evaluation or handler call that runs longer than S seconds\n(default 30; 0 never stops one)", 0 },
 	{ "--script-memory", "MB", "give scripts MB megabytes of engine heap and as many for long strings,\narrays and buffers outside it (default 64, 8 to 4095)", 0 },
+	{ "--reload-on-change", "FILE", "play the scene document FILE and reload it in place whenever it is\nreplaced: same scene, variables and camera; FILE.error, while it exists,\nis shown on the window's last line (prismora-scene watch writes it)", 0 },
 	{ "--store", "FOLDER", "keep saved variables in FOLDER (default $PRISMORA_STORE, else\n$XDG_DATA_HOME/prismora or ~/.local/share/prismora)", 0 },
 	{ "--show-fps", 0, "show the frame rate in the window caption", &SPlayerOptions::ShowFrameRate },
+	{ "--no-gamepad", 0, "leave game controllers alone", &SPlayerOptions::NoGamepad },
+	{ "--gamepad-map", "FILE", "what a controller's buttons and axes do (see docs/gamepads.md)", 0 },
 	{ "--version", 0, "print the version and exit", &SPlayerOptions::Version },
 	{ "--help", 0, "show this text", &SPlayerOptions::Help },
 };
@@ -175,6 +178,19 @@ bool SPlayerOptions::parse(const std::vector<std::string>& arguments, bool ownDo
 		else
 			PlayFile = argument.c_str();
 	}
+	if (ReloadOnChange)
+	{
+		// A published game's document is inside the executable: there is no file to replace.
+		if (ownDocument)
+		{
+			Error = "--reload-on-change plays a bare scene document, and this game plays its own";
+			return false;
+		}
+		if (PlayFile.size() && PlayFile != ReloadFile)
+			Ignored.push_back("ignored argument '" + std::string(PlayFile.c_str()) +
+				"': --reload-on-change plays '" + std::string(ReloadFile.c_str()) + "'");
+		PlayFile = ReloadFile;
+	}
 	return true;
 }
 
@@ -257,6 +273,13 @@ bool SPlayerOptions::parseValue(const std::string& name, const std::string& valu
 		MemoryTraceFile = value.c_str();
 	else if (name == "--store")
 		StoreFolder = value.c_str();
+	else if (name == "--reload-on-change")
+	{
+		ReloadOnChange = true;
+		ReloadFile = value.c_str();
+	}
+	else if (name == "--gamepad-map")
+		GamepadMap = value.c_str();
 	return true;
 }
 

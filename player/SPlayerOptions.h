@@ -34,7 +34,8 @@ struct SPlayerOptions
 	argument, a second FILE, and any FILE when the executable is a published game (it plays its own
 	document) are ignored, each with a line in Ignored. Our own options count in every position.
 	\param ownDocument whether the executable carries a document of its own (a published game).
-	\return false on a malformed option of our own; Error then says why. */
+	\return false on a malformed option of our own, or --reload-on-change in a published game; Error
+	then says why. */
 	bool parse(const std::vector<std::string>& arguments, bool ownDocument = false);
 	//! The text --help prints, made from the option table.
 	static const char* getUsage();
@@ -55,6 +56,10 @@ struct SPlayerOptions
 	//! A published executable or a bare document to play instead of the one appended to the player: the
 	//! first FILE argument of a player without a document of its own.
 	irr::core::stringc PlayFile;
+	//! "--reload-on-change FILE": PlayFile is a bare document, reloaded in place whenever it is replaced.
+	bool ReloadOnChange;
+	//! The value of --reload-on-change, which becomes PlayFile.
+	irr::core::stringc ReloadFile;
 	//! Quit after this many drawn frames; 0 runs until closed.
 	irr::u32 Frames;
 	//! PNG written after the last frame.
@@ -66,7 +71,8 @@ struct SPlayerOptions
 	irr::video::E_DRIVER_TYPE Driver;
 	//! File every console line is appended to.
 	irr::core::stringc LogFile;
-	//! File that gets one line per drawn frame: frame, virtual time, active camera position and target.
+	//! File that gets one line per drawn frame (frame, virtual time, active camera position and target) and
+	//! one per thing that fired (CTraceWriter).
 	irr::core::stringc TraceFile;
 	//! File that gets the resident memory every MEMORY_TRACE_INTERVAL drawn frames and at the last one.
 	irr::core::stringc MemoryTraceFile;
@@ -79,6 +85,10 @@ struct SPlayerOptions
 	irr::core::stringc StoreFolder;
 	//! "--show-fps": the frame rate in the caption, as the document's own flag puts it there.
 	bool ShowFrameRate;
+	//! "--no-gamepad": controllers are not opened.
+	bool NoGamepad;
+	//! A gamepad map file changing the default map of buttons and axes.
+	irr::core::stringc GamepadMap;
 	bool Help;
 	bool Version;
 	std::string Error;

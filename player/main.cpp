@@ -31,7 +31,7 @@ int main(int argc, char** argv)
 	}
 	prismora::CPlayer* player = new prismora::CPlayer(options);
 	player->run();
-	const bool succeeded = player->succeeded();
+	const int code = player->getExitCode();
 	delete player;
-	return succeeded ? 0 : 1;
+	return code;
 }

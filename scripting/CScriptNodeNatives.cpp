@@ -5,10 +5,14 @@
 #include "behaviors/IVexelBehavior.h"
 #include "engine/CSceneManagerExtension.h"
 #include "engine/CTextureLoader.h"
+#include "nodes/CVexelNodeAttributes.h"
 #include "nodes/VexelNodeTypes.h"
 #include "scripting/CScriptArguments.h"
 #include "scripting/CSpidermonkeyScriptEngine.h"
 #include "scripting/ScriptHostNatives.h"
+
+#include <cstring>
+#include <string>
 
 using namespace irr;
 
@@ -184,10 +188,44 @@ void returnNamedAttribute(IScriptEngine* engine, const CScriptArguments& args, i
 	attributes->drop();
 }
 
+// Returns a common attribute (name, transformation, visibility) of a node of ours straight from the node,
+// with the value and type its set would give, and answers true; false (nothing done) for any other call,
+// which then takes the set's path with its messages.
+bool returnCommonProperty(IScriptEngine* engine)
+{
+	CSpidermonkeyScriptEngine* host = dynamic_cast<CSpidermonkeyScriptEngine*>(engine);
+	std::string name;
+	// Only a text names one; the set's copy of it ends at its first zero.
+	if (!host || !engine->getDevice() || host->getCallArgumentCount() != 2 || !host->getStringArgument(1, name))
+		return false;
+	name.resize(strlen(name.c_str()));
+	scene::ISceneNode* node = engine->getNodeArgument(0);
+	const E_VEXEL_COMMON_SET set = CVexelNodeAttributes::getCommonSet(node);
+	if (set == VEXEL_COMMON_SET_UNKNOWN)
+		return false;
+	if (name == "Name")
+		engine->setReturnString(node->getName());
+	else if (name == "Visible")
+		engine->setReturnBool(node->isVisible());
+	else if (set != VEXEL_COMMON_SET_ALL)
+		return false;
+	else if (name == "Position" || name == "Rotation" || name == "Scale")
+	{
+		const core::vector3df v =
+			name[0] == 'P' ? node->getPosition() : (name[0] == 'R' ? node->getRotation() : node->getScale());
+		engine->setReturnVector(v.X, v.Y, v.Z);
+	}
+	else
+		return false;
+	return true;
+}
+
 s32 getSceneNodeProperty(IScriptEngine* engine)
 {
-	CScriptArguments args(engine);
 	engine->setReturnBool(false);
+	if (returnCommonProperty(engine))
+		return 0;
+	CScriptArguments args(engine);
 	scene::ISceneNode* node = nodeOfCall(engine, args, args.count() == 2, getPropertyMessages);
 	io::IAttributes* attributes = node ? createNodeAttributes(engine, node) : 0;
 	if (!attributes)

@@ -7,6 +7,7 @@
 #include "engine/CTextureLoader.h"
 #include "engine/CWrenfoldServices.h"
 #include "engine/IPMControlInterface.h"
+#include "engine/ITraceSink.h"
 #include "nodes/VexelNodeTypes.h"
 #include "scripting/CScriptArguments.h"
 #include "scripting/CScriptNodeRegistry.h"
@@ -407,11 +408,15 @@ s32 setPrismoraVariable(IScriptEngine* engine)
 	IPMVariable* variable = control->getVariable(args.getText(0).c_str(), true);
 	if (!variable)
 		return 0;
+	ITraceSink* trace = CWrenfoldServices::getTraceSink();
+	const core::stringc oldValue = trace ? core::stringc(variable->getValueAsString()) : core::stringc();
 	// No change notification: a special "#node.property" name set from a script leaves the node alone.
 	if (args->getAttributeType(1) == io::EAT_FLOAT)
 		variable->setValueAsFloat(args->getAttributeAsFloat(1));
 	else
 		variable->setValueAsString(args.getText(1).c_str());
+	if (trace)
+		trace->traceVariableChange(variable->getName(), oldValue.c_str(), variable->getValueAsString());
 	variable->drop();
 	return 0;
 }

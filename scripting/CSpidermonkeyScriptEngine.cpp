@@ -284,6 +284,12 @@ void CSpidermonkeyScriptEngine::log(const c8* text, const c8* hint) const
 		Device->getLogger()->log(text, ELL_INFORMATION);
 }
 
+void CSpidermonkeyScriptEngine::logFailure(const c8* text) const
+{
+	if (Device && Device->getLogger() && text)
+		Device->getLogger()->log(text, ELL_ERROR);
+}
+
 void CSpidermonkeyScriptEngine::setTimeLimit(u32 milliseconds)
 {
 	if (Watchdog)
@@ -358,7 +364,7 @@ bool CSpidermonkeyScriptEngine::reportStop(const c8* what)
 	{
 		snprintf(line, sizeof(line), "%s: stopped after running longer than the script time limit of %u ms", what,
 			Watchdog->getLimit());
-		log(line);
+		logFailure(line);
 		return false;
 	}
 	if (Stopped == STOP_MEMORY)
@@ -366,7 +372,7 @@ bool CSpidermonkeyScriptEngine::reportStop(const c8* what)
 		snprintf(line, sizeof(line),
 			"%s: stopped: its memory outside the engine heap reached %u MB, over the script memory limit of %u MB",
 			what, Memory->getMeasuredMegabytes(), Memory->getLimit());
-		log(line);
+		logFailure(line);
 	}
 	// Measured again now that the stopped run's own values are garbage: what is still over the limit is
 	// held by globals, and any further run could only add to it.
@@ -377,7 +383,7 @@ bool CSpidermonkeyScriptEngine::reportStop(const c8* what)
 			"Script memory stays over the limit of %u MB (%u MB outside the engine heap after a collection): "
 			"scripts no longer run.",
 			Memory->getLimit(), Memory->getMeasuredMegabytes());
-		log(line);
+		logFailure(line);
 	}
 	return Stopped == STOP_NONE && !Exhausted;
 }
@@ -386,7 +392,7 @@ void CSpidermonkeyScriptEngine::reportFailure()
 {
 	core::stringc line;
 	if (CScriptErrorReport::take(Context, MAX_NATIVE_TEXT, line))
-		log(line.c_str());
+		logFailure(line.c_str());
 }
 
 bool CSpidermonkeyScriptEngine::evaluate(const c8* text, size_t length, const c8* fileName)
@@ -432,6 +438,11 @@ bool CSpidermonkeyScriptEngine::executeCode(const c8* code)
 	return code && evaluate(code, strlen(code), "script");
 }
 
+bool CSpidermonkeyScriptEngine::executeCodeAs(const c8* code, const c8* fileName)
+{
+	return code && evaluate(code, strlen(code), fileName && *fileName ? fileName : "script");
+}
+
 bool CSpidermonkeyScriptEngine::executeScript(io::IReadFile* file)
 {
 	if (!file || !Context)
@@ -474,7 +485,7 @@ bool CSpidermonkeyScriptEngine::call(const c8* name, const s32* value)
 	{
 		// Calling it would only say "undefined is not a function": name the handler instead.
 		const core::stringc line = core::stringc("<no filename>:0:") + name + " is not a function";
-		log(line.c_str());
+		logFailure(line.c_str());
 		leave(name);
 		return false;
 	}

@@ -60,6 +60,9 @@ public:
 	irr::IrrlichtDevice* getDevice() const override { return Device; }
 
 	bool executeCode(const irr::c8* code) override;
+	//! Evaluates script text under a file name of the caller's (the -script: file it was read from), so
+	//! that its errors name that file; an empty name is "script".
+	bool executeCodeAs(const irr::c8* code, const irr::c8* fileName);
 	bool executeScript(irr::io::IReadFile* file) override;
 	bool executeScriptFile(const irr::io::path& fileName) override;
 	bool callFunction(const irr::c8* name) override;
@@ -114,6 +117,9 @@ public:
 	bool getStringArgument(irr::u32 index, std::string& bytes) const;
 	//! Logs a line through the device's logger at information level (with the hint after ": ").
 	void log(const irr::c8* text, const irr::c8* hint = 0) const;
+	//! Logs a script's failure (an error, a stop) at error level, so that the player can tell it from what
+	//! scripts print.
+	void logFailure(const irr::c8* text) const;
 
 private:
 	enum E_STOP

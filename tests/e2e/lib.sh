@@ -83,6 +83,12 @@ e2e_pixel() {
 	convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:
 }
 
+# The player's --trace has a line per drawn frame ("frame N time T ...") among the lines of what fired:
+# the frame lines only, their number, and the last one.
+e2e_frames() { grep '^frame ' "$1"; true; }
+e2e_frame_count() { grep -c '^frame ' "$1"; true; }
+e2e_last_frame() { grep '^frame ' "$1" | tail -n 1; }
+
 # Waits until a process has ended (up to the given seconds); true when it did.
 e2e_wait_exit() {
 	local i

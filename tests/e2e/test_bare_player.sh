@@ -37,7 +37,7 @@ grep -q "does-not-exist.vxl" "$WORK/err.txt" || e2e_fail "no message naming the 
 [ "$("$PLAYER" --version)" = "$("$PUBLISH" --version | sed 's/publish/player/')" ] || e2e_fail "the tools' versions differ"
 # Values as separate arguments: the frame count ends the run, the trace has one line per frame.
 "$PLAYER" --driver null --frames 4 --fixed-step 16 --trace "$WORK/trace.txt" || e2e_fail "--opt V run failed"
-[ "$(wc -l <"$WORK/trace.txt")" -eq 4 ] || e2e_fail "--frames 4 drew $(wc -l <"$WORK/trace.txt") frames"
+[ "$(e2e_frame_count "$WORK/trace.txt")" -eq 4 ] || e2e_fail "--frames 4 drew $(e2e_frame_count "$WORK/trace.txt") frames"
 "$PLAYER" --frames 2>/dev/null
 [ $? -eq 2 ] || e2e_fail "--frames without a value accepted"
 echo "PASS"

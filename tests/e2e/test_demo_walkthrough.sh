@@ -54,9 +54,9 @@ start() {
 }
 # Waits until the trace has N more frames (up to 60 s).
 wait_frames() {
-	local target=$(($(wc -l <"$TRACE") + $1)) i
+	local target=$(($(e2e_frame_count "$TRACE") + $1)) i
 	for i in $(seq 600); do
-		[ "$(wc -l <"$TRACE")" -ge "$target" ] && return 0
+		[ "$(e2e_frame_count "$TRACE")" -ge "$target" ] && return 0
 		sleep 0.1
 	done
 	e2e_fail "$RUN: the player stopped drawing"
@@ -71,7 +71,7 @@ expect_pixel() {
 	[ "$got" = "$3" ] || e2e_fail "$RUN: $4: pixel ($1,$2) is $got, not $3"
 }
 # The camera position of the last frame: X Y Z.
-position() { tail -n 1 "$TRACE" | awk '{print $6, $7, $8}'; }
+position() { e2e_last_frame "$TRACE" | awk '{print $6, $7, $8}'; }
 # Holds KEY until the last frame's camera position (x, y, z) meets the awk condition, up to 60 s.
 hold_until() {
 	local key=$1 condition=$2 i
@@ -140,11 +140,11 @@ for i in $(seq 20); do
 done
 expect_pixel 416 458 64,16,16 "health bar after the guard's shots"
 hold_until w "z == -45 && y == 12 && x == 0"
-awk '$8 > 5 && $8 < 55 { corridor = 1 } $8 > 140 { arena = 1 } END { exit !(corridor && arena) }' "$TRACE" ||
+awk '$8 > 5 && $8 < 55 { corridor = 1 } $8 > 140 { arena = 1 } END { exit !(corridor && arena) }' <(e2e_frames "$TRACE") ||
 	e2e_fail "the camera never went through the corridor and the arena"
 # Gravity holds the camera on the floor (eye height 15) all the way; the closing scene's camera is exempt.
 awk '!($7 == 12 && $8 == -45) && ($7 < 14.99 || $7 > 16.001) { print "frame " $2 " at height " $7; bad = 1 }
-	END { exit bad }' "$TRACE" || e2e_fail "the camera left the floor"
+	END { exit bad }' <(e2e_frames "$TRACE") || e2e_fail "the camera left the floor"
 wait_frames 10
 shot exit
 expect_pixel 600 120 75,30,120 "closing scene background"
@@ -169,13 +169,13 @@ score_region "$SHOT" "$WORK/score-second.png"
 [ "$(differ "$WORK/score-second.png" "$WORK/score-after.png")" -eq 0 ] ||
 	e2e_fail "the second run does not show the stored score"
 # Space jumps (the collision response's impulse) and gravity brings the camera back to the floor.
-jump_from=$(wc -l <"$TRACE")
+jump_from=$(e2e_frame_count "$TRACE")
 xdotool keydown space
 wait_frames 5
 xdotool keyup space
 wait_frames 60
 awk -v from="$jump_from" 'NR > from && $7 > top { top = $7 } END { print "jumped to height " top; exit !(top > 17) }' \
-	"$TRACE" || e2e_fail "Space did not jump"
+	<(e2e_frames "$TRACE") || e2e_fail "Space did not jump"
 read -r x0 y0 z0 <<<"$(position)"
 awk -v y="$y0" 'BEGIN { exit !(y > 14.99 && y < 15.01) }' || e2e_fail "the camera did not come down (height $y0)"
 xdotool mousemove --window "$WIN" 75 405

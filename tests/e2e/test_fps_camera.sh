@@ -16,7 +16,7 @@ xdotool keydown w
 sleep 1
 xdotool keyup w
 sleep 0.3
-held_until=$(wc -l <"$WORK/trace.txt")
+held_until=$(e2e_frame_count "$WORK/trace.txt")
 xdotool mousemove --window "$win" 320 240
 sleep 0.2
 xdotool mousedown 1
@@ -48,5 +48,5 @@ awk -v held="$held_until" '
 		if (bad != "") { print "FAIL:" bad; exit 1 }
 		dx = $10 - $6
 		if (dx * dx < 0.01) { print "FAIL: the drag did not turn the view"; exit 1 }
-	}' "$WORK/trace.txt" || e2e_fail "camera trace check"
+	}' <(e2e_frames "$WORK/trace.txt") || e2e_fail "camera trace check"
 echo "PASS"

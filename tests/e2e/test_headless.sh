@@ -10,8 +10,8 @@ e2e_start_display
 for driver in null burnings; do
 	timeout 60 "$PLAYER" "$WORK/demo.vxl" --driver=$driver --frames=600 --fixed-step=16 --trace="$WORK/$driver.trace" \
 		|| e2e_fail "$driver: 600 fixed-step frames did not end cleanly"
-	[ "$(wc -l <"$WORK/$driver.trace")" -eq 600 ] || e2e_fail "$driver: $(wc -l <"$WORK/$driver.trace") frames traced"
-	tail -n 1 "$WORK/$driver.trace" | grep -q "^frame 600 time 9584 " || e2e_fail "$driver: last frame $(tail -n 1 "$WORK/$driver.trace")"
+	[ "$(e2e_frame_count "$WORK/$driver.trace")" -eq 600 ] || e2e_fail "$driver: $(e2e_frame_count "$WORK/$driver.trace") frames traced"
+	e2e_last_frame "$WORK/$driver.trace" | grep -q "^frame 600 time 9584 " || e2e_fail "$driver: last frame $(e2e_last_frame "$WORK/$driver.trace")"
 done
 
 timeout 60 "$PLAYER" "$WORK/demo.vxl" --driver=burnings --frames=3 --screenshot="$WORK/shot.png" \
@@ -25,5 +25,5 @@ idle=$LAST_PID
 e2e_find_window "Headless" >/dev/null || e2e_fail "no window for the plain run"
 sleep 1
 kill -0 "$idle" 2>/dev/null || e2e_fail "the plain run ended by itself"
-[ ! -s "$WORK/idle.trace" ] || e2e_fail "an inactive window drew $(wc -l <"$WORK/idle.trace") frames"
+[ ! -s "$WORK/idle.trace" ] || e2e_fail "an inactive window drew $(e2e_frame_count "$WORK/idle.trace") frames"
 echo "PASS"

@@ -14,7 +14,7 @@ sleep 0.3
 # The joystick covers (40,320)-(160,440); its centre is (100,380).
 xdotool mousemove --window "$win" 100 380
 sleep 0.2
-before=$(wc -l <"$WORK/trace.txt")
+before=$(e2e_frame_count "$WORK/trace.txt")
 xdotool mousedown 1
 for _ in 1 2 3 4 5; do xdotool mousemove_relative 10 0; sleep 0.05; done
 sleep 0.7
@@ -36,5 +36,5 @@ awk -v before="$before" '
 		printf "strafed %.4f; view %.4f,%.4f,%.4f -> %.4f,%.4f,%.4f\n", $6 - x0, ax, ay, az, vx, vy, vz
 		if ($6 - x0 < 5) { print "FAIL: the joystick did not strafe the camera right"; exit 1 }
 		if (turned != "") { print "FAIL: the camera turned, " turned; exit 1 }
-	}' "$WORK/trace.txt" || e2e_fail "camera trace check"
+	}' <(e2e_frames "$WORK/trace.txt") || e2e_fail "camera trace check"
 echo "PASS"

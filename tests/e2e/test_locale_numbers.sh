@@ -88,7 +88,7 @@ $got
 not
 $expected
 (log: $(cat "$WORK/$run.log"))"
-	[ "$(head -n 1 "$WORK/$run.trace")" = "$expected_trace" ] \
-		|| e2e_fail "$run: the trace starts '$(head -n 1 "$WORK/$run.trace")'"
+	[ "$(e2e_frames "$WORK/$run.trace" | head -n 1)" = "$expected_trace" ] \
+		|| e2e_fail "$run: the trace's first frame is '$(e2e_frames "$WORK/$run.trace" | head -n 1)'"
 done
 echo "PASS"

@@ -14,16 +14,16 @@ win=$(e2e_find_window "Model Viewer Fixture") || e2e_fail "no window"
 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool mousemove --window "$win" 320 240
 sleep 0.5
-before=$(wc -l <"$WORK/trace.txt")
+before=$(e2e_frame_count "$WORK/trace.txt")
 xdotool mousedown 1
 for _ in 1 2 3 4 5 6 7 8 9 10; do xdotool mousemove_relative 10 0; sleep 0.05; done
 sleep 0.3
-sideways=$(wc -l <"$WORK/trace.txt")
+sideways=$(e2e_frame_count "$WORK/trace.txt")
 for _ in 1 2 3 4 5; do xdotool mousemove_relative -- 0 -10; sleep 0.05; done
 sleep 0.3
 xdotool mouseup 1
 sleep 0.3
-released=$(wc -l <"$WORK/trace.txt")
+released=$(e2e_frame_count "$WORK/trace.txt")
 sleep 0.5
 xdotool key Escape
 e2e_wait_exit "$player" 5 || e2e_fail "player did not end on ESCAPE"
@@ -48,5 +48,5 @@ awk -v before="$before" -v sideways="$sideways" -v released="$released" '
 		if (away(x0, y0, z0, x1, y1, z1) < 3) { print "FAIL: the drag right swung the camera only " away(x0, y0, z0, x1, y1, z1); exit 1 }
 		if (y1 - y0 > 0.01 || y0 - y1 > 0.01) { print "FAIL: the drag right changed the height"; exit 1 }
 		if (y2 - y1 < 1 && y1 - y2 < 1) { print "FAIL: the drag up did not swing the camera vertically: " y1 " -> " y2; exit 1 }
-	}' "$WORK/trace.txt" || e2e_fail "trace check"
+	}' <(e2e_frames "$WORK/trace.txt") || e2e_fail "trace check"
 echo "PASS"

@@ -42,7 +42,7 @@ rc=$?
 [ $rc -eq 0 ] || e2e_fail "document naming a FIFO and /dev/zero exited $rc"
 grep -q "Skipped $WORK/fifo: a FIFO, not a regular file" "$WORK/textures.log" || e2e_fail "FIFO texture not reported"
 grep -q "Skipped /dev/zero: a device, not a regular file" "$WORK/textures.log" || e2e_fail "device texture not reported"
-[ "$(wc -l <"$WORK/textures.trace")" -eq 3 ] || e2e_fail "the document did not play its 3 frames"
+[ "$(e2e_frame_count "$WORK/textures.trace")" -eq 3 ] || e2e_fail "the document did not play its 3 frames"
 
 play --log="$WORK/fifo" --trace="$WORK/fifo" 2>"$WORK/err.txt"
 rc=$?

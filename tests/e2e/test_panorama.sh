@@ -19,7 +19,7 @@ RED=255,0,0 GREEN=0,255,0 BLUE=0,0,255 YELLOW=255,255,0 CYAN=0,255,255 MAGENTA=2
 GREY=64,64,64
 # trace: frame N time T position X Y Z target X Y Z
 target() {
-	tail -n 1 "$WORK/trace.txt" | awk 'function f(v) { v = sprintf("%.2f", v); return v == "-0.00" ? "0.00" : v }
+	e2e_last_frame "$WORK/trace.txt" | awk 'function f(v) { v = sprintf("%.2f", v); return v == "-0.00" ? "0.00" : v }
 		{ print f($10) " " f($11) " " f($12) }'
 }
 # Expects the window centre (and optionally the marker overlay at 20,20) in the given colours.
@@ -71,24 +71,24 @@ look down $MAGENTA
 turn 0 -40 3
 look level $RED
 [ "$(target)" = "0.00 0.00 1.00" ] || e2e_fail "the camera is not level and facing +Z: $(target)"
-switch_frame=$(tail -n 1 "$WORK/trace.txt" | awk '{print $2}')
+switch_frame=$(e2e_last_frame "$WORK/trace.txt" | awk '{print $2}')
 # Facing +Z, the rectangle of "Go" covers the centre: the click switches to the grey scene "Target",
 # whose camera stands at (7, 8, 9).
 xdotool click 1; sleep 0.5
 import -window "$win" "$WORK/target.png" || e2e_fail "screenshot target"
 [ "$(e2e_pixel "$WORK/target.png" 320 240)" = 128,128,128 ] || e2e_fail "no switch to Target: $(e2e_pixel "$WORK/target.png" 320 240)"
-tail -n 1 "$WORK/trace.txt" | grep -q "position 7.0000 8.0000 9.0000" || e2e_fail "not Target's camera: $(tail -n 1 "$WORK/trace.txt")"
+e2e_last_frame "$WORK/trace.txt" | grep -q "position 7.0000 8.0000 9.0000" || e2e_fail "not Target's camera: $(e2e_last_frame "$WORK/trace.txt")"
 # The same game does reload a 3D scene: moved away with Up, R puts Target's camera back at (7, 8, 9).
 xdotool keydown Up; sleep 0.3; xdotool keyup Up; sleep 0.2
-moved=$(tail -n 1 "$WORK/trace.txt" | awk '{print $6, $7, $8}')
+moved=$(e2e_last_frame "$WORK/trace.txt" | awk '{print $6, $7, $8}')
 [ "$moved" != "7.0000 8.0000 9.0000" ] || e2e_fail "Up did not move Target's camera"
 xdotool key r; sleep 0.5
-tail -n 1 "$WORK/trace.txt" | grep -q "position 7.0000 8.0000 9.0000" ||
-	e2e_fail "R did not reload Target: $(tail -n 1 "$WORK/trace.txt")"
+e2e_last_frame "$WORK/trace.txt" | grep -q "position 7.0000 8.0000 9.0000" ||
+	e2e_fail "R did not reload Target: $(e2e_last_frame "$WORK/trace.txt")"
 xdotool key Escape
 e2e_wait_exit "$game" 5 || e2e_fail "the game did not end on ESCAPE"
 
 # The panorama's camera never moved, through W and Up, the turns and the refused reload.
 awk -v last="$switch_frame" '$2 <= last && ($6 != 0 || $7 != 0 || $8 != 0) { print "frame " $2 " at " $6 " " $7 " " $8; bad = 1 }
-	END { exit bad }' "$WORK/trace.txt" || e2e_fail "the panorama camera moved"
+	END { exit bad }' <(e2e_frames "$WORK/trace.txt") || e2e_fail "the panorama camera moved"
 echo "PASS"

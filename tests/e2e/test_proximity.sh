@@ -17,15 +17,15 @@ sleep 0.5
 
 # trace: frame N time T position X Y Z target X Y Z; the box is at the origin, the camera walks along +Z.
 distance() {
-	tail -n 1 "$WORK/trace.txt" | awk '{ d = sqrt($6 * $6 + $7 * $7 + $8 * $8); printf "%.2f\n", d }'
+	e2e_last_frame "$WORK/trace.txt" | awk '{ d = sqrt($6 * $6 + $7 * $7 + $8 * $8); printf "%.2f\n", d }'
 }
 # Waits until the player has drawn a few frames more than when called, so a screenshot shows the scene as
 # it is now and not a frame drawn before the last step (a loaded machine draws slowly).
 frames_on() {
 	local from now
-	from=$(tail -n 1 "$WORK/trace.txt" | awk '{ print $2 }')
+	from=$(e2e_last_frame "$WORK/trace.txt" | awk '{ print $2 }')
 	for _ in $(seq 300); do
-		now=$(tail -n 1 "$WORK/trace.txt" | awk '{ print $2 }')
+		now=$(e2e_last_frame "$WORK/trace.txt" | awk '{ print $2 }')
 		[ "$now" -ge $((from + 3)) ] && return 0
 		sleep 0.1
 	done

@@ -121,6 +121,15 @@ grep -q "^window: 320 x 200, windowed$" "$WORK/settings.txt" || e2e_fail "settin
 grep -q "^loading text: Loading \$PROGRESS\$...$" "$WORK/settings.txt" || e2e_fail "settings: $(cat "$WORK/settings.txt")"
 grep -q "^document: $(stat -c %s "$WORK/doc.vxl") bytes at byte $program$" "$WORK/settings.txt" \
 	|| e2e_fail "settings: $(cat "$WORK/settings.txt")"
+# A driver that is not there here is named with what plays instead; an unknown one lists the names.
+"$PUBLISH" "$WORK/doc.vxl" -o "$WORK/d3d" --driver direct3d9 >"$WORK/d3d.txt" || e2e_fail "publish for direct3d9"
+grep -q ", direct3d9, played with OpenGL," "$WORK/d3d.txt" || e2e_fail "publish report: $(cat "$WORK/d3d.txt")"
+"$PUBLISH" --print-settings "$WORK/d3d" | grep -qx "driver: direct3d9, played with OpenGL" ||
+	e2e_fail "print-settings: $("$PUBLISH" --print-settings "$WORK/d3d")"
+"$PUBLISH" "$WORK/doc.vxl" -o "$WORK/dx" --driver dx9 2>"$WORK/dx.txt" && e2e_fail "an unknown driver was taken"
+grep -qx "prismora-publish: unknown driver 'dx9' (the drivers are null, software, burnings, direct3d8, direct3d9, opengl)" \
+	"$WORK/dx.txt" || e2e_fail "unknown driver: $(cat "$WORK/dx.txt")"
+[ ! -e "$WORK/dx" ] || e2e_fail "an unknown driver left a game behind"
 "$PUBLISH" --version | grep -Eq "^prismora-publish [0-9]+\.[0-9]+\.[0-9]+$" || e2e_fail "publish --version"
 "$PUBLISH" --help | grep -q "background colour of the loading" || e2e_fail "--help does not say what --loading-color sets"
 echo "PASS"

@@ -78,15 +78,16 @@ sleep 0.3
 xdotool key --delay 50 a b
 xdotool mousemove --window "$win" 100 100 click 1
 sleep 0.5
-before=$(wc -l <"$WORK/throws.trace")
+before=$(e2e_frame_count "$WORK/throws.trace")
 sleep 0.5
-after=$(wc -l <"$WORK/throws.trace")
+after=$(e2e_frame_count "$WORK/throws.trace")
 [ "$after" -gt "$before" ] || e2e_fail "frames stopped after the handlers threw ($before, $after)"
 kill -0 "$player" 2>/dev/null || e2e_fail "the player ended after the handlers threw"
 xdotool key Escape
 e2e_wait_exit "$player" 5 || e2e_fail "ESCAPE did not close the player"
 for line in "handler failed: key 65" "handler failed: key up 66" "handler failed: press 0" "handler failed: release 0" \
 	"handler failed: frame 10"; do
-	grep -q "script:1:$line" "$WORK/throws.log" || e2e_fail "'$line' not reported: $(tail -5 "$WORK/throws.log")"
+	# The -script: file's name, not "script".
+	grep -qF "$WORK/throws.js:1:$line" "$WORK/throws.log" || e2e_fail "'$line' not reported: $(tail -5 "$WORK/throws.log")"
 done
 echo "PASS"

@@ -29,7 +29,7 @@ play() {
 			--frames=$FRAMES --fixed-step=16 -script:"$WORK/$name.js" --log="$WORK/$name.log" \
 			--trace="$WORK/$name.trace" "$@"
 	) || e2e_fail "$name: the player did not end cleanly: $(tail -n 3 "$WORK/$name.log")"
-	[ "$(wc -l <"$WORK/$name.trace")" -eq $FRAMES ] || e2e_fail "$name: $(wc -l <"$WORK/$name.trace") frames drawn"
+	[ "$(e2e_frame_count "$WORK/$name.trace")" -eq $FRAMES ] || e2e_fail "$name: $(e2e_frame_count "$WORK/$name.trace") frames drawn"
 }
 expect_line() {
 	grep -qF -- "$2" "$WORK/$1.log" || e2e_fail "$1: no line '$2' in: $(head -c 2000 "$WORK/$1.log")"
@@ -37,7 +37,7 @@ expect_line() {
 
 # Hangs, with a short limit: the document script itself, and a frame handler.
 play hang-script "while (true) {}" --script-timeout=1
-expect_line hang-script "script: stopped after running longer than the script time limit of 1000 ms"
+expect_line hang-script "$WORK/hang-script.js: stopped after running longer than the script time limit of 1000 ms"
 expect_line hang-script "frame $FRAMES"
 play hang-handler "var count = frame; function spin() { count(); if (frames == 3) for (;;) {} }
 pmbRegisterOnFrameEvent('spin');" --script-timeout=1

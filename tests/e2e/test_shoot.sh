@@ -12,10 +12,10 @@ player=$LAST_PID
 win=$(e2e_find_window "Shoot Fixture") || e2e_fail "no window"
 xdotool windowfocus --sync "$win" 2>/dev/null
 sleep 0.5
-before=$(wc -l <"$WORK/trace.txt")
+before=$(e2e_frame_count "$WORK/trace.txt")
 xdotool key f
 sleep 0.5
-first=$(wc -l <"$WORK/trace.txt")
+first=$(e2e_frame_count "$WORK/trace.txt")
 xdotool key f
 sleep 0.5
 xdotool key Escape
@@ -31,5 +31,5 @@ awk -v before="$before" -v first="$first" '
 		if (z0 != -60) { print "FAIL: camera moved before the shot"; exit 1 }
 		if (z1 != -90) { print "FAIL: the first shot did not leave the actor at 75"; exit 1 }
 		if (last != -120) { print "FAIL: the second shot did not leave the actor at 50"; exit 1 }
-	}' "$WORK/trace.txt" || e2e_fail "trace check"
+	}' <(e2e_frames "$WORK/trace.txt") || e2e_fail "trace check"
 echo "PASS"

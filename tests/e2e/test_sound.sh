@@ -110,13 +110,13 @@ walk() {
 	xdotool keydown w
 	# trace: frame N time T position X Y Z target X Y Z
 	for i in $(seq 200); do
-		z=$(tail -n 1 "$WORK/trace.txt" | awk '{print $8}')
+		z=$(e2e_last_frame "$WORK/trace.txt" | awk '{print $8}')
 		awk -v z="$z" 'BEGIN { exit !(z > -10) }' && break
 		sleep 0.05
 	done
 	xdotool keyup w
 	sleep 1
-	z=$(tail -n 1 "$WORK/trace.txt" | awk '{print $8}')
+	z=$(e2e_last_frame "$WORK/trace.txt" | awk '{print $8}')
 	xdotool key Escape
 	e2e_wait_exit "$pid" 5 || e2e_fail "player did not end on ESCAPE"
 	awk -v z="$z" 'BEGIN { exit !(z > -10 && z < 10) }' || e2e_fail "the camera ended at z $z, not within 10 of the sound"

@@ -12,12 +12,12 @@ player=$LAST_PID
 win=$(e2e_find_window "Third Person Fixture") || e2e_fail "no window"
 xdotool windowfocus --sync "$win" 2>/dev/null
 sleep 0.5
-walk_from=$(wc -l <"$WORK/trace.txt")
+walk_from=$(e2e_frame_count "$WORK/trace.txt")
 xdotool keydown w
 sleep 1.5
 xdotool keyup w
 sleep 0.5
-jump_from=$(wc -l <"$WORK/trace.txt")
+jump_from=$(e2e_frame_count "$WORK/trace.txt")
 xdotool keydown space
 sleep 0.1
 xdotool keyup space
@@ -55,5 +55,5 @@ awk -v walk="$walk_from" -v jump="$jump_from" '
 		if (lasty > groundy + 0.05 || lasty < groundy - 0.05) { print "FAIL: did not land: y " lasty; exit 1 }
 		# Placed 60 behind the character at the start, the camera settled 60 behind it at the wall.
 		if (wallz - camz < 59 || wallz - camz > 61) { print "FAIL: camera z " camz " is not 60 behind " wallz; exit 1 }
-	}' "$WORK/trace.txt" || e2e_fail "trace check"
+	}' <(e2e_frames "$WORK/trace.txt") || e2e_fail "trace check"
 echo "PASS"

@@ -31,6 +31,27 @@ std::string usage()
 }
 
 const char* const DRIVER_NAMES[] = { "null", "software", "burnings", "direct3d8", "direct3d9", "opengl" };
+const int DRIVER_COUNT = sizeof(DRIVER_NAMES) / sizeof(DRIVER_NAMES[0]);
+
+//! "null, software, burnings, direct3d8, direct3d9, opengl".
+std::string listDriverNames()
+{
+	std::string list;
+	for (int n = 0; n < DRIVER_COUNT; ++n)
+		list += std::string(n ? ", " : "") + DRIVER_NAMES[n];
+	return list;
+}
+
+//! The stored driver and, where this platform has no such driver, what the player draws with instead:
+//! "direct3d9, played with OpenGL". Values past the known ones are read as direct3d9.
+std::string describeDriver(u8 stored)
+{
+	const int known = stored < DRIVER_COUNT ? stored : 4;
+	std::string text = DRIVER_NAMES[known];
+	if (known == 3 || known == 4)
+		text += ", played with OpenGL";
+	return text;
+}
 
 int fail(int code, const std::string& message)
 {
@@ -146,7 +167,7 @@ std::string describeSettings(const SPlayerSettings& settings)
 	char text[512];
 	snprintf(text, sizeof(text), "%d x %d, %s, %s, loading text \"%s\" on 0x%08X%s%s%s", settings.Width,
 		settings.Height, settings.Fullscreen ? "full screen" : "windowed",
-		settings.DriverType < 6 ? DRIVER_NAMES[settings.DriverType] : "direct3d9", settings.LoadingText.c_str(),
+		describeDriver(settings.DriverType).c_str(), settings.LoadingText.c_str(),
 		settings.LoadingColor.color, settings.VSync ? ", vsync" : "", settings.Stencil ? ", stencil" : "",
 		settings.AntiAlias ? ", antialias" : "");
 	return text;
@@ -177,7 +198,7 @@ int takeApart(const std::string& gamePath, const std::string& outputPath, bool e
 		printf("document: %u bytes at byte %u\n", settings.DocumentLength, settings.DocumentOffset);
 		printf("window: %d x %d, %s\n", settings.Width, settings.Height,
 			settings.Fullscreen ? "full screen" : "windowed");
-		printf("driver: %s\n", settings.DriverType < 6 ? DRIVER_NAMES[settings.DriverType] : "direct3d9");
+		printf("driver: %s\n", describeDriver(settings.DriverType).c_str());
 		printf("vsync: %s\nstencil: %s\nantialias: %s\n", settings.VSync ? "yes" : "no",
 			settings.Stencil ? "yes" : "no", settings.AntiAlias ? "yes" : "no");
 		printf("colour bits: %u\nz-buffer bits: %u\n", settings.ColorBits, settings.ZBufferBits);
@@ -298,11 +319,11 @@ int main(int argc, char** argv)
 			if (!value(text))
 				return fail(2, "--driver needs a name");
 			int found = -1;
-			for (int n = 0; n < 6; ++n)
+			for (int n = 0; n < DRIVER_COUNT; ++n)
 				if (text == DRIVER_NAMES[n])
 					found = n;
 			if (found < 0)
-				return fail(2, "unknown driver '" + text + "'");
+				return fail(2, "unknown driver '" + text + "' (the drivers are " + listDriverNames() + ")");
 			settings.DriverType = static_cast<u8>(found);
 		}
 		else if (arg == "--loading-text")

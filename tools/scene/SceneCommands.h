@@ -43,6 +43,9 @@ int runNewPanorama(int argc, char** argv);
 int runCompile(int argc, char** argv);
 int runDecompile(int argc, char** argv);
 int runFormatReference(int argc, char** argv);
+//! prismora-scene watch: CommandWatch.cpp.
+int runWatch(int argc, char** argv);
+extern const char* const WATCH_USAGE;
 
 } // namespace prismora
 

@@ -21,6 +21,7 @@ const SSceneCommand COMMANDS[] = {
 		runNewPanorama },
 	{ "compile", "SCENE.json -o DOCUMENT", "the document a JSON scene (or part) describes", runCompile },
 	{ "decompile", "DOCUMENT -o SCENE.json", "the document as JSON, embedded files beside it", runDecompile },
+	{ "watch", "SCENE.json [-o DOCUMENT] [-- PLAYER OPTIONS]", "plays the scene, compiles it again on every save", runWatch },
 	{ "format-reference", "", "prints the reference of the JSON format (docs/scene-format.md)", runFormatReference },
 	{ 0, 0, 0, 0 }
 };

@@ -11,6 +11,7 @@
 #include "nodes/CVexelMeshSceneNode.h"
 #include "nodes/VexelNodeTypes.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -88,6 +89,7 @@ protected:
 		Importer->setOptions(options);
 		const bool imported = Importer->importModel(model.c_str(), manager->getRootSceneNode(), Embedded, error);
 		Warnings = Importer->getWarnings();
+		FilesRead = Importer->getFilesRead();
 		Importer->drop();
 		return imported;
 	}
@@ -129,6 +131,7 @@ protected:
 	CModelImporter* Importer = 0;
 	std::vector<SVexelEmbeddedFile> Embedded;
 	std::vector<std::string> Warnings;
+	std::vector<std::string> FilesRead;
 	std::string Folder;
 };
 
@@ -281,6 +284,10 @@ TEST_F(ModelImportTest, TexturesAreFoundByFileNameAndMissingOnesAreWarnedAbout)
 	ASSERT_EQ(Embedded.size(), 1u);
 	EXPECT_EQ(Embedded[0].Name, "brick.bmp");
 	EXPECT_EQ(Embedded[0].Bytes, test::bmpBytes(2, 2, 200));
+	// What a change of should compile the scene again: the material library and the images read.
+	for (const std::string& file : { "/model/quad.mtl", "/model/textures/brick.bmp", "/model/tin.bmp" })
+		EXPECT_NE(std::find(FilesRead.begin(), FilesRead.end(), Folder + file), FilesRead.end())
+			<< file << " not among the files read";
 
 	scene::ISceneManager* manager = saveAndLoad();
 	ASSERT_NE(manager, nullptr);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -107,6 +108,29 @@ TEST_F(SceneJsonPartsTest, IncludedPartsAreMergedWhereTheyStand)
 	ASSERT_TRUE(document) << context.getReport();
 	EXPECT_EQ(nodeNames(document), (std::vector<std::string>{ "first", "wall", "door", "last" }));
 	document->drop();
+}
+
+TEST_F(SceneJsonPartsTest, TheContextListsEveryFileTheCompileRead)
+{
+	// What watch recompiles on: the parts at every depth, the script file, side files and models, and
+	// a file that was named but could not be read (it may be made next).
+	write("parts/walls.json", "{\"nodes\": [{\"include\": \"more/door.json\"}]}");
+	write("parts/more/door.json", "{\"nodes\": [{\"type\": \"fdyt\", \"name\": \"door\"}]}");
+	write("game.js", "var a = 1;");
+	CFakeImporter importer;
+	CSceneJsonContext context(Device, Root);
+	context.setImporter(&importer);
+	CVexelDocument* document = compile("{\"script\": {\"file\": \"game.js\"}, \"scenes\": [{\"nodes\": ["
+		"{\"include\": \"parts/walls.json\"}, {\"import\": \"models/level.obj\"}]}]}", context);
+	ASSERT_TRUE(document) << context.getReport();
+	document->drop();
+	const std::vector<std::string>& files = context.getFilesRead();
+	for (const std::string& name : { "parts/walls.json", "parts/more/door.json", "game.js", "models/level.obj" })
+		EXPECT_NE(std::find(files.begin(), files.end(), Root + name), files.end()) << name;
+
+	CSceneJsonContext missing(Device, Root);
+	EXPECT_FALSE(compile("{\"scenes\": [{\"nodes\": [{\"include\": \"parts/none.json\"}]}]}", missing));
+	EXPECT_EQ(missing.getFilesRead(), std::vector<std::string>{ Root + "parts/none.json" });
 }
 
 TEST_F(SceneJsonPartsTest, APartCompilesAsADocumentOfOneScene)

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
 using namespace irr;
 
 namespace prismora
@@ -77,6 +81,42 @@ TEST(FontRasterizerTest, OpensAFaceAtItsEmHeight)
 	EXPECT_FALSE(rasterizer->open("/nonexistent/font.ttf", 0, 13));
 	EXPECT_FALSE(rasterizer->open(match.File.c_str(), 0, 0));
 	rasterizer->drop();
+}
+
+// A sheet lays characters out by the advances of glyphs it renders: they must be the advances measured
+// without rendering, or the cells (and every text's width) would change.
+TEST(FontRasterizerTest, RenderedGlyphsAdvanceAsMeasured)
+{
+	test::pinFonts();
+	const struct
+	{
+		const c8* Family;
+		bool Bold;
+		bool Italic;
+		s32 Pixels;
+	} faces[] = { { "Arial", false, false, 13 }, { "Arial", true, false, 32 }, { "Times New Roman", false, true, 12 },
+		{ "Courier New", false, false, 1 }, { "Verdana", true, true, 50 } };
+	for (const auto& face : faces)
+	{
+		SCOPED_TRACE(face.Family);
+		CFontResolver* resolver = new CFontResolver();
+		CFontResolver::SMatch match;
+		ASSERT_TRUE(resolver->resolve(face.Family, face.Bold, face.Italic, match));
+		resolver->drop();
+		CFontRasterizer* rasterizer = new CFontRasterizer();
+		ASSERT_TRUE(rasterizer->open(match.File.c_str(), match.Index, face.Pixels));
+		u32 inked = 0;
+		for (u32 code = 32; code <= 1511; ++code)
+		{
+			CFontRasterizer::SGlyph glyph;
+			rasterizer->renderGlyph(code, glyph);
+			ASSERT_EQ(rasterizer->getAdvance(code), glyph.Advance) << "code " << code << " at " << face.Pixels << " px";
+			ASSERT_EQ(static_cast<size_t>(glyph.Width) * glyph.Rows, glyph.Coverage.size()) << "code " << code;
+			inked += !glyph.Coverage.empty();
+		}
+		EXPECT_GT(inked, 90u);
+		rasterizer->drop();
+	}
 }
 
 struct SDescriptionCase
@@ -222,7 +262,17 @@ TEST(FontSheetTest, LargeSizesStopAtTheSheetEnd)
 	EXPECT_EQ(1024u, sheet.Height);
 }
 
-TEST(FontSheetTest, BmpDecodesToTheSamePixels)
+//! The sheet as it is, markers included, as an image.
+video::IImage* createSheetImage(video::IVideoDriver* driver, const SVexelFontSheet& sheet)
+{
+	video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2d<u32>(sheet.Width, sheet.Height));
+	for (u32 y = 0; y < sheet.Height; ++y)
+		for (u32 x = 0; x < sheet.Width; ++x)
+			image->setPixel(x, y, video::SColor(sheetPixel(sheet, x, y)));
+	return image;
+}
+
+TEST(FontSheetTest, TextureImageClearsTheMarkersAndKeepsTheInk)
 {
 	test::pinFonts();
 	IrrlichtDevice* device = test::createNullDevice();
@@ -230,22 +280,94 @@ TEST(FontSheetTest, BmpDecodesToTheSamePixels)
 	ASSERT_TRUE(CVexelFontManager::parseDescription("#fnt_12;x;Arial;Normal;Normal;False", font));
 	SVexelFontSheet sheet;
 	ASSERT_TRUE(CVexelFontManager::renderSheet(font, sheet));
-	const std::vector<u8> bmp = CVexelFontManager::encodeBmp(sheet);
-	io::IReadFile* file = test::createReadFile(device, bmp, "sheet.bmp");
-	video::IImage* image = device->getVideoDriver()->createImageFromFile(file);
-	file->drop();
+	video::IImage* image = CVexelFontManager::createTextureImage(device->getVideoDriver(), sheet);
 	ASSERT_NE(nullptr, image);
-	EXPECT_EQ(sheet.Width, image->getDimension().Width);
-	EXPECT_EQ(sheet.Height, image->getDimension().Height);
-	const core::rect<s32> a = sheet.Glyphs['A' - 32];
+	EXPECT_EQ(video::ECF_A8R8G8B8, image->getColorFormat());
+	ASSERT_EQ(sheet.Width, image->getDimension().Width);
+	ASSERT_EQ(sheet.Height, image->getDimension().Height);
+	u32 ink = 0;
 	u32 mismatches = 0;
-	for (s32 y = a.UpperLeftCorner.Y; y <= a.LowerRightCorner.Y; ++y)
-		for (s32 x = a.UpperLeftCorner.X; x <= a.LowerRightCorner.X; ++x)
-			if (image->getPixel(x, y).color != sheetPixel(sheet, x, y))
-				++mismatches;
+	for (u32 y = 0; y < sheet.Height; ++y)
+		for (u32 x = 0; x < sheet.Width; ++x)
+		{
+			const u32 in = sheetPixel(sheet, x, y);
+			const bool marker = in == 0xFFFFFF00u || in == 0xFFFF0000u || in == 0xFF000000u;
+			const u32 expected = marker ? 0u : in;
+			ink += expected != 0;
+			mismatches += image->getPixel(x, y).color != expected;
+		}
 	EXPECT_EQ(0u, mismatches);
+	EXPECT_GT(ink, 1000u);
+	const core::rect<s32> a = sheet.Glyphs['A' - 32];
+	EXPECT_EQ(0u, image->getPixel(a.UpperLeftCorner.X, a.UpperLeftCorner.Y).color);
+	EXPECT_EQ(0u, image->getPixel(a.LowerRightCorner.X, a.LowerRightCorner.Y).color);
 	image->drop();
+	SVexelFontSheet cut = sheet;
+	cut.Pixels.pop_back();
+	EXPECT_EQ(nullptr, CVexelFontManager::createTextureImage(device->getVideoDriver(), cut));
+	EXPECT_EQ(nullptr, CVexelFontManager::createTextureImage(0, sheet));
 	device->drop();
+}
+
+// The font made straight from the glyphs measures, places and maps characters as Irrlicht's own bitmap
+// font reader does with the same sheet written to a file, so overlays lay out and draw the same text.
+TEST(FontSheetTest, FontMatchesIrrlichtsReaderOfTheSameSheet)
+{
+	test::pinFonts();
+	c8 folder[] = "/tmp/prismora-font-test-XXXXXX";
+	ASSERT_NE(nullptr, mkdtemp(folder));
+	const c8* const descriptions[] = { "#fnt_10;x;Arial;Normal;Normal;False", "#fnt_24;x;Arial;Normal;Bold;False",
+		"#fnt_9;x;Times New Roman;Italic;Normal;False" };
+	const wchar_t* const texts[] = { L"", L"A", L"Hello, world", L"two\nlines\r\nand\rthree", L"\u00dc\u00e9\u05d0 x",
+		L"\u4e2d\uffff", L"  spaced  ", L"\n", L"tab\there" };
+	for (const c8* description : descriptions)
+	{
+		SCOPED_TRACE(description);
+		IrrlichtDevice* device = test::createNullDevice();
+		video::IVideoDriver* driver = device->getVideoDriver();
+		gui::IGUIEnvironment* gui = device->getGUIEnvironment();
+		SVexelFontDescription font;
+		ASSERT_TRUE(CVexelFontManager::parseDescription(description, font));
+		SVexelFontSheet sheet;
+		ASSERT_TRUE(CVexelFontManager::renderSheet(font, sheet));
+		const io::path file = io::path(folder) + "/sheet.png";
+		video::IImage* image = createSheetImage(driver, sheet);
+		ASSERT_TRUE(driver->writeImageToFile(image, file));
+		image->drop();
+		gui::IGUIFont* theirs = gui->getFont(file);
+		ASSERT_NE(nullptr, theirs);
+		CVexelFontManager* manager = new CVexelFontManager(driver, gui);
+		gui::IGUIFont* ours = manager->getFont(description);
+		manager->drop();
+		ASSERT_NE(nullptr, ours);
+		ASSERT_EQ(gui::EGFT_BITMAP, ours->getType());
+
+		gui::IGUISpriteBank* theirBank = static_cast<gui::IGUIFontBitmap*>(theirs)->getSpriteBank();
+		gui::IGUISpriteBank* ourBank = static_cast<gui::IGUIFontBitmap*>(ours)->getSpriteBank();
+		ASSERT_EQ(theirBank->getPositions().size(), ourBank->getPositions().size());
+		for (u32 i = 0; i < ourBank->getPositions().size(); ++i)
+			ASSERT_EQ(theirBank->getPositions()[i], ourBank->getPositions()[i]) << "glyph " << i;
+		ASSERT_EQ(theirBank->getSprites().size(), ourBank->getSprites().size());
+		ASSERT_EQ(1u, ourBank->getTextureCount());
+		EXPECT_EQ(theirBank->getTexture(0)->getSize(), ourBank->getTexture(0)->getSize());
+		for (const wchar_t* text : texts)
+		{
+			EXPECT_EQ(theirs->getDimension(text), ours->getDimension(text)) << core::stringc(text).c_str();
+			for (s32 x : { -1, 0, 1, 5, 17, 60, 400 })
+				EXPECT_EQ(theirs->getCharacterFromPos(text, x), ours->getCharacterFromPos(text, x))
+					<< core::stringc(text).c_str() << " at " << x;
+			for (const wchar_t* c = text; *c; ++c)
+				EXPECT_EQ(static_cast<gui::IGUIFontBitmap*>(theirs)->getSpriteNoFromChar(c),
+					static_cast<gui::IGUIFontBitmap*>(ours)->getSpriteNoFromChar(c)) << static_cast<u32>(*c);
+		}
+		theirs->setKerningWidth(2);
+		ours->setKerningWidth(2);
+		EXPECT_EQ(theirs->getDimension(L"kerned text"), ours->getDimension(L"kerned text"));
+		EXPECT_EQ(theirs->getKerningWidth(L"a", L"b"), ours->getKerningWidth(L"a", L"b"));
+		device->drop();
+		remove(file.c_str());
+	}
+	rmdir(folder);
 }
 
 class FontManagerTest : public ::testing::Test
@@ -301,10 +423,31 @@ TEST_F(FontManagerTest, SameDescriptionSharesOneFontUnderItsKey)
 	const core::stringc key = CVexelFontManager::makeKey("#fnt_10;Default;Arial;Normal;Normal;False");
 	EXPECT_EQ(first, CFontLookup::find(Gui, key));
 	EXPECT_EQ(first, Gui->getFont(io::path(key)));
-	// The texture carries the key instead of the sheet name.
+	// The texture carries the key; no sheet name was ever used for one.
 	EXPECT_NE(nullptr, Driver->findTexture(io::path(key)));
 	EXPECT_EQ(nullptr, Driver->findTexture("prismora_Arial_10_f_f.bmp"));
 	EXPECT_NE(first, request("#fnt_10;Default;Arial;Normal;Bold;False"));
+}
+
+// Clearing the environment's elements forgets the fonts but not their sprite banks and textures: a font
+// asked for again is made again, beside the old one, which whoever still holds it keeps using.
+TEST_F(FontManagerTest, FontsAreMadeAgainAfterTheElementsAreCleared)
+{
+	gui::IGUIFont* first = request("#fnt_10;Default;Arial;Normal;Normal;False");
+	ASSERT_NE(nullptr, first);
+	first->grab();
+	const core::dimension2d<u32> size = first->getDimension(L"Hello");
+	Gui->clear();
+	EXPECT_EQ(nullptr, CFontLookup::find(Gui, CVexelFontManager::makeKey("#fnt_10;Default;Arial;Normal;Normal;False")));
+	gui::IGUIFont* again = request("#fnt_10;Default;Arial;Normal;Normal;False");
+	ASSERT_NE(nullptr, again);
+	EXPECT_NE(first, again);
+	EXPECT_EQ(size, again->getDimension(L"Hello"));
+	EXPECT_EQ(size, first->getDimension(L"Hello"));
+	EXPECT_NE(static_cast<gui::IGUIFontBitmap*>(first)->getSpriteBank(),
+		static_cast<gui::IGUIFontBitmap*>(again)->getSpriteBank());
+	EXPECT_EQ(1u, static_cast<gui::IGUIFontBitmap*>(first)->getSpriteBank()->getTextureCount());
+	first->drop();
 }
 
 TEST_F(FontManagerTest, BadDescriptionsGiveNoFont)

@@ -521,8 +521,15 @@ TEST_F(OverlayTest, SharesOneFontPerDescription)
 	COverlayProbe* second = addOverlay();
 	first->setDrawText(true);
 	second->setDrawText(true);
+	const u32 before = Driver->getTextureCount();
 	first->setFontDescription("#fnt_11;Default;Arial;Normal;Normal;False");
+	// Made when first needed, not when asked for.
+	EXPECT_TRUE(first->isFontPending());
+	EXPECT_EQ(before, Driver->getTextureCount());
+	EXPECT_NE(Gui->getBuiltInFont(), first->getFontObject());
+	EXPECT_FALSE(first->isFontPending());
 	const u32 textures = Driver->getTextureCount();
+	EXPECT_EQ(before + 1, textures);
 	second->setFontDescription("#fnt_11;Default;Arial;Normal;Normal;False");
 	EXPECT_EQ(first->getFontObject(), second->getFontObject());
 	EXPECT_NE(Gui->getBuiltInFont(), first->getFontObject());
@@ -531,6 +538,34 @@ TEST_F(OverlayTest, SharesOneFontPerDescription)
 	gui::IGUIFont* kept = first->getFontObject();
 	first->setFontDescription("#fnt_11;broken");
 	EXPECT_EQ(kept, first->getFontObject());
+}
+
+// A font is made when text is first drawn with it: an overlay that is never drawn renders none, and the
+// description asked for is the one made even when the field changed without asking again.
+TEST_F(OverlayTest, FontIsMadeAtTheFirstDraw)
+{
+	COverlayProbe* drawn = addOverlay();
+	COverlayProbe* hidden = addOverlay();
+	for (COverlayProbe* node : { drawn, hidden })
+	{
+		node->setPixelRect(0, 0, 200, 50);
+		node->setDrawText(true);
+		node->setText("text");
+		node->setFontDescription("#fnt_13;Default;Arial;Normal;Bold;False");
+	}
+	hidden->setVisible(false);
+	const u32 textures = Driver->getTextureCount();
+	CSceneManagerExtension* extension = CSceneManagerExtension::get(Manager);
+	ASSERT_NE(nullptr, extension);
+	Driver->beginScene();
+	extension->drawScene();
+	Driver->endScene();
+	EXPECT_EQ(1u, drawn->Renders);
+	EXPECT_EQ(0u, hidden->Renders);
+	EXPECT_FALSE(drawn->isFontPending());
+	EXPECT_TRUE(hidden->isFontPending());
+	EXPECT_EQ(textures + 1, Driver->getTextureCount());
+	EXPECT_NE(nullptr, Driver->findTexture("#fnt_13;default;arial;normal;bold;false"));
 }
 
 TEST_F(OverlayTest, CloneCopiesFieldsButNotCaches)

@@ -417,6 +417,77 @@ TEST_F(ParticleSystemSimulationTest, FullSystemKeepsSixteenBitIndices)
 	EXPECT_EQ(buffer->Indices[16249 * 6 + 5], 16249 * 4 + 2);
 }
 
+// A system filling up frame by frame grows its buffer by doubling, not to the exact count every frame
+// (which made the fill quadratic), and a refill reuses what it has.
+TEST_F(ParticleSystemSimulationTest, FillingGrowsTheBufferGeometricallyAndRefillsReuseIt)
+{
+	CVexelParticleSystemSceneNode* node = addSystem(steady(1000, 100000));
+	node->setAutomaticCulling(scene::EAC_OFF);
+	addCamera(core::vector3df(0, 0, -100), core::vector3df(0, 0, 0));
+	video::IVideoDriver* driver = Device->getVideoDriver();
+	u32 now = START;
+	node->update(now);
+	std::vector<u32> sizes;
+	auto fill = [&]() {
+		while (node->getParticles().size() < 16250u)
+		{
+			now += 16;
+			node->update(now);
+			driver->beginScene();
+			node->render();
+			driver->endScene();
+			ASSERT_EQ(driver->getPrimitiveCountDrawn(), 2 * node->getParticles().size());
+			const u32 allocated = node->getBuffer()->Vertices.allocated_size();
+			if (sizes.empty() || sizes.back() != allocated)
+				sizes.push_back(allocated);
+		}
+	};
+	fill();
+	ASSERT_GE(sizes.size(), 2u);
+	EXPECT_LE(sizes.size(), 12u) << "about 1,000 frames of growth";
+	for (u32 i = 1; i + 1 < sizes.size(); ++i)
+		EXPECT_GE(sizes[i], 2 * sizes[i - 1]) << i;
+	EXPECT_LE(sizes.back(), 65536u);
+	const u32 grown = static_cast<u32>(sizes.size());
+	node->clearParticles();
+	fill();
+	EXPECT_EQ(grown, sizes.size()) << "the refill allocated again";
+}
+
+// Normals are kept between frames: the quads must still face a camera that turned, new quads included.
+TEST_F(ParticleSystemSimulationTest, QuadNormalsFollowTheCamera)
+{
+	CVexelParticleSystemSceneNode* node = addSystem(steady(100));
+	node->setAutomaticCulling(scene::EAC_OFF);
+	video::IVideoDriver* driver = Device->getVideoDriver();
+	node->update(START);
+	const struct
+	{
+		core::vector3df Camera;
+		u32 Time;
+		core::vector3df Normal;
+	} cases[] = {
+		{ core::vector3df(0, 0, -100), START + 50, core::vector3df(0, 0, -1) },
+		{ core::vector3df(0, 0, -100), START + 100, core::vector3df(0, 0, -1) },
+		{ core::vector3df(100, 0, 0), START + 150, core::vector3df(1, 0, 0) },
+		{ core::vector3df(100, 0, 0), START + 400, core::vector3df(1, 0, 0) },
+		{ core::vector3df(0, 0, -100), START + 410, core::vector3df(0, 0, -1) },
+	};
+	for (const auto& c : cases)
+	{
+		addCamera(c.Camera, core::vector3df(0, 0, 0));
+		node->update(c.Time);
+		driver->beginScene();
+		node->render();
+		driver->endScene();
+		const u32 vertices = static_cast<u32>(node->getParticles().size()) * 4;
+		ASSERT_GT(vertices, 0u);
+		for (u32 i = 0; i < vertices; ++i)
+			ASSERT_TRUE(node->getBuffer()->Vertices[i].Normal.equals(c.Normal, 0.0001f))
+				<< "time " << c.Time << ", vertex " << i << " of " << vertices;
+	}
+}
+
 TEST_F(ParticleSystemSimulationTest, SceneFramesUpdateAndDraw)
 {
 	ITimer* timer = Device->getTimer();

@@ -172,6 +172,38 @@ TEST(DebugConsoleTest, LogFileGetsEveryLineWithOrWithoutTheListBox)
 	EXPECT_FALSE(broken.openLogFile("/nonexistent-folder/x.log"));
 }
 
+TEST(DebugConsoleTest, LogDashIsStandardErrorWhichStaysOpen)
+{
+	char path[] = "/tmp/prismora-console-XXXXXX";
+	const int fd = mkstemp(path);
+	ASSERT_GE(fd, 0);
+	fflush(stderr);
+	const int saved = dup(2);
+	ASSERT_GE(saved, 0);
+	dup2(fd, 2);
+	const bool dashExisted = access("-", F_OK) == 0;
+	{
+		CDebugConsole console;
+		EXPECT_TRUE(console.openLogFile("-"));
+		EXPECT_TRUE(console.logsToStandardError());
+		console.print("to standard error");
+	}
+	// The console's end must not close standard error.
+	fprintf(stderr, "still open\n");
+	fflush(stderr);
+	dup2(saved, 2);
+	close(saved);
+	close(fd);
+	std::ifstream in(path);
+	const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	unlink(path);
+	EXPECT_EQ(text, "to standard error\nstill open\n");
+	if (!dashExisted)
+		EXPECT_NE(access("-", F_OK), 0) << "a file named '-' was made";
+	CDebugConsole file;
+	EXPECT_FALSE(file.logsToStandardError());
+}
+
 TEST(DebugConsoleTest, EightBitLinesShowAsUtf8WhereWellFormedElseLatin1)
 {
 	char path[] = "/tmp/prismora-console-XXXXXX";

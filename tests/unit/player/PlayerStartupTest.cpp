@@ -280,6 +280,7 @@ TEST(PlayerOptionsTest, ToolOptions)
 		{ "--script-memory=" }, { "--script-memory=0" },
 		{ "--fixed-step=" }, { "--driver=direct3d9" }, { "--screenshot=" }, { "--store=" }, { "--memory-trace=" },
 		{ "--screenshot=shot" }, { "--screenshot", "shot.gif" }, { "--frames" }, { "--log" }, { "--frames", "x" },
+		{ "--reload-on-change" }, { "--reload-on-change=" },
 		{ "--unknown", "a.vxl", "b.vxl", "--fixed-step=0" } };
 	for (const std::vector<std::string>& arguments : bad)
 	{
@@ -287,6 +288,34 @@ TEST(PlayerOptionsTest, ToolOptions)
 		EXPECT_FALSE(b.parse(arguments)) << arguments[0];
 		EXPECT_FALSE(b.Error.empty()) << arguments[0];
 	}
+}
+
+TEST(PlayerOptionsTest, ReloadOnChangePlaysItsFileAndOnlyABareOne)
+{
+	SPlayerOptions o;
+	ASSERT_TRUE(o.parse({ "--reload-on-change", "scene.vxl", "-debug" })) << o.Error;
+	EXPECT_TRUE(o.ReloadOnChange);
+	EXPECT_STREQ(o.PlayFile.c_str(), "scene.vxl");
+	EXPECT_TRUE(o.Ignored.empty());
+
+	// The watched file is the one played; another FILE, before or after, is ignored with a line.
+	for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+			 { "other.vxl", "--reload-on-change=scene.vxl" }, { "--reload-on-change=scene.vxl", "other.vxl" } })
+	{
+		SPlayerOptions p;
+		ASSERT_TRUE(p.parse(arguments)) << p.Error;
+		EXPECT_STREQ(p.PlayFile.c_str(), "scene.vxl");
+		ASSERT_EQ(p.Ignored.size(), 1u);
+		EXPECT_NE(p.Ignored[0].find("'other.vxl'"), std::string::npos) << p.Ignored[0];
+	}
+	SPlayerOptions same;
+	ASSERT_TRUE(same.parse({ "scene.vxl", "--reload-on-change", "scene.vxl" })) << same.Error;
+	EXPECT_TRUE(same.Ignored.empty());
+
+	// A published game has no document file to watch: refused, not ignored.
+	SPlayerOptions published;
+	EXPECT_FALSE(published.parse({ "--reload-on-change", "scene.vxl" }, true));
+	EXPECT_NE(published.Error.find("its own"), std::string::npos) << published.Error;
 }
 
 TEST(PlayerCaptionTest, Composition)
