@@ -21,7 +21,7 @@ play() { # CACHE [ARGS...]: runs the game with XDG_CACHE_HOME=CACHE, headless
 # First run: unpacks, plays with the carried libraries, passes arguments on, keeps the caller's umask.
 umask 022
 LD_DEBUG=libs play "$WORK/cache" --frames=3 --trace="$WORK/trace.txt" 2>"$WORK/ld.txt" || e2e_fail "first run failed"
-[ "$(wc -l <"$WORK/trace.txt")" -eq 3 ] || e2e_fail "the arguments did not reach the player"
+[ "$(grep -c '^frame ' "$WORK/trace.txt")" -eq 3 ] || e2e_fail "the arguments did not reach the player: $(cat "$WORK/trace.txt")"
 [ "$(stat -c %a "$WORK/trace.txt")" = 644 ] || e2e_fail "the game ran with umask giving $(stat -c %a "$WORK/trace.txt")"
 dir="$WORK/cache/prismora/$sum"
 [ "$(stat -c %a "$WORK/cache/prismora")" = 700 ] || e2e_fail "cache folder has mode $(stat -c %a "$WORK/cache/prismora")"
