@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test. Two builds and no more, so that a small CI machine
 # (2 cores) gets through in well under its time:
-#   build/       the release build: unit and end-to-end tests;
+#   build/       the release build: unit and end-to-end tests, and the Debian package made from it;
 #   build-fuzz/  one clang build with AddressSanitizer, UndefinedBehaviorSanitizer and the fuzzers'
 #                coverage: the whole unit suite again with LeakSanitizer, the end-to-end suite once under
 #                AddressSanitizer, then each fuzz target from the project's seeds (scripts/fuzz-smoke.sh).
@@ -19,7 +19,7 @@ export PRISMORA_SOAK_FRAMES=$soak
 step() { echo "== $* ($(date +%H:%M:%S))"; }
 
 step "packages"
-bash "$top/scripts/install-deps.sh"
+bash "$top/scripts/install-deps.sh" test
 step "release build"
 bash "$top/scripts/build.sh" "$top/build"
 step "unit tests"
@@ -28,6 +28,11 @@ step "unit tests"
 # time, so that timing-sensitive ones (windows appearing, a lock held for a while) are not starved.
 step "end-to-end tests"
 (cd "$top/build" && ctest --output-on-failure -j 4 -L e2e)
+
+# From the release build just made: a few seconds.
+step "Debian package"
+deb=$(bash "$top/scripts/package.sh" "$top/build")
+bash "$top/scripts/check-package.sh" "$deb"
 
 step "sanitizer build"
 CC=clang CXX=clang++ bash "$top/scripts/build.sh" "$top/build-fuzz" -DPRISMORA_FUZZ=ON -DPRISMORA_BUILD_BENCH=OFF

@@ -9,7 +9,7 @@ const SSndfileFunctions* CSoundLibraries::getSndfile()
 {
 	static const SSndfileFunctions* const functions = [] {
 		static SSndfileFunctions loaded;
-		static CSharedLibrary library("libsndfile.so.1", "sounds other than tracker modules will not play");
+		static CSharedLibrary library(getSndfileFileName(), "sounds other than tracker modules will not play");
 		const bool found = library.find("sf_open_virtual", loaded.OpenVirtual)
 			&& library.find("sf_readf_float", loaded.ReadFloatFrames) && library.find("sf_close", loaded.Close);
 		library.reportFailure();
@@ -22,7 +22,7 @@ const SOpenmptFunctions* CSoundLibraries::getOpenmpt()
 {
 	static const SOpenmptFunctions* const functions = [] {
 		static SOpenmptFunctions loaded;
-		static CSharedLibrary library("libopenmpt.so.0", "tracker modules will not play");
+		static CSharedLibrary library(getOpenmptFileName(), "tracker modules will not play");
 		const bool found = library.find("openmpt_module_create_from_memory2", loaded.CreateFromMemory)
 			&& library.find("openmpt_module_destroy", loaded.Destroy)
 			&& library.find("openmpt_module_set_repeat_count", loaded.SetRepeatCount)
@@ -33,6 +33,16 @@ const SOpenmptFunctions* CSoundLibraries::getOpenmpt()
 		return found ? &loaded : static_cast<const SOpenmptFunctions*>(0);
 	}();
 	return functions;
+}
+
+const char* CSoundLibraries::getSndfileFileName()
+{
+	return "libsndfile.so.1";
+}
+
+const char* CSoundLibraries::getOpenmptFileName()
+{
+	return "libopenmpt.so.0";
 }
 
 } // namespace prismora

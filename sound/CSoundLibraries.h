@@ -36,6 +36,9 @@ public:
 	static const SSndfileFunctions* getSndfile();
 	//! libopenmpt's functions, or 0 when it cannot be loaded.
 	static const SOpenmptFunctions* getOpenmpt();
+	//! The libraries' sonames, for what must carry them (a portable game).
+	static const char* getSndfileFileName();
+	static const char* getOpenmptFileName();
 };
 
 } // namespace prismora

@@ -12,9 +12,11 @@ size=$(stat -c %s "$WORK/doc.vxl")
 head -c $((size - 40)) "$WORK/doc.vxl" >"$WORK/cut.vxl"
 "$PUBLISH" "$WORK/doc.vxl" -o "$WORK/game" --quiet >"$WORK/publish.out" || e2e_fail "publish"
 [ -s "$WORK/publish.out" ] && e2e_fail "--quiet printed: $(cat "$WORK/publish.out")"
-# A published game whose document lost its magic: the document starts right after the player.
+# A published game whose document lost its magic: the document starts right after the player's program part.
 cp "$WORK/game" "$WORK/badmagic-game"
-printf 'X' | dd of="$WORK/badmagic-game" bs=1 seek="$(stat -c %s "$PLAYER")" conv=notrunc status=none
+program=$("$PUBLISH" --print-settings "$WORK/game" | sed -n 's/^document: [0-9]* bytes at byte \([0-9]*\)$/\1/p')
+[ -n "$program" ] || e2e_fail "no document offset in --print-settings"
+printf 'X' | dd of="$WORK/badmagic-game" bs=1 seek="$program" conv=notrunc status=none
 printf 'just some text\n' >"$WORK/text.txt"
 head -c 4096 /dev/urandom >"$WORK/random.bin"
 : >"$WORK/empty.vxl"

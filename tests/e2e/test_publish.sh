@@ -10,8 +10,32 @@ e2e_start_display --wm
 "$PUBLISH" "$WORK/doc.vxl" -o "$WORK/game" --width 320 --height 200 --driver opengl \
 	--loading-text 'Loading $PROGRESS$...' || e2e_fail "publish"
 [ -x "$WORK/game" ] || e2e_fail "published game is not executable"
-[ "$(stat -c %s "$WORK/game")" -eq $(( $(stat -c %s "$PLAYER") + $(stat -c %s "$WORK/doc.vxl") + 307 )) ] \
-	|| e2e_fail "published size is not player + document + record"
+# The player goes in without its debug information and symbol table: the game is its program part, the
+# document and the record, and the program part is what the loader maps plus section headers.
+program=$("$PUBLISH" --print-settings "$WORK/game" | sed -n 's/^document: [0-9]* bytes at byte \([0-9]*\)$/\1/p')
+[ -n "$program" ] || e2e_fail "no document offset in --print-settings"
+[ "$(stat -c %s "$WORK/game")" -eq $(( program + $(stat -c %s "$WORK/doc.vxl") + 307 )) ] \
+	|| e2e_fail "published size is not program part + document + record"
+readelf -SW "$PLAYER" | grep -q '\.debug_info' || e2e_fail "the build's player has no debug information to strip"
+# The code of a release build is under 2 MB; a sanitizer build's is many times that.
+if ! readelf -W --dyn-syms "$PLAYER" | grep -q __asan_init; then
+	[ "$program" -lt 3000000 ] || e2e_fail "program part of $program bytes: not under 3 MB"
+fi
+head -c "$program" "$WORK/game" >"$WORK/program"
+readelf -SW "$WORK/program" >"$WORK/sections.txt" 2>"$WORK/readelf-err.txt" || e2e_fail "readelf cannot read the program part"
+[ -s "$WORK/readelf-err.txt" ] && e2e_fail "readelf warns: $(cat "$WORK/readelf-err.txt")"
+grep -Eq '\.debug_|\.symtab|\.strtab' "$WORK/sections.txt" && e2e_fail "program part keeps: $(grep -E 'debug|symtab|strtab' "$WORK/sections.txt")"
+grep -q '\.dynsym' "$WORK/sections.txt" || e2e_fail "program part lost its dynamic symbols"
+readelf -lW "$PLAYER" | grep LOAD >"$WORK/load-player.txt"
+readelf -lW "$WORK/program" | grep LOAD >"$WORK/load-program.txt"
+cmp -s "$WORK/load-player.txt" "$WORK/load-program.txt" || e2e_fail "stripping changed the loaded segments"
+# An ELF player this tool cannot strip (here one marked 32-bit) is published as it is, with a warning.
+cp "$PLAYER" "$WORK/odd-player"
+printf '\001' | dd of="$WORK/odd-player" bs=1 seek=4 conv=notrunc 2>/dev/null
+"$PUBLISH" "$WORK/doc.vxl" -o "$WORK/odd-game" --player "$WORK/odd-player" --quiet 2>"$WORK/err.txt" || e2e_fail "publish with an odd player"
+grep -q "as it is, not stripped: not a 64-bit little-endian ELF file" "$WORK/err.txt" || e2e_fail "odd player said: $(cat "$WORK/err.txt")"
+[ "$(stat -c %s "$WORK/odd-game")" -eq $(( $(stat -c %s "$PLAYER") + $(stat -c %s "$WORK/doc.vxl") + 307 )) ] \
+	|| e2e_fail "an unstrippable player is not published whole"
 
 e2e_spawn "$WORK/game"
 game=$LAST_PID
@@ -95,7 +119,7 @@ cmp -s "$WORK/back2.vxl" "$WORK/doc.vxl" || e2e_fail "document of a republished 
 "$PUBLISH" --print-settings "$WORK/game" >"$WORK/settings.txt" || e2e_fail "print-settings"
 grep -q "^window: 320 x 200, windowed$" "$WORK/settings.txt" || e2e_fail "settings: $(cat "$WORK/settings.txt")"
 grep -q "^loading text: Loading \$PROGRESS\$...$" "$WORK/settings.txt" || e2e_fail "settings: $(cat "$WORK/settings.txt")"
-grep -q "^document: $(stat -c %s "$WORK/doc.vxl") bytes at byte $(stat -c %s "$PLAYER")$" "$WORK/settings.txt" \
+grep -q "^document: $(stat -c %s "$WORK/doc.vxl") bytes at byte $program$" "$WORK/settings.txt" \
 	|| e2e_fail "settings: $(cat "$WORK/settings.txt")"
 # A driver that is not there here is named with what plays instead; an unknown one lists the names.
 "$PUBLISH" "$WORK/doc.vxl" -o "$WORK/d3d" --driver direct3d9 >"$WORK/d3d.txt" || e2e_fail "publish for direct3d9"

@@ -4,6 +4,11 @@
 #include "platform/CModulePath.h"
 #include "platform/CPosixReadFile.h"
 #include "document/SPlayerSettings.h"
+#include "tools/common/CElfStripper.h"
+#include "tools/common/CManualPage.h"
+#include "tools/publish/CDesktopEntry.h"
+#include "tools/publish/CPortableGame.h"
+#include "tools/publish/PublishManual.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -20,21 +25,10 @@ using namespace prismora;
 namespace
 {
 
-const char* USAGE =
-	"Usage: prismora-publish DOCUMENT -o OUTPUT [--player PATH] [--width N] [--height N] [--fullscreen]\n"
-	"                        [--driver NAME] [--vsync] [--stencil] [--antialias] [--loading-text TEXT]\n"
-	"                        [--loading-color 0xAARRGGBB] [--force] [--quiet]\n"
-	"       prismora-publish --extract GAME -o DOCUMENT\n"
-	"       prismora-publish --print-settings GAME\n"
-	"\n"
-	"Writes OUTPUT: the player, then DOCUMENT, then the settings record, as one executable.\n"
-	"DOCUMENT must load cleanly (--force publishes it anyway). NAME is null, software, burnings,\n"
-	"direct3d8, direct3d9 or opengl (default direct3d9, which draws with OpenGL on Linux). The player\n"
-	"defaults to prismora-player beside this tool and must be an ELF executable; a published game as the\n"
-	"player contributes only its program part. --loading-color is the background colour of the loading\n"
-	"screen (its text is white). --extract writes back the document of a published game, byte for byte;\n"
-	"--print-settings shows its settings record. Options that take a value accept --option=VALUE and\n"
-	"--option VALUE. --quiet says nothing on success; --version prints the version.\n";
+std::string usage()
+{
+	return CManualPage::formatHelp(getPublishManual(), 24);
+}
 
 const char* const DRIVER_NAMES[] = { "null", "software", "burnings", "direct3d8", "direct3d9", "opengl" };
 const int DRIVER_COUNT = sizeof(DRIVER_NAMES) / sizeof(DRIVER_NAMES[0]);
@@ -97,7 +91,7 @@ bool readWholeFile(const std::string& path, std::vector<u8>& out, std::string& e
 }
 
 //! What the reader could not read of a document, with its position; empty when it loads cleanly.
-std::string checkDocument(const std::vector<u8>& bytes)
+std::string checkDocument(const std::vector<u8>& bytes, std::string& title)
 {
 	// The player's own reader, with a device that draws nothing, so that what loads here loads there.
 	SIrrlichtCreationParameters parameters;
@@ -111,6 +105,7 @@ std::string checkDocument(const std::vector<u8>& bytes)
 	CVexelDocument* document = new CVexelDocument(device, 0);
 	document->load(file);
 	const std::string report = document->getLoadReport().c_str();
+	title = document->getSettings().Title.c_str();
 	document->drop();
 	file->drop();
 	device->drop();
@@ -228,7 +223,8 @@ int takeApart(const std::string& gamePath, const std::string& outputPath, bool e
 int main(int argc, char** argv)
 {
 	std::string documentPath, outputPath, playerPath, gamePath;
-	bool force = false, quiet = false, extract = false, printSettings = false;
+	std::string iconPath, entryName;
+	bool force = false, quiet = false, extract = false, printSettings = false, portable = false, desktopEntry = false;
 	SPlayerSettings settings;
 	settings.Valid = true;
 	settings.ColorBits = 32;
@@ -262,7 +258,7 @@ int main(int argc, char** argv)
 		long long number = 0;
 		if (arg == "--help" || arg == "-h")
 		{
-			fputs(USAGE, stdout);
+			fputs(usage().c_str(), stdout);
 			return 0;
 		}
 		else if (arg == "--version")
@@ -300,6 +296,20 @@ int main(int argc, char** argv)
 			settings.Stencil = true;
 		else if (arg == "--antialias")
 			settings.AntiAlias = true;
+		else if (arg == "--portable")
+			portable = true;
+		else if (arg == "--desktop-entry")
+			desktopEntry = true;
+		else if (arg == "--icon")
+		{
+			if (!value(iconPath) || iconPath.empty())
+				return fail(2, "--icon needs an image");
+		}
+		else if (arg == "--name")
+		{
+			if (!value(entryName) || entryName.empty())
+				return fail(2, "--name needs a text");
+		}
 		else if (arg == "--force")
 			force = true;
 		else if (arg == "--quiet")
@@ -331,7 +341,7 @@ int main(int argc, char** argv)
 			settings.LoadingColor = video::SColor(static_cast<u32>(number));
 		}
 		else if (!arg.empty() && arg[0] == '-')
-			return fail(2, "unknown option '" + arg + "'\n" + USAGE);
+			return fail(2, "unknown option '" + arg + "'\n" + usage());
 		else if (documentPath.empty())
 			documentPath = arg;
 		else
@@ -343,6 +353,10 @@ int main(int argc, char** argv)
 		return fail(2, "--extract and --print-settings are separate runs");
 	if ((extract || printSettings) && !documentPath.empty())
 		return fail(2, "a document is not taken with --extract or --print-settings");
+	if ((extract || printSettings) && (portable || desktopEntry))
+		return fail(2, "--portable and --desktop-entry make a game; they are not taken with --extract or --print-settings");
+	if ((!iconPath.empty() || !entryName.empty()) && !desktopEntry)
+		return fail(2, "--icon and --name are for --desktop-entry");
 	if (printSettings)
 		return takeApart(gamePath, "", false, quiet);
 	if (extract)
@@ -352,7 +366,7 @@ int main(int argc, char** argv)
 		return takeApart(gamePath, outputPath, true, quiet);
 	}
 	if (documentPath.empty() || outputPath.empty())
-		return fail(2, std::string("a document and -o OUTPUT are needed\n") + USAGE);
+		return fail(2, std::string("a document and -o OUTPUT are needed\n") + usage());
 	if (playerPath.empty())
 	{
 		const std::string self = CModulePath::getExecutablePath();
@@ -368,7 +382,8 @@ int main(int argc, char** argv)
 	std::string error;
 	if (!readWholeFile(documentPath, document, error))
 		return fail(2, error);
-	const std::string report = checkDocument(document);
+	std::string title;
+	const std::string report = checkDocument(document, title);
 	if (!report.empty())
 	{
 		if (!force)
@@ -384,16 +399,56 @@ int main(int argc, char** argv)
 	SPlayerSettings existing;
 	if (readRecord(player, existing))
 		player.resize(existing.DocumentOffset);
+	// Debug information is most of a development build; the game needs only what the loader maps.
+	std::vector<u8> stripped;
+	std::string why;
+	if (CElfStripper::strip(player, stripped, why))
+		player.swap(stripped);
+	else
+		fprintf(stderr, "prismora-publish: publishing %s as it is, not stripped: %s\n", playerPath.c_str(), why.c_str());
 	if (player.size() + document.size() > 0xffffffffULL)
 		return fail(1, "the player and the document together exceed 4 GiB");
 	settings.DocumentOffset = static_cast<u32>(player.size());
 	settings.DocumentLength = static_cast<u32>(document.size());
 	std::vector<u8> record(SPlayerSettings::RECORD_SIZE);
 	settings.toBytes(record.data());
-	if (!writeWholeFile(outputPath, { &player, &document, &record }, 0755, error))
-		return fail(1, error);
-	if (!quiet)
-		printf("wrote %s (%s): %s\n", outputPath.c_str(),
-			describeSize(player.size() + document.size() + record.size()).c_str(), describeSettings(settings).c_str());
+	if (portable)
+	{
+		std::vector<u8> game;
+		game.reserve(player.size() + document.size() + record.size());
+		for (const std::vector<u8>* part : { &player, &document, &record })
+			game.insert(game.end(), part->begin(), part->end());
+		std::vector<u8> bundle;
+		u32 libraryCount = 0;
+		std::vector<std::string> warnings;
+		if (!CPortableGame::make(playerPath, game, bundle, libraryCount, warnings, error))
+			return fail(1, error);
+		for (const std::string& warning : warnings)
+			fprintf(stderr, "prismora-publish: %s\n", warning.c_str());
+		if (!writeWholeFile(outputPath, { &bundle }, 0755, error))
+			return fail(1, error);
+		if (!quiet)
+			printf("wrote %s (%s, portable: the game and %u libraries): %s\n", outputPath.c_str(),
+				describeSize(bundle.size()).c_str(), libraryCount, describeSettings(settings).c_str());
+	}
+	else
+	{
+		if (!writeWholeFile(outputPath, { &player, &document, &record }, 0755, error))
+			return fail(1, error);
+		if (!quiet)
+			printf("wrote %s (%s): %s\n", outputPath.c_str(),
+				describeSize(player.size() + document.size() + record.size()).c_str(), describeSettings(settings).c_str());
+	}
+	if (desktopEntry)
+	{
+		std::vector<std::string> written;
+		if (entryName.empty())
+			entryName = !title.empty() ? title : outputPath.substr(outputPath.find_last_of('/') + 1);
+		if (!CDesktopEntry::write(outputPath, entryName, iconPath, written, error))
+			return fail(1, error);
+		if (!quiet)
+			for (const std::string& file : written)
+				printf("wrote %s\n", file.c_str());
+	}
 	return 0;
 }

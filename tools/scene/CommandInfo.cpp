@@ -13,14 +13,7 @@ using namespace irr;
 namespace prismora
 {
 
-const char* const INFO_USAGE =
-	"info DOCUMENT [--json]\n"
-	"      Shows what a scene document or a published game holds: the settings record (of a game), the\n"
-	"      document's settings, script, scenes, node trees with their behaviors and actions, and embedded\n"
-	"      files, then what the reader skipped or could not read. --json prints the same as JSON. A damaged\n"
-	"      document is shown as far as it reads, with where reading stopped, and exits 0 (\"complete\" is\n"
-	"      false in --json); a file that cannot be read exits 1; one that holds no document exits 2, its\n"
-	"      reason on standard error (and, with --json, the view on standard output all the same).";
+const char* const INFO_USAGE = "info DOCUMENT [--json]";
 
 int runInfo(int argc, char** argv)
 {

@@ -30,8 +30,7 @@ using namespace irr;
 namespace prismora
 {
 
-const char* const WATCH_USAGE = "watch SCENE.json [-o DOCUMENT] [-- PLAYER OPTIONS]  plays the scene, compiles "
-	"it again on every save";
+const char* const WATCH_USAGE = "watch SCENE.json [-o DOCUMENT] [-- PLAYER OPTIONS]";
 
 namespace
 {
