@@ -1,7 +1,9 @@
 // Particle benchmarks: one system holding the most particles it can (16,250), its per-frame update
-// (emission, effects, movement, box) and its quad building, with the null driver: this measures our CPU
-// work per frame, not drawing.
+// (emission, effects, movement, box) and its quad building; and a fountain of ours against Irrlicht's own
+// particle system, full and from empty, in whole frames. Null driver: this measures our CPU work per
+// frame, not drawing.
 #include "engine/CParkMillerRandom.h"
+#include "engine/CSceneManagerExtension.h"
 #include "nodes/CVexelCameraSceneNode.h"
 #include "nodes/CVexelParticleSystemSceneNode.h"
 
@@ -164,6 +166,134 @@ void BM_ParticleFrame16250(benchmark::State& state)
 	state.counters["particles"] = static_cast<double>(scene.System->getParticles().size());
 }
 BENCHMARK(BM_ParticleFrame16250)->Unit(benchmark::kMicrosecond);
+
+//! A scene of one fountain of about 16,000 live particles (1,000 born a second, each living 16.25 s,
+//! fade-out, gravity and scale), seen by one camera, one frame at a time (drawScene for ours, drawAll for
+//! stock); every frame advances the virtual clock 16 ms. Ours and Irrlicht's own particle system with the
+//! same emitter and affectors.
+class CFountainScene
+{
+public:
+	CFountainScene(bool ours) : Device(createDevice()), Ours(ours)
+	{
+		Device->getTimer()->stop();
+		Device->getTimer()->setTime(Now);
+		scene::ISceneManager* manager = Device->getSceneManager();
+		Extension = CSceneManagerExtension::get(manager);
+		Extension->setTimer(Device->getTimer());
+		manager->addCameraSceneNode(0, core::vector3df(0, 50, -300), core::vector3df(0, 50, 0));
+		const video::SColor minColor(0xFFFF8000);
+		const video::SColor maxColor(0xFFFFFF00);
+		if (ours)
+		{
+			CVexelParticleSystemSceneNode::SSettings settings;
+			settings.MaxParticles = CVexelParticleSystemSceneNode::MAX_PARTICLES_LIMIT;
+			settings.MinParticlesPerSecond = settings.MaxParticlesPerSecond = 1000;
+			settings.MinLifeTime = settings.MaxLifeTime = LIFE;
+			settings.MaxAngleDegrees = 20;
+			settings.EmittArea.set(50, 0, 50);
+			settings.MinStartColor = minColor;
+			settings.MaxStartColor = maxColor;
+			settings.MinStartSize = core::dimension2df(2, 2);
+			settings.MaxStartSize = core::dimension2df(6, 6);
+			settings.FadeOut = settings.Gravity = settings.ChangeScale = true;
+			Random = new CParkMillerRandom(1);
+			OurSystem = new CVexelParticleSystemSceneNode(manager->getRootSceneNode(), manager, -1,
+				core::vector3df(0, 0, 0), Random);
+			OurSystem->setSettings(settings);
+			OurSystem->drop();
+		}
+		else
+		{
+			StockSystem = manager->addParticleSystemSceneNode(false);
+			scene::IParticleEmitter* emitter = StockSystem->createBoxEmitter(
+				core::aabbox3df(-25, 0, -25, 25, 0, 25), core::vector3df(0, 0.03f, 0), 1000, 1000, minColor, maxColor,
+				LIFE, LIFE, 20, core::dimension2df(2, 2), core::dimension2df(6, 6));
+			StockSystem->setEmitter(emitter);
+			emitter->drop();
+			scene::IParticleAffector* affectors[] = {
+				StockSystem->createFadeOutParticleAffector(video::SColor(0), 1000),
+				StockSystem->createGravityAffector(core::vector3df(0, -0.03f, 0), 1000),
+				StockSystem->createScaleParticleAffector(core::dimension2df(10, 10)) };
+			for (scene::IParticleAffector* affector : affectors)
+			{
+				StockSystem->addAffector(affector);
+				affector->drop();
+			}
+		}
+	}
+	~CFountainScene()
+	{
+		Device->drop();
+		if (Random)
+			Random->drop();
+	}
+	void frame()
+	{
+		Now += FRAME_MS;
+		Device->getTimer()->setTime(Now);
+		video::IVideoDriver* driver = Device->getVideoDriver();
+		driver->beginScene(true, true, video::SColor(0xFF000000));
+		if (Ours)
+			Extension->drawScene();
+		else
+			Device->getSceneManager()->drawAll();
+		driver->endScene();
+	}
+	//! Live particles, read back from what the last frame drew (two triangles a particle).
+	u32 drawnParticles() const { return Device->getVideoDriver()->getPrimitiveCountDrawn() / 2; }
+
+	static const s32 LIFE = 16250;
+	//! Frames from empty to about 16,000 live particles.
+	static const u32 FILL_FRAMES = 1000;
+
+private:
+	IrrlichtDevice* Device;
+	bool Ours;
+	u32 Now = 16;
+	CSceneManagerExtension* Extension = 0;
+	CParkMillerRandom* Random = 0;
+	CVexelParticleSystemSceneNode* OurSystem = 0;
+	scene::IParticleSystemSceneNode* StockSystem = 0;
+};
+
+//! One frame of the full fountain, after 20 s of filling.
+void particlesSteady(benchmark::State& state, bool ours)
+{
+	CFountainScene scene(ours);
+	for (u32 frame = 0; frame < 20000 / FRAME_MS; ++frame)
+		scene.frame();
+	for (auto _ : state)
+		scene.frame();
+	state.counters["particles"] = scene.drawnParticles();
+}
+void BM_ParticlesSteady_Prismora(benchmark::State& state) { particlesSteady(state, true); }
+void BM_ParticlesSteady_StockIrrlicht(benchmark::State& state) { particlesSteady(state, false); }
+BENCHMARK(BM_ParticlesSteady_Prismora)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParticlesSteady_StockIrrlicht)->Unit(benchmark::kMicrosecond);
+
+//! The 1,000 frames from an empty fountain to about 16,000 live particles.
+void particlesFill(benchmark::State& state, bool ours)
+{
+	u32 particles = 0;
+	for (auto _ : state)
+	{
+		state.PauseTiming();
+		CFountainScene* scene = new CFountainScene(ours);
+		state.ResumeTiming();
+		for (u32 frame = 0; frame < CFountainScene::FILL_FRAMES; ++frame)
+			scene->frame();
+		state.PauseTiming();
+		particles = scene->drawnParticles();
+		delete scene;
+		state.ResumeTiming();
+	}
+	state.counters["particles"] = particles;
+}
+void BM_ParticlesFill_Prismora(benchmark::State& state) { particlesFill(state, true); }
+void BM_ParticlesFill_StockIrrlicht(benchmark::State& state) { particlesFill(state, false); }
+BENCHMARK(BM_ParticlesFill_Prismora)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ParticlesFill_StockIrrlicht)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
