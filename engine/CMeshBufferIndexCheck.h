@@ -28,6 +28,8 @@ public:
 	bool isUnchanged(irr::u32 slot, const irr::scene::IMeshBuffer* buffer, bool& whole) const;
 	//! Forgets buffers past count, for a mesh that has fewer now.
 	void keep(irr::u32 count);
+	//! The buffer slot was last looked at in (0 for none): after isUnchanged, the mesh's own.
+	const irr::scene::IMeshBuffer* getCheckedBuffer(irr::u32 slot) const { return slot < Count ? at(slot).Buffer : 0; }
 	//! Slots looked at so far.
 	irr::u32 getSlotCount() const { return Count; }
 

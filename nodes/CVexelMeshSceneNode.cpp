@@ -140,13 +140,16 @@ void CVexelMeshSceneNode::render()
 	++PassCount;
 	driver->setTransform(video::ETS_WORLD, AbsoluteTransformation);
 	Box = Mesh->getBoundingBox();
-	const bool whole = checkBuffers();
+	bool unchanged = false;
+	const bool whole = checkBuffers(unchanged);
 	// The shadow volume reads every buffer's triangles too; an unfit one keeps the last volume.
 	if (Shadow && PassCount == 1 && whole)
 		Shadow->updateShadowVolumes();
-	for (u32 i = 0; i < Mesh->getMeshBufferCount(); ++i)
+	const u32 count = Mesh->getMeshBufferCount();
+	for (u32 i = 0; i < count; ++i)
 	{
-		scene::IMeshBuffer* buffer = Mesh->getMeshBuffer(i);
+		// An unchanged mesh's buffers are those the check just compared.
+		const scene::IMeshBuffer* buffer = unchanged ? IndexCheck.getCheckedBuffer(i) : Mesh->getMeshBuffer(i);
 		if (!buffer || (!whole && !Drawable[i]))
 			continue;
 		const video::SMaterial& material = getDrawMaterial(i, buffer);
@@ -157,8 +160,9 @@ void CVexelMeshSceneNode::render()
 	}
 }
 
-bool CVexelMeshSceneNode::checkBuffers()
+bool CVexelMeshSceneNode::checkBuffers(bool& unchanged)
 {
+	unchanged = false;
 	const u32 count = Mesh->getMeshBufferCount();
 	// Every frame of an unchanged mesh: the answers of the last check stand, and nothing is said.
 	if (Drawable.size() == count && IndexCheck.getSlotCount() == count)
@@ -169,7 +173,10 @@ bool CVexelMeshSceneNode::checkBuffers()
 		for (; i < count && IndexCheck.isUnchanged(i, Mesh->getMeshBuffer(i), drawable); ++i)
 			whole = whole && drawable;
 		if (i == count)
+		{
+			unchanged = true;
 			return whole;
+		}
 	}
 	IndexCheck.keep(count);
 	Drawable.assign(count, false);

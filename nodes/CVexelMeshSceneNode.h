@@ -114,7 +114,8 @@ protected:
 	const irr::video::SMaterial& getDrawMaterial(irr::u32 index, const irr::scene::IMeshBuffer* buffer) const;
 	void releaseMeshes();
 	//! Fills Drawable for the mesh's buffers, logging a buffer that became unfit; true when all may be drawn.
-	bool checkBuffers();
+	//! unchanged: every buffer is the one the last check saw, unchanged (IndexCheck holds them).
+	bool checkBuffers(bool& unchanged);
 
 	irr::core::array<irr::video::SMaterial> Materials;
 	irr::core::aabbox3df Box;

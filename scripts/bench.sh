@@ -10,7 +10,7 @@
 #                    trace takes our first-frame time from the first line of the player's --trace file and
 #                    stock's from its program's own report, both in milliseconds since the process started
 #   --only REGEX     runs the benchmarks whose names match (grep -E)
-#   --reps N         repetitions of each pair (default 9, quick 3)
+#   --reps N         repetitions of each pair (default 11, quick 3)
 #   --build DIR      the Release build folder (default build-bench/ at the top of the tree)
 #
 # Builds in Release in its own folder, then runs every benchmark as pairs: ours and stock alternate, one
@@ -48,7 +48,7 @@ while [ $# -gt 0 ]; do
 	shift
 done
 if [ -z "$reps" ]; then
-	[ $quick -eq 1 ] && reps=3 || reps=9
+	[ $quick -eq 1 ] && reps=3 || reps=11
 fi
 case "$reps" in ''|*[!0-9]*|0) echo "bench.sh: --reps wants a positive number" >&2; exit 2 ;; esac
 # Google Benchmark's least time per figure: enough for a stable median, short enough for the whole run.
