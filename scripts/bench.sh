@@ -251,10 +251,11 @@ gbench_const script/get us lower bench_script BM_ScriptGetNodePosition per_call 
 process_const demo/headless ms lower wall_ms 300 $player --frames=600 --fixed-step=16 "$work/demo.vxl"
 
 load=$(cut -d' ' -f1-3 /proc/loadavg)
-cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
+cpu="$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //') at $(grep -m1 'cpu MHz' /proc/cpuinfo | sed 's/.*: //;s/\..*//') MHz"
+memory=$(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo)
 cores=$(grep -c '^processor' /proc/cpuinfo)
 echo >&2
-echo "machine: $cpu, $cores logical processors; load average after the run: $load; $reps repetitions" >&2
+echo "machine: $cpu, $cores logical processors, $memory; load average after the run: $load; $reps repetitions" >&2
 echo
 printf '%-20s %12s %12s %-4s %7s  %s\n' name ours stock unit ratio better
 awk -F'\t' '{ printf "%-20s %12s %12s %-4s %7s  %s\n", $1, $2, $3, $4, $5, $6 }' "$results"
@@ -269,7 +270,7 @@ if [ -n "$markdown" ]; then
 		echo "|---|---|---|---|---|---|"
 		awk -F'\t' '{ printf "| `%s` | %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5, $6 }' "$results"
 		echo
-		echo "Machine: $cpu, $cores logical processors. Load average after the run: $load. Medians of $reps"
+		echo "Machine: $cpu, $cores logical processors, $memory. Load average after the run: $load. Medians of $reps"
 		echo "repetitions; start-up measured as \`--start=$start_mode\`; $(date -u '+%Y-%m-%d %H:%M UTC')."
 	} >"$markdown" || fail "cannot write $markdown"
 fi
