@@ -93,7 +93,8 @@ void CVexelMeshSceneNode::OnRegisterSceneNode()
 	bool transparent = false;
 	if (usesBufferMaterials())
 	{
-		for (u32 i = 0; i < Mesh->getMeshBufferCount() && !(solid && transparent); ++i)
+		const u32 count = Mesh->getMeshBufferCount();
+		for (u32 i = 0; i < count && !(solid && transparent); ++i)
 		{
 			const scene::IMeshBuffer* buffer = Mesh->getMeshBuffer(i);
 			if (buffer && isTransparent(driver, buffer->getMaterial()))
