@@ -160,11 +160,17 @@ run_process() {
 }
 
 # Our first-frame time from the player's trace: the first line holds the milliseconds since the process
-# started (the first number on it after a word naming the first frame or the start, else the line's first
-# number). Only used with --start=trace.
+# started, as a number after a word naming the first frame or the start ("first_frame_ms 23.4"), or a number
+# followed by "ms" or ending in it ("23.4 ms", "23.4ms"). A first line without one fails: the player does not
+# write the time yet. Only used with --start=trace.
 trace_first_frame_ms() {
-	head -n 1 "$1" | awk '{ for (i = 1; i <= NF; ++i) { if ($i ~ /^[0-9.]+(ms)?$/ && (i == 1 || $(i - 1) ~ /first|start|ms/)) { v = $i; sub(/ms$/, "", v); print v; exit } }
-		for (i = 1; i <= NF; ++i) if ($i ~ /^[0-9.]+$/) { print $i; exit } exit 1 }'
+	head -n 1 "$1" | awk '{
+		for (i = 1; i <= NF; ++i) {
+			v = $i
+			if (v ~ /^[0-9.]+ms$/) { sub(/ms$/, "", v); print v; exit }
+			if (v ~ /^[0-9.]+$/ && ((i > 1 && $(i - 1) ~ /first|start/) || (i < NF && $(i + 1) == "ms"))) { print v; exit }
+		}
+		exit 1 }'
 }
 
 # A pair of fresh-process figures: process_pair NAME UNIT BETTER SCALE OURS_FIELD PEER_FIELD OURS_CMD -- PEER_CMD
