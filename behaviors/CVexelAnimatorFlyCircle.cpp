@@ -61,9 +61,22 @@ void CVexelAnimatorFlyCircle::animateNode(scene::ISceneNode* node, u32 timeMs)
 	const f64 t = static_cast<f64>(Speed) * static_cast<f64>(timeMs - StartTime);
 	// Whole turns by truncation (cheaper than floor and a division); fmod only for absurd speeds.
 	const f64 turns = t * INVERSE_FULL_TURN;
-	const f32 angle = static_cast<f32>(fabs(turns) < MAX_CHEAP_TURNS
-		? t - static_cast<f64>(static_cast<s64>(turns)) * FULL_TURN
-		: fmod(t, FULL_TURN));
+	f32 angle;
+	if (fabs(turns) < MAX_CHEAP_TURNS)
+	{
+		// The whole turns' angle changes once a turn: kept, so that the angle waits only for t (the same bits
+		// as computing it every frame).
+		const s64 whole = static_cast<s64>(turns);
+		if (!WholeTurnsKnown || whole != WholeTurns)
+		{
+			WholeTurns = whole;
+			WholeTurnsAngle = static_cast<f64>(whole) * FULL_TURN;
+			WholeTurnsKnown = true;
+		}
+		angle = static_cast<f32>(t - WholeTurnsAngle);
+	}
+	else
+		angle = static_cast<f32>(fmod(t, FULL_TURN));
 	const f32 c = cosf(angle);
 	const f32 s = sinf(angle);
 	node->setPosition(Center + (VecU * c + VecV * s) * Radius);

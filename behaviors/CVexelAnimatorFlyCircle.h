@@ -64,6 +64,10 @@ private:
 	irr::f32 Radius;
 	irr::f32 Speed;
 	irr::u32 StartTime;
+	//! The whole turns of the last frame's angle, and their angle in radians.
+	irr::s64 WholeTurns = 0;
+	irr::f64 WholeTurnsAngle = 0;
+	bool WholeTurnsKnown = false;
 	irr::core::vector3df VecU;
 	irr::core::vector3df VecV;
 };

@@ -1,7 +1,9 @@
 // Particle benchmarks: one system holding the most particles it can (16,250), its per-frame update
-// (emission, effects, movement, box) and its quad building, with the null driver: this measures our CPU
-// work per frame, not drawing.
+// (emission, effects, movement, box) and its quad building; and a fountain of ours against Irrlicht's own
+// particle system, full and from empty, in whole frames. Null driver: this measures our CPU work per
+// frame, not drawing.
 #include "engine/CParkMillerRandom.h"
+#include "engine/CSceneManagerExtension.h"
 #include "nodes/CVexelCameraSceneNode.h"
 #include "nodes/CVexelParticleSystemSceneNode.h"
 
@@ -165,50 +167,26 @@ void BM_ParticleFrame16250(benchmark::State& state)
 }
 BENCHMARK(BM_ParticleFrame16250)->Unit(benchmark::kMicrosecond);
 
-//! One system in a scene of its own, ours or stock Irrlicht's with the same emitter and effects, played
-//! frame by frame through drawAll on a stopped virtual clock, as a player frame runs it: the update at
-//! registration, then the quads. 1,000 particles a second living 16.25 s fill it to about 16,250.
-class CSteadyScene
+//! A scene of one fountain of about 16,000 live particles (1,000 born a second, each living 16.25 s,
+//! fade-out, gravity and scale), seen by one camera, one frame at a time (drawScene for ours, drawAll for
+//! stock); every frame advances the virtual clock 16 ms. Ours and Irrlicht's own particle system with the
+//! same emitter and affectors.
+class CFountainScene
 {
 public:
-	static const u32 LIFE = 16250;
-
-	explicit CSteadyScene(bool stock) : Device(createDevice()), Ours(0), Stock(0), Random(0), Now(START)
+	CFountainScene(bool ours) : Device(createDevice()), Ours(ours)
 	{
-		Manager = Device->getSceneManager();
 		Device->getTimer()->stop();
 		Device->getTimer()->setTime(Now);
-		scene::ICameraSceneNode* camera =
-			Manager->addCameraSceneNode(0, core::vector3df(0, 50, -300), core::vector3df(0, 50, 0));
-		Manager->setActiveCamera(camera);
+		scene::ISceneManager* manager = Device->getSceneManager();
+		Extension = CSceneManagerExtension::get(manager);
+		Extension->setTimer(Device->getTimer());
+		manager->addCameraSceneNode(0, core::vector3df(0, 50, -300), core::vector3df(0, 50, 0));
 		const video::SColor minColor(0xFFFF8000);
 		const video::SColor maxColor(0xFFFFFF00);
-		const core::vector3df direction(0.0f, 0.03f, 0.0f);
-		const core::vector3df gravity(0.0f, -0.03f, 0.0f);
-		if (stock)
-		{
-			Stock = Manager->addParticleSystemSceneNode(false);
-			scene::IParticleEmitter* emitter = Stock->createBoxEmitter(core::aabbox3df(-25, 0, -25, 25, 0, 25),
-				direction, 1000, 1000, minColor, maxColor, LIFE, LIFE, 20, core::dimension2df(2, 2),
-				core::dimension2df(6, 6));
-			Stock->setEmitter(emitter);
-			emitter->drop();
-			scene::IParticleAffector* affector = Stock->createFadeOutParticleAffector(video::SColor(0), 1000);
-			Stock->addAffector(affector);
-			affector->drop();
-			affector = Stock->createGravityAffector(gravity, 1000);
-			Stock->addAffector(affector);
-			affector->drop();
-			affector = Stock->createScaleParticleAffector(core::dimension2df(10, 10));
-			Stock->addAffector(affector);
-			affector->drop();
-			Stock->setMaterialFlag(video::EMF_LIGHTING, false);
-			Stock->setMaterialType(video::EMT_TRANSPARENT_ALPHA_CHANNEL);
-		}
-		else
+		if (ours)
 		{
 			CVexelParticleSystemSceneNode::SSettings settings;
-			settings.Direction = direction;
 			settings.MaxParticles = CVexelParticleSystemSceneNode::MAX_PARTICLES_LIMIT;
 			settings.MinParticlesPerSecond = settings.MaxParticlesPerSecond = 1000;
 			settings.MinLifeTime = settings.MaxLifeTime = LIFE;
@@ -219,84 +197,103 @@ public:
 			settings.MinStartSize = core::dimension2df(2, 2);
 			settings.MaxStartSize = core::dimension2df(6, 6);
 			settings.FadeOut = settings.Gravity = settings.ChangeScale = true;
-			settings.FadeTime = 1000;
-			settings.GravityForce = gravity;
-			settings.GravityAffectingTime = 1000;
-			settings.ScaleToX = settings.ScaleToY = 10;
 			Random = new CParkMillerRandom(1);
-			Ours = new CVexelParticleSystemSceneNode(Manager->getRootSceneNode(), Manager, -1,
+			OurSystem = new CVexelParticleSystemSceneNode(manager->getRootSceneNode(), manager, -1,
 				core::vector3df(0, 0, 0), Random);
-			Ours->drop();
-			Ours->setSettings(settings);
+			OurSystem->setSettings(settings);
+			OurSystem->drop();
+		}
+		else
+		{
+			StockSystem = manager->addParticleSystemSceneNode(false);
+			scene::IParticleEmitter* emitter = StockSystem->createBoxEmitter(
+				core::aabbox3df(-25, 0, -25, 25, 0, 25), core::vector3df(0, 0.03f, 0), 1000, 1000, minColor, maxColor,
+				LIFE, LIFE, 20, core::dimension2df(2, 2), core::dimension2df(6, 6));
+			StockSystem->setEmitter(emitter);
+			emitter->drop();
+			scene::IParticleAffector* affectors[] = {
+				StockSystem->createFadeOutParticleAffector(video::SColor(0), 1000),
+				StockSystem->createGravityAffector(core::vector3df(0, -0.03f, 0), 1000),
+				StockSystem->createScaleParticleAffector(core::dimension2df(10, 10)) };
+			for (scene::IParticleAffector* affector : affectors)
+			{
+				StockSystem->addAffector(affector);
+				affector->drop();
+			}
 		}
 	}
-
-	~CSteadyScene()
+	~CFountainScene()
 	{
+		Device->drop();
 		if (Random)
 			Random->drop();
-		Device->getTimer()->start();
-		Device->drop();
 	}
-
 	void frame()
 	{
 		Now += FRAME_MS;
 		Device->getTimer()->setTime(Now);
-		Device->getVideoDriver()->beginScene(true, true, video::SColor(0xFF000000));
-		Manager->drawAll();
-		Device->getVideoDriver()->endScene();
-	}
-
-	u32 count() const
-	{
+		video::IVideoDriver* driver = Device->getVideoDriver();
+		driver->beginScene(true, true, video::SColor(0xFF000000));
 		if (Ours)
-			return static_cast<u32>(Ours->getParticles().size());
-		// Stock's particles are not visible from outside; its buffer holds four vertices per drawn one.
-		return Device->getVideoDriver()->getPrimitiveCountDrawn() / 2;
+			Extension->drawScene();
+		else
+			Device->getSceneManager()->drawAll();
+		driver->endScene();
 	}
+	//! Live particles, read back from what the last frame drew (two triangles a particle).
+	u32 drawnParticles() const { return Device->getVideoDriver()->getPrimitiveCountDrawn() / 2; }
 
+	static const s32 LIFE = 16250;
+	//! Frames from empty to about 16,000 live particles.
+	static const u32 FILL_FRAMES = 1000;
+
+private:
 	IrrlichtDevice* Device;
-	scene::ISceneManager* Manager;
-	CVexelParticleSystemSceneNode* Ours;
-	scene::IParticleSystemSceneNode* Stock;
-	CParkMillerRandom* Random;
-	u32 Now;
+	bool Ours;
+	u32 Now = 16;
+	CSceneManagerExtension* Extension = 0;
+	CParkMillerRandom* Random = 0;
+	CVexelParticleSystemSceneNode* OurSystem = 0;
+	scene::IParticleSystemSceneNode* StockSystem = 0;
 };
 
-//! One frame with about 16,250 live particles, each born and dying on time: stock:1 is Irrlicht's.
-void BM_ParticleSteadyFrame(benchmark::State& state)
+//! One frame of the full fountain, after 20 s of filling.
+void particlesSteady(benchmark::State& state, bool ours)
 {
-	CSteadyScene scene(state.range(0) != 0);
+	CFountainScene scene(ours);
 	for (u32 frame = 0; frame < 20000 / FRAME_MS; ++frame)
 		scene.frame();
 	for (auto _ : state)
 		scene.frame();
-	state.counters["particles"] = static_cast<double>(scene.count());
+	state.counters["particles"] = scene.drawnParticles();
 }
-BENCHMARK(BM_ParticleSteadyFrame)->ArgName("stock")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+void BM_ParticlesSteady_Prismora(benchmark::State& state) { particlesSteady(state, true); }
+void BM_ParticlesSteady_StockIrrlicht(benchmark::State& state) { particlesSteady(state, false); }
+BENCHMARK(BM_ParticlesSteady_Prismora)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParticlesSteady_StockIrrlicht)->Unit(benchmark::kMicrosecond);
 
-//! Filling the system from empty: the frames of one lifetime (16.25 s), after which it holds about
-//! 16,250; the arrays it drew from before are released first, so each fill grows them again.
-void BM_ParticleFill(benchmark::State& state)
+//! The 1,000 frames from an empty fountain to about 16,000 live particles.
+void particlesFill(benchmark::State& state, bool ours)
 {
-	u32 filled = 0;
+	u32 particles = 0;
 	for (auto _ : state)
 	{
 		state.PauseTiming();
-		CSteadyScene* scene = new CSteadyScene(state.range(0) != 0);
-		scene->frame(); // starts the clock
+		CFountainScene* scene = new CFountainScene(ours);
 		state.ResumeTiming();
-		for (u32 frame = 0; frame < CSteadyScene::LIFE / FRAME_MS; ++frame)
+		for (u32 frame = 0; frame < CFountainScene::FILL_FRAMES; ++frame)
 			scene->frame();
 		state.PauseTiming();
-		filled = scene->count();
+		particles = scene->drawnParticles();
 		delete scene;
 		state.ResumeTiming();
 	}
-	state.counters["particles"] = static_cast<double>(filled);
+	state.counters["particles"] = particles;
 }
-BENCHMARK(BM_ParticleFill)->ArgName("stock")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+void BM_ParticlesFill_Prismora(benchmark::State& state) { particlesFill(state, true); }
+void BM_ParticlesFill_StockIrrlicht(benchmark::State& state) { particlesFill(state, false); }
+BENCHMARK(BM_ParticlesFill_Prismora)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ParticlesFill_StockIrrlicht)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -10,15 +10,19 @@ bool CMeshBufferIndexCheck::isDrawable(u32 slot, const scene::IMeshBuffer* buffe
 	complaint = "";
 	if (!buffer)
 		return false;
-	if (slot >= Stamps.size())
+	if (slot >= Count)
 	{
 		// Unseen slots count as whole, so that a buffer unfit from the start is reported too.
 		SStamp unseen = SStamp();
 		unseen.Whole = true;
-		Stamps.resize(slot + 1, unseen);
+		if (slot > 0)
+			Rest.resize(slot, unseen);
+		for (u32 i = Count; i <= slot; ++i)
+			at(i) = unseen;
+		Count = slot + 1;
 	}
-	SStamp& known = Stamps[slot];
-	SStamp now = stampOf(buffer);
+	SStamp& known = at(slot);
+	SStamp now = stampOf(buffer, known);
 	if (known.Buffer && static_cast<const SMeshBufferStamp&>(known) == now)
 		return known.Whole;
 	u32 position = 0;
@@ -32,10 +36,24 @@ bool CMeshBufferIndexCheck::isDrawable(u32 slot, const scene::IMeshBuffer* buffe
 	return known.Whole;
 }
 
+bool CMeshBufferIndexCheck::isUnchanged(u32 slot, const scene::IMeshBuffer* buffer, bool& whole) const
+{
+	if (!buffer || slot >= Count)
+		return false;
+	const SStamp& known = at(slot);
+	if (!known.Buffer || !known.matches(buffer))
+		return false;
+	whole = known.Whole;
+	return true;
+}
+
 void CMeshBufferIndexCheck::keep(u32 count)
 {
-	if (Stamps.size() > count)
-		Stamps.resize(count);
+	if (Count > count)
+	{
+		Count = count;
+		Rest.resize(count > 0 ? count - 1 : 0);
+	}
 }
 
 bool CMeshBufferIndexCheck::isWhole(const scene::IMeshBuffer* buffer, u32& position, u32& index)
@@ -124,10 +142,10 @@ scene::SMeshBuffer* CMeshBufferIndexCheck::createWholeTriangles(const scene::IMe
 	return copy;
 }
 
-CMeshBufferIndexCheck::SStamp CMeshBufferIndexCheck::stampOf(const scene::IMeshBuffer* buffer)
+CMeshBufferIndexCheck::SStamp CMeshBufferIndexCheck::stampOf(const scene::IMeshBuffer* buffer, const SStamp& earlier)
 {
 	SStamp stamp;
-	static_cast<SMeshBufferStamp&>(stamp) = SMeshBufferStamp::of(buffer);
+	static_cast<SMeshBufferStamp&>(stamp) = SMeshBufferStamp::of(buffer, &earlier);
 	stamp.Whole = true;
 	return stamp;
 }

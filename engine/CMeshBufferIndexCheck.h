@@ -23,8 +23,15 @@ public:
 	//! complaint gets one line that names the buffer, the index and the vertex count (else it is left
 	//! empty); it is said again only after the buffer was whole in between.
 	bool isDrawable(irr::u32 slot, const irr::scene::IMeshBuffer* buffer, irr::core::stringc& complaint);
+	//! True when the buffer is the one last looked at in slot and has not changed since: isDrawable would
+	//! then answer whole, as last time, and complain of nothing. The per-frame test, without any allocation.
+	bool isUnchanged(irr::u32 slot, const irr::scene::IMeshBuffer* buffer, bool& whole) const;
 	//! Forgets buffers past count, for a mesh that has fewer now.
 	void keep(irr::u32 count);
+	//! The buffer slot was last looked at in (0 for none): after isUnchanged, the mesh's own.
+	const irr::scene::IMeshBuffer* getCheckedBuffer(irr::u32 slot) const { return slot < Count ? at(slot).Buffer : 0; }
+	//! Slots looked at so far.
+	irr::u32 getSlotCount() const { return Count; }
 
 	//! Whether every index of the buffer is below its vertex count; otherwise the first position whose
 	//! index is not, with that index.
@@ -41,13 +48,21 @@ private:
 	{
 		bool Whole = false;
 	};
-	static SStamp stampOf(const irr::scene::IMeshBuffer* buffer);
+	//! earlier: the slot's last stamp (for its buffer's type).
+	static SStamp stampOf(const irr::scene::IMeshBuffer* buffer, const SStamp& earlier);
 	//! Whether Irrlicht's selectors may read the buffer as it is.
 	static bool isSelectable(const irr::scene::IMeshBuffer* buffer);
 	//! A standard buffer of the buffer's positions and its triangles whose corners all exist.
 	static irr::scene::SMeshBuffer* createWholeTriangles(const irr::scene::IMeshBuffer* buffer);
 
-	std::vector<SStamp> Stamps;
+	SStamp& at(irr::u32 slot) { return slot ? Rest[slot - 1] : First; }
+	const SStamp& at(irr::u32 slot) const { return slot ? Rest[slot - 1] : First; }
+
+	//! The first slot's stamp is kept here (most meshes have one buffer), the others in Rest: the per-frame
+	//! test of a node touches no memory of its own elsewhere.
+	SStamp First;
+	std::vector<SStamp> Rest;
+	irr::u32 Count = 0;
 };
 
 } // namespace prismora

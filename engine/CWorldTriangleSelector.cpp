@@ -59,6 +59,7 @@ scene::ITriangleSelector* CWorldTriangleSelector::addStaticNode(scene::ISceneNod
 	child.Node = node;
 	child.Owner = static_cast<s32>(owner);
 	Children.push_back(child);
+	ChildrenOutsideTree = -1;
 	return view;
 }
 
@@ -104,6 +105,7 @@ u32 CWorldTriangleSelector::refreshMovedNodes()
 		view->setFallback(own);
 		own->drop();
 		OwnerInTree[owner] = false;
+		ChildrenOutsideTree = -1;
 		++moved;
 	}
 	return moved;
@@ -116,6 +118,7 @@ void CWorldTriangleSelector::leaveTree(const SChild& child)
 	if (OwnerInTree[child.Owner])
 		TreeTriangleCount -= child.Selector->getTriangleCount();
 	OwnerInTree[child.Owner] = false;
+	ChildrenOutsideTree = -1;
 	// The view may outlive the world in the node; the node is not the world's to keep track of then.
 	OwnerViews[child.Owner] = 0;
 	OwnerNodes[child.Owner] = 0;
@@ -139,6 +142,7 @@ void CWorldTriangleSelector::addTriangleSelector(scene::ITriangleSelector* toAdd
 	child.Owner = -1;
 	toAdd->grab();
 	Children.push_back(child);
+	ChildrenOutsideTree = -1;
 }
 
 bool CWorldTriangleSelector::removeTriangleSelector(scene::ITriangleSelector* toRemove)
@@ -149,6 +153,7 @@ bool CWorldTriangleSelector::removeTriangleSelector(scene::ITriangleSelector* to
 			scene::ITriangleSelector* selector = Children[i].Selector;
 			leaveTree(Children[i]);
 			Children.erase(i);
+			ChildrenOutsideTree = -1;
 			selector->drop();
 			return true;
 		}
@@ -159,6 +164,7 @@ void CWorldTriangleSelector::removeAllTriangleSelectors()
 {
 	core::array<SChild> children;
 	children.swap(Children);
+	ChildrenOutsideTree = -1;
 	for (u32 i = 0; i < children.size(); ++i)
 		leaveTree(children[i]);
 	for (u32 i = 0; i < children.size(); ++i)
@@ -180,6 +186,7 @@ u32 CWorldTriangleSelector::removeSelectorsOfNode(scene::ISceneNode* node)
 			removed.push_back(Children[i].Selector);
 			leaveTree(Children[i]);
 			Children.erase(i);
+			ChildrenOutsideTree = -1;
 		}
 		else
 			++i;
@@ -235,6 +242,15 @@ bool CWorldTriangleSelector::getCollisionPoint(const core::line3df& ray, core::v
 
 s32 CWorldTriangleSelector::getTriangleCount() const
 {
+	// Irrlicht's solver asks at every step; usually the static world answers for every child.
+	if (ChildrenOutsideTree < 0)
+	{
+		ChildrenOutsideTree = 0;
+		for (u32 i = 0; i < Children.size(); ++i)
+			ChildrenOutsideTree += isInTree(Children[i]) ? 0 : 1;
+	}
+	if (ChildrenOutsideTree == 0)
+		return TreeTriangleCount;
 	s32 count = TreeTriangleCount;
 	for (u32 i = 0; i < Children.size(); ++i)
 		if (!isInTree(Children[i]))

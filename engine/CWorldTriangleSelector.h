@@ -108,6 +108,8 @@ private:
 	std::vector<CStaticNodeTriangleSelector*> OwnerViews;
 	//! Triangles the static world answers for now, so counting the world does not ask every view.
 	irr::s32 TreeTriangleCount;
+	//! Children the static world does not answer for; -1 when to be counted again (after any change).
+	mutable irr::s32 ChildrenOutsideTree = -1;
 	//! Scratch for getCollisionPoint, kept to spare an allocation per ray.
 	mutable irr::core::array<irr::core::triangle3df> Scratch;
 };

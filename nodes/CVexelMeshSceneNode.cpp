@@ -3,6 +3,7 @@
 #include "document/CVexelDeserializer.h"
 #include "document/CVexelSerializer.h"
 #include "document/VexelTags.h"
+#include "engine/CExactNodeTransform.h"
 #include "engine/CSceneManagerExtension.h"
 #include "nodes/CVexelNodeAttributes.h"
 #include "nodes/CVexelNodeFactory.h"
@@ -67,8 +68,23 @@ const video::SMaterial& CVexelMeshSceneNode::getDrawMaterial(u32 index, const sc
 	return buffer ? buffer->getMaterial() : DefaultMaterial;
 }
 
+void CVexelMeshSceneNode::updateAbsolutePosition()
+{
+	const core::matrix4* parent = Parent ? &Parent->getAbsoluteTransformation() : 0;
+	if (Transform.isUnchanged(parent, RelativeTranslation, RelativeRotation, RelativeScale))
+		return;
+	ISceneNode::updateAbsolutePosition();
+	Transform.remember(parent, RelativeTranslation, RelativeRotation, RelativeScale);
+}
+
+core::matrix4 CVexelMeshSceneNode::getRelativeTransformation() const
+{
+	return CExactNodeTransform::relative(RelativeTranslation, RelativeRotation, RelativeScale);
+}
+
 void CVexelMeshSceneNode::OnRegisterSceneNode()
 {
+	OnlyPass = scene::ESNRP_NONE;
 	if (!IsVisible)
 		return;
 	PassCount = 0;
@@ -77,7 +93,8 @@ void CVexelMeshSceneNode::OnRegisterSceneNode()
 	bool transparent = false;
 	if (usesBufferMaterials())
 	{
-		for (u32 i = 0; i < Mesh->getMeshBufferCount() && !(solid && transparent); ++i)
+		const u32 count = Mesh->getMeshBufferCount();
+		for (u32 i = 0; i < count && !(solid && transparent); ++i)
 		{
 			const scene::IMeshBuffer* buffer = Mesh->getMeshBuffer(i);
 			if (buffer && isTransparent(driver, buffer->getMaterial()))
@@ -102,6 +119,10 @@ void CVexelMeshSceneNode::OnRegisterSceneNode()
 			SceneManager->registerNodeForRendering(this, scene::ESNRP_SOLID);
 		if (transparent)
 			SceneManager->registerNodeForRendering(this, scene::ESNRP_TRANSPARENT);
+		// Every material drawn was looked at above: render may skip the per-buffer test in that pass.
+		const bool allSeen = Mesh && (usesBufferMaterials() || Mesh->getMeshBufferCount() <= Materials.size());
+		if (allSeen && solid != transparent)
+			OnlyPass = solid ? scene::ESNRP_SOLID : scene::ESNRP_TRANSPARENT;
 	}
 	ISceneNode::OnRegisterSceneNode();
 }
@@ -113,29 +134,51 @@ void CVexelMeshSceneNode::render()
 		return;
 	const scene::E_SCENE_NODE_RENDER_PASS pass = SceneManager->getSceneNodeRenderPass();
 	const bool transparentPass = pass == scene::ESNRP_TRANSPARENT || pass == scene::ESNRP_TRANSPARENT_EFFECT;
+	// Registered for this pass alone, so every buffer's material belongs to it (once: a later call outside
+	// this frame's registration tests again).
+	const bool allInPass = OnlyPass != scene::ESNRP_NONE && OnlyPass == pass;
+	OnlyPass = scene::ESNRP_NONE;
 	++PassCount;
 	driver->setTransform(video::ETS_WORLD, AbsoluteTransformation);
 	Box = Mesh->getBoundingBox();
-	const bool whole = checkBuffers();
+	bool unchanged = false;
+	const bool whole = checkBuffers(unchanged);
 	// The shadow volume reads every buffer's triangles too; an unfit one keeps the last volume.
 	if (Shadow && PassCount == 1 && whole)
 		Shadow->updateShadowVolumes();
-	for (u32 i = 0; i < Mesh->getMeshBufferCount(); ++i)
+	const u32 count = Mesh->getMeshBufferCount();
+	for (u32 i = 0; i < count; ++i)
 	{
-		scene::IMeshBuffer* buffer = Mesh->getMeshBuffer(i);
-		if (!buffer || !Drawable[i])
+		// An unchanged mesh's buffers are those the check just compared.
+		const scene::IMeshBuffer* buffer = unchanged ? IndexCheck.getCheckedBuffer(i) : Mesh->getMeshBuffer(i);
+		if (!buffer || (!whole && !Drawable[i]))
 			continue;
 		const video::SMaterial& material = getDrawMaterial(i, buffer);
-		if (isTransparent(driver, material) != transparentPass)
+		if (!allInPass && isTransparent(driver, material) != transparentPass)
 			continue;
 		driver->setMaterial(material);
 		driver->drawMeshBuffer(buffer);
 	}
 }
 
-bool CVexelMeshSceneNode::checkBuffers()
+bool CVexelMeshSceneNode::checkBuffers(bool& unchanged)
 {
+	unchanged = false;
 	const u32 count = Mesh->getMeshBufferCount();
+	// Every frame of an unchanged mesh: the answers of the last check stand, and nothing is said.
+	if (Drawable.size() == count && IndexCheck.getSlotCount() == count)
+	{
+		bool whole = true;
+		bool drawable = false;
+		u32 i = 0;
+		for (; i < count && IndexCheck.isUnchanged(i, Mesh->getMeshBuffer(i), drawable); ++i)
+			whole = whole && drawable;
+		if (i == count)
+		{
+			unchanged = true;
+			return whole;
+		}
+	}
 	IndexCheck.keep(count);
 	Drawable.assign(count, false);
 	bool whole = true;

@@ -1,6 +1,7 @@
 #ifndef PRISMORA_C_VEXEL_MESH_SCENE_NODE_H
 #define PRISMORA_C_VEXEL_MESH_SCENE_NODE_H
 
+#include "engine/CExactNodeTransform.h"
 #include "engine/CMeshBufferIndexCheck.h"
 #include "nodes/CVexelMetaDataContainer.h"
 #include "nodes/IVexelSerializationSupport.h"
@@ -51,6 +52,11 @@ public:
 
 	// IMeshSceneNode
 	//! Shares mesh (null is ignored) and copies its materials; a mesh the node owned is released.
+	//! As Irrlicht's, to the bit, but a node whose relative transformation and parent did not move since the
+	//! last call keeps its result without computing it again (most nodes of a scene stand still).
+	void updateAbsolutePosition() override;
+	//! As Irrlicht's, to the bit, without the sine and cosine of zero angles.
+	irr::core::matrix4 getRelativeTransformation() const override;
 	void setMesh(irr::scene::IMesh* mesh) override;
 	//! The mesh drawn (shared or owned), or 0. The world collision takes it from here.
 	irr::scene::IMesh* getMesh() override;
@@ -108,7 +114,8 @@ protected:
 	const irr::video::SMaterial& getDrawMaterial(irr::u32 index, const irr::scene::IMeshBuffer* buffer) const;
 	void releaseMeshes();
 	//! Fills Drawable for the mesh's buffers, logging a buffer that became unfit; true when all may be drawn.
-	bool checkBuffers();
+	//! unchanged: every buffer is the one the last check saw, unchanged (IndexCheck holds them).
+	bool checkBuffers(bool& unchanged);
 
 	irr::core::array<irr::video::SMaterial> Materials;
 	irr::core::aabbox3df Box;
@@ -116,17 +123,22 @@ protected:
 	irr::scene::IMesh* OwnMesh;
 	irr::scene::IShadowVolumeSceneNode* Shadow;
 	irr::u32 PassCount;
-	irr::core::stringc Tag27Text;
+	//! The one pass the last registration put the node in, ESNRP_NONE when two, none or not every
+	//! material was looked at; render uses it once.
+	irr::scene::E_SCENE_NODE_RENDER_PASS OnlyPass = irr::scene::ESNRP_NONE;
 	bool ReadOnlyMaterials;
 	bool OccludesLight;
 	bool Collision;
 	bool ReservedFlag;
+	//! Buffers whose indices point past their vertices (scripts build them index first) are not drawn.
+	CMeshBufferIndexCheck IndexCheck;
+	//! Spares updateAbsolutePosition while the node and its parent stand still.
+	CExactNodeTransform Transform;
+	irr::core::stringc Tag27Text;
 	//! What getMaterial hands out past the end or for read-only materials.
 	irr::video::SMaterial Scratch;
 	//! An empty buffer slot's material.
 	irr::video::SMaterial DefaultMaterial;
-	//! Buffers whose indices point past their vertices (scripts build them index first) are not drawn.
-	CMeshBufferIndexCheck IndexCheck;
 	//! Per buffer, from the last checkBuffers.
 	std::vector<bool> Drawable;
 };

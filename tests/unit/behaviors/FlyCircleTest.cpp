@@ -124,6 +124,42 @@ TEST_F(FlyCircleTest, StaysPreciseAfterDaysOfFlight)
 	EXPECT_TRUE(vectorsNear(expected, positionAt(circle, time), 0.001f));
 }
 
+//! The angle of every frame, however the clock moves, is the one turn of double precision taken afresh
+//! (the behavior keeps the whole turns between frames): positions equal to the bit.
+TEST_F(FlyCircleTest, KeptWholeTurnsGiveTheAngleTakenAfresh)
+{
+	const f64 fullTurn = 2.0 * core::PI64;
+	const struct
+	{
+		const char* Name;
+		f32 Speed;
+		std::vector<u32> Times;
+	} cases[] = {
+		{ "forward across many turns", 0.01f, { 100, 600, 700, 1328, 1329, 5000, 90000, 90016 } },
+		{ "backwards in time", 0.01f, { 90000, 1328, 100, 1329, 700 } },
+		{ "negative speed", -0.004f, { 100, 2000, 4000, 1000, 3999 } },
+		{ "no speed", 0.0f, { 100, 5000 } },
+		{ "before the start: a long unsigned time", 0.001f, { 50, 99, 100 } },
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.Name);
+		CVexelAnimatorFlyCircle circle(100, core::vector3df(1, 2, 3), 10, c.Speed, core::vector3df(0, 1, 0));
+		for (u32 time : c.Times)
+		{
+			const f64 t = static_cast<f64>(c.Speed) * static_cast<f64>(time - 100u);
+			const f64 turns = t * (1.0 / fullTurn);
+			const f32 angle = static_cast<f32>(t - static_cast<f64>(static_cast<s64>(turns)) * fullTurn);
+			const core::vector3df expected =
+				core::vector3df(1, 2, 3) + (circle.getU() * cosf(angle) + circle.getV() * sinf(angle)) * 10.0f;
+			const core::vector3df got = positionAt(circle, time);
+			EXPECT_EQ(expected.X, got.X) << "at " << time;
+			EXPECT_EQ(expected.Y, got.Y) << "at " << time;
+			EXPECT_EQ(expected.Z, got.Z) << "at " << time;
+		}
+	}
+}
+
 TEST_F(FlyCircleTest, LoadedXNormalCirclesInTheYZPlane)
 {
 	CVexelAnimatorFlyCircle written(0, core::vector3df(5, 0, 0), 4, 0.002f, core::vector3df(1, 0, 0));

@@ -329,4 +329,41 @@ TEST(StaticWorldChangeTest, AMovedNodeLeavesOutTrianglesPastItsVertices)
 	device->drop();
 }
 
+//! The count the solver asks for at every step follows every change of which children the static world
+//! answers for: static nodes, a node's own selector, a static node that moved out, removals.
+TEST(WorldTriangleCountTest, FollowsEveryChangeOfTheChildren)
+{
+	IrrlichtDevice* device = test::createNullDevice();
+	ASSERT_TRUE(device);
+	scene::ISceneManager* manager = device->getSceneManager();
+	scene::IMeshSceneNode* a = manager->addCubeSceneNode(10.f);
+	scene::IMeshSceneNode* b = manager->addCubeSceneNode(10.f, 0, -1, core::vector3df(50, 0, 0));
+	scene::IMeshSceneNode* c = manager->addCubeSceneNode(10.f, 0, -1, core::vector3df(100, 0, 0));
+	for (scene::ISceneNode* node : {a, b, c})
+		node->updateAbsolutePosition();
+	CWorldTriangleSelector* world = new CWorldTriangleSelector();
+	EXPECT_EQ(0, world->getTriangleCount());
+	world->addStaticNode(a, a->getMesh());
+	EXPECT_EQ(12, world->getTriangleCount());
+	world->addStaticNode(b, b->getMesh());
+	EXPECT_EQ(24, world->getTriangleCount());
+	scene::ITriangleSelector* own = manager->createTriangleSelector(c->getMesh(), c);
+	world->addTriangleSelector(own, c);
+	own->drop();
+	EXPECT_EQ(36, world->getTriangleCount());
+	// A static node that moves gets a selector of its own: the same triangles, counted once.
+	b->setPosition(core::vector3df(60, 0, 0));
+	b->updateAbsolutePosition();
+	EXPECT_EQ(1u, world->refreshMovedNodes());
+	EXPECT_EQ(36, world->getTriangleCount());
+	EXPECT_EQ(1u, world->removeSelectorsOfNode(b));
+	EXPECT_EQ(24, world->getTriangleCount());
+	EXPECT_TRUE(world->removeTriangleSelector(world->getSelector(1)));
+	EXPECT_EQ(12, world->getTriangleCount());
+	world->removeAllTriangleSelectors();
+	EXPECT_EQ(0, world->getTriangleCount());
+	world->drop();
+	device->drop();
+}
+
 } // namespace
