@@ -6,9 +6,9 @@
 #   --quick          3 repetitions and shorter timings (a smoke run of a minute or two)
 #   --json FILE      also writes the results as a JSON array of {name, ours, peer, unit, ratio, better}
 #   --markdown FILE  also writes the table as Markdown, with the machine and the load average
-#   --start=MODE     how start-up is measured: exit (default) is process start to exit after one frame;
-#                    trace takes our first-frame time from the first line of the player's --trace file and
-#                    stock's from its program's own report, both in milliseconds since the process started
+#   --start=MODE     how start-up is measured: trace (default) takes our first-frame time from the first
+#                    line of the player's --trace file and stock's from its program's own report, both in
+#                    milliseconds since the process started; exit is process start to exit after one frame
 #   --only REGEX     runs the benchmarks whose names match (grep -E)
 #   --reps N         repetitions of each pair (default 11, quick 3)
 #   --build DIR      the Release build folder (default build-bench/ at the top of the tree)
@@ -26,7 +26,7 @@ reps=""
 quick=0
 json=""
 markdown=""
-start_mode=exit
+start_mode=trace
 only=""
 while [ $# -gt 0 ]; do
 	case "$1" in
