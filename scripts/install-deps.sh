@@ -26,8 +26,9 @@ test=(
   locales
   # third-party models the import tests load: a B3D character, and OBJ and 3DS models
   minetest-data glmark2-data
-  # the Debian package (dpkg-shlibdeps) and the checks of published games and desktop entries
-  dpkg-dev binutils desktop-file-utils
+  # the Debian package (CPack's DEB generator needs file for dpkg-shlibdeps) and the checks of published
+  # games and desktop entries
+  dpkg-dev file binutils desktop-file-utils
 )
 case $set_name in
 play) packages=("${play[@]}") ;;
