@@ -9,8 +9,10 @@
 //                                                  printing "committed N" once N is written
 //   prismora-store-hammer check FOLDER NAME        prints the integrity check's answer and NAME's value
 //   prismora-store-hammer set FOLDER NAME VALUE    stores one value
-//   prismora-store-hammer hold FOLDER MS           holds the database's write lock for MS milliseconds,
-//                                                  printing "held" once it has it
+//   prismora-store-hammer hold FOLDER MS [TEXT FILE...]  holds the database's write lock for MS
+//                                                  milliseconds, printing "held" once it has it; with TEXT,
+//                                                  until one of the files contains TEXT (MS at most), and
+//                                                  fails when none did
 //   prismora-store-hammer hold-readers FOLDER FILE TEXT  holds a lock that keeps readers out too (the
 //                                                  database turned to a rollback journal), printing "held"
 //                                                  once it has it, until FILE contains TEXT (60 s at most);
@@ -27,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 using namespace irr;
 using namespace prismora;
@@ -202,7 +205,37 @@ int set(const std::string& folder, const std::string& name, const std::string& v
 	return 1;
 }
 
-int hold(const std::string& folder, int ms)
+//! Whether the file's text contains text.
+bool fileContains(const std::string& path, const std::string& text)
+{
+	FILE* file = fopen(path.c_str(), "rb");
+	if (!file)
+		return false;
+	std::string content;
+	char buffer[4096];
+	for (size_t n; (n = fread(buffer, 1, sizeof(buffer), file)) > 0;)
+		content.append(buffer, n);
+	fclose(file);
+	return content.find(text) != std::string::npos;
+}
+
+//! Waits until one of the files contains text, for up to ms milliseconds; true when one did.
+bool waitForText(const std::vector<std::string>& paths, const std::string& text, int ms)
+{
+	const double end = now() + ms;
+	for (;;)
+	{
+		for (const std::string& path : paths)
+			if (fileContains(path, text))
+				return true;
+		if (now() >= end)
+			return false;
+		usleep(5000);
+	}
+}
+
+//! Holds the write lock for ms milliseconds; with text, only until one of the files contains it.
+int hold(const std::string& folder, int ms, const std::string& text, const std::vector<std::string>& paths)
 {
 	CUserStore store(folder);
 	// The database and its table exist before the lock is taken.
@@ -222,24 +255,16 @@ int hold(const std::string& folder, int ms)
 	}
 	printf("held\n");
 	fflush(stdout);
-	usleep(static_cast<useconds_t>(ms) * 1000);
+	bool seen = true;
+	if (text.empty())
+		usleep(static_cast<useconds_t>(ms) * 1000);
+	else
+		seen = waitForText(paths, text, ms);
 	sqlite3_exec(database, "COMMIT", 0, 0, 0);
 	sqlite3_close_v2(database);
-	return 0;
-}
-
-//! Whether the file's text contains text.
-bool fileContains(const std::string& path, const std::string& text)
-{
-	FILE* file = fopen(path.c_str(), "rb");
-	if (!file)
-		return false;
-	std::string content;
-	char buffer[4096];
-	for (size_t n; (n = fread(buffer, 1, sizeof(buffer), file)) > 0;)
-		content.append(buffer, n);
-	fclose(file);
-	return content.find(text) != std::string::npos;
+	if (!seen)
+		printf("released without seeing the text\n");
+	return seen ? 0 : 1;
 }
 
 int holdReaders(const std::string& folder, const std::string& path, const std::string& text)
@@ -259,10 +284,7 @@ int holdReaders(const std::string& folder, const std::string& path, const std::s
 	}
 	printf("held\n");
 	fflush(stdout);
-	const double end = now() + 60000;
-	bool seen = false;
-	while (!(seen = fileContains(path, text)) && now() < end)
-		usleep(5000);
+	const bool seen = waitForText({ path }, text, 60000);
 	sqlite3_exec(database, "COMMIT", 0, 0, 0);
 	sqlite3_close_v2(database);
 	printf(seen ? "released\n" : "released without seeing the text\n");
@@ -284,8 +306,9 @@ int main(int argc, char** argv)
 		return check(argv[2], argv[3]);
 	if (mode == "set" && argc == 5)
 		return set(argv[2], argv[3], argv[4]);
-	if (mode == "hold" && argc == 4)
-		return hold(argv[2], atoi(argv[3]));
+	if (mode == "hold" && (argc == 4 || argc >= 6))
+		return hold(argv[2], atoi(argv[3]), argc >= 6 ? argv[4] : "",
+			std::vector<std::string>(argv + (argc >= 6 ? 5 : argc), argv + argc));
 	if (mode == "hold-readers" && argc == 5)
 		return holdReaders(argv[2], argv[3], argv[4]);
 	fprintf(stderr, "usage: prismora-store-hammer write|verify|loop|check|set|hold|hold-readers FOLDER ... (see the "

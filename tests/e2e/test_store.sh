@@ -99,15 +99,16 @@ grep -q "could not load stored variable 'late' (database is locked)" "$WORK/late
 [ "$(grep -c "variable 'late' is not stored" "$WORK/late.log")" = 1 ] ||
 	e2e_fail "the refused store is not one line: $(cat "$WORK/late.log")"
 
-# Two players at once, while another process holds the lock for 1.8 s: both end with the ticks one
-# player alone stores in as many frames, and the wait is on the console. Fixed steps run the frames back
-# to back, so the players wait for the lock at their end: a wait over a second is reported, and the 2 s
-# they wait at exit leave room on both sides.
+# Two players at once, while another process holds the lock until a player has said on the console that
+# its stores wait (a wait over a second is reported): both end with the ticks one player alone stores in
+# as many frames, and the end of the wait is on the console. Fixed steps run the frames back to back, so
+# the players wait for the lock at their end; the 2 s they wait at exit outlast the reported second.
 play "$WORK/a.vxl" --store="$WORK/solo" --frames=100
 solo=$(stored "$WORK/solo" a_ticks)
 both="$WORK/both"
 "$HAMMER" set "$both" created 1 || e2e_fail "create the second store"
-"$HAMMER" hold "$both" 1800 >"$WORK/hold2.log" 2>&1 &
+"$HAMMER" hold "$both" 60000 "stored variables wait to be written (database is locked)" "$WORK/a.log" "$WORK/b.log" \
+	>"$WORK/hold2.log" 2>&1 &
 holder=$!
 for i in $(seq 50); do grep -q held "$WORK/hold2.log" && break; sleep 0.1; done
 grep -q held "$WORK/hold2.log" || e2e_fail "the lock was not taken: $(cat "$WORK/hold2.log")"
