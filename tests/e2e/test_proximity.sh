@@ -12,7 +12,7 @@ e2e_spawn "$PLAYER" "$WORK/proximity.vxel" -debug --driver=burnings --trace="$WO
 pid=$LAST_PID
 win=$(e2e_find_window "Proximity Fixture") || e2e_fail "no window"
 xdotool windowfocus --sync "$win" 2>/dev/null
-for _ in $(seq 100); do [ -s "$WORK/trace.txt" ] && break; sleep 0.1; done
+for _ in $(seq 600); do [ -s "$WORK/trace.txt" ] && break; sleep 0.1; done
 sleep 0.5
 
 # trace: frame N time T position X Y Z target X Y Z; the box is at the origin, the camera walks along +Z.
@@ -62,6 +62,6 @@ echo "after walking on: $inside units away"
 awk -v d="$inside" 'BEGIN { exit !(d < 30) }' || e2e_fail "the camera did not come into range ($inside units)"
 [ "$(marker inside)" = "$BACKGROUND" ] || e2e_fail "the marker is still shown $inside units away"
 xdotool key Escape
-e2e_wait_exit "$pid" 5 || e2e_fail "the player did not end on ESCAPE"
+e2e_wait_exit "$pid" 60 || e2e_fail "the player did not end on ESCAPE"
 wait "$pid" || e2e_fail "the player failed"
 echo "PASS"

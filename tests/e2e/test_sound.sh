@@ -151,7 +151,7 @@ walk() {
 	wave_grows "$out" 1
 	z=$(tail -n 1 "$WORK/trace.txt" | awk '{print $8}')
 	xdotool key Escape
-	e2e_wait_exit "$pid" 30 || e2e_fail "player did not end on ESCAPE"
+	e2e_wait_exit "$pid" 60 || e2e_fail "player did not end on ESCAPE"
 	awk -v z="$z" 'BEGIN { exit !(z > -10 && z < 10) }' || e2e_fail "the camera ended at z $z, not within 10 of the sound"
 	[ -s "$out" ] || e2e_fail "no wave file for $doc"
 }

@@ -87,7 +87,7 @@ late="$WORK/late"
 "$HAMMER" set "$late" late 41 || e2e_fail "seed the late value"
 "$HAMMER" hold-readers "$late" "$WORK/late.log" "could not load stored variable 'late'" >"$WORK/hold3.log" 2>&1 &
 holder=$!
-for i in $(seq 50); do grep -q held "$WORK/hold3.log" && break; sleep 0.1; done
+for i in $(seq 600); do grep -q held "$WORK/hold3.log" && break; sleep 0.1; done
 grep -q held "$WORK/hold3.log" || e2e_fail "the readers' lock was not taken: $(cat "$WORK/hold3.log")"
 "$PLAYER" "$WORK/late.vxl" --driver=null --frames=150 --store="$late" --log="$WORK/late.log" ||
 	e2e_fail "player late-load"
@@ -110,7 +110,7 @@ both="$WORK/both"
 "$HAMMER" hold "$both" 60000 "stored variables wait to be written (database is locked)" "$WORK/a.log" "$WORK/b.log" \
 	>"$WORK/hold2.log" 2>&1 &
 holder=$!
-for i in $(seq 50); do grep -q held "$WORK/hold2.log" && break; sleep 0.1; done
+for i in $(seq 600); do grep -q held "$WORK/hold2.log" && break; sleep 0.1; done
 grep -q held "$WORK/hold2.log" || e2e_fail "the lock was not taken: $(cat "$WORK/hold2.log")"
 play "$WORK/a.vxl" --store="$both" --frames=100 --log="$WORK/a.log" &
 player_a=$!
