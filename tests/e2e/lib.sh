@@ -30,11 +30,13 @@ e2e_fail() {
 }
 
 # Starts Xvfb on a free display (and openbox with --wm, so windows become active when mapped).
-# Xvfb picks the display itself (-displayfd), so tests running in parallel never collide. Each step is
-# waited for by what the server answers, up to 60 s: a loaded machine can start a server slowly.
+# Xvfb picks the display itself (-displayfd), so tests running in parallel never collide. It does not
+# reset when its last client leaves (-noreset): a reset refuses connections for a moment, which a loaded
+# machine makes long enough to fail the next program. Each step is waited for by what the server
+# answers, up to 60 s: a loaded machine can start a server slowly.
 e2e_start_display() {
 	local n="" i
-	Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+	Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
 	E2E_PIDS+=($!)
 	for i in $(seq 600); do
 		n=$(cat "$WORK/display" 2>/dev/null)
