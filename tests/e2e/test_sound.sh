@@ -12,12 +12,12 @@ sox -n -r 44100 -c 1 -b 16 "$WORK/tone.wav" synth 1 sine 440 vol 0.5 || e2e_fail
 sox -n -r 44100 -c 1 "$WORK/tone.ogg" synth 1 sine 440 vol 0.5 || e2e_fail "sox ogg"
 
 # Plays a document for 120 frames (about two seconds at the player's pace) into OUT.wav, from the
-# current folder, through OpenAL's wave backend; the device closes when the player ends, which
+# current folder, with the player options after the document, through OpenAL's wave backend; the device closes when the player ends, which
 # completes the file.
 hear() {
 	local out="$1" doc="$2"
 	printf '[general]\ndrivers=wave\nchannels=mono\nsample-type=int16\n[wave]\nfile=%s\n' "$out" >"$WORK/wave.conf"
-	ALSOFT_CONF="$WORK/wave.conf" "$PLAYER" "$doc" --driver=null --frames=120 >"$WORK/hear.log" 2>&1 ||
+	ALSOFT_CONF="$WORK/wave.conf" "$PLAYER" "$doc" --driver=null --frames=120 "${@:3}" >"$WORK/hear.log" 2>&1 ||
 		e2e_fail "player $doc: $(cat "$WORK/hear.log")"
 	[ -s "$out" ] || e2e_fail "no wave file for $doc: $(cat "$WORK/hear.log")"
 }
@@ -25,6 +25,11 @@ hear() {
 # RMS of a stretch of a wave file (start and length in seconds), in 16-bit units.
 rms() {
 	sox "$1" -n trim "$2" "$3" stat 2>&1 | awk '/^RMS +amplitude/ { printf "%d\n", $3 * 32768 }'
+}
+
+# RMS of a stretch counted from where the sound starts (the file begins with silence until the first frame).
+rms_from_sound() {
+	sox "$1" -n silence 1 0.001 1% trim "$2" "$3" stat 2>&1 | awk '/^RMS +amplitude/ { printf "%d\n", $3 * 32768 }'
 }
 
 # Asserts "A OP B" on whole numbers with a message.
@@ -64,6 +69,19 @@ expect "$far" ">" $QUIET "the 3D sound beyond its maximum distance is silent"
 # 10/50 of the level, give or take a few percent.
 expect "$((far * 100))" ">" "$((near * 17))" "the 3D sound beyond its maximum distance is too quiet"
 expect "$((far * 100))" "<" "$((near * 23))" "the 3D sound beyond its maximum distance is too loud"
+# A first frame that takes long (its frame handler busy for half a second, as a loaded machine can make
+# any frame) is heard from the camera from the sound's first sample, not from where the listener was
+# before the first frame: the first 0.4 s after the sound starts are at 10/50 too.
+cat >"$WORK/slow-first-frame.js" <<'JS'
+var first = true;
+function onFrame() { if (first) { first = false; var end = Date.now() + 500; while (Date.now() < end) {} } }
+pmbRegisterOnFrameEvent("onFrame");
+JS
+hear "$WORK/slow.wav" "$WORK/far.vxel" -script:"$WORK/slow-first-frame.js"
+slow=$(rms_from_sound "$WORK/slow.wav" 0 0.4)
+echo "3D, slow first frame: RMS $slow from the start"
+expect "$((slow * 100))" ">" "$((near * 17))" "the 3D sound is too quiet in a slow first frame"
+expect "$((slow * 100))" "<" "$((near * 23))" "the 3D sound is heard from the wrong place in a slow first frame"
 
 # A 2D node sounds the same with the camera near and far away.
 "$FIXTURE" sound "$WORK/2d-far.vxel" "$WORK/tone.wav" tone.wav 2d -200 || e2e_fail "fixture 2d far"
@@ -155,13 +173,11 @@ walk() {
 	awk -v z="$z" 'BEGIN { exit !(z > -10 && z < 10) }' || e2e_fail "the camera ended at z $z, not within 10 of the sound"
 	[ -s "$out" ] || e2e_fail "no wave file for $doc"
 }
-# The level before the walk (from 0.1 s after the sound starts: the file begins with silence until the
-# first frame), and the level after it (the last second is after the key was released).
+# The level before the walk (from 0.1 s after the sound starts), and the level after it (the last second is after the key was released).
 walked() {
 	local length
 	length=$(soxi -D "$1")
-	echo "$(sox "$1" -n silence 1 0.001 1% trim 0.1 0.5 stat 2>&1 | awk '/^RMS +amplitude/ { printf "%d\n", $3 * 32768 }')" \
-		"$(rms "$1" "$(awk -v l="$length" 'BEGIN { print l - 0.8 }')" 0.5)"
+	echo "$(rms_from_sound "$1" 0.1 0.5) $(rms "$1" "$(awk -v l="$length" 'BEGIN { print l - 0.8 }')" 0.5)"
 }
 "$FIXTURE" sound "$WORK/walk3d.vxel" "$WORK/tone.wav" tone.wav 3d -200 walk || e2e_fail "fixture walk 3d"
 "$FIXTURE" sound "$WORK/walk2d.vxel" "$WORK/tone.wav" tone.wav 2d -200 walk || e2e_fail "fixture walk 2d"
