@@ -2,7 +2,8 @@
 //   prismora-store-hammer write FOLDER ID COUNT US as a scene would, once a frame (a frame every US
 //                                                  microseconds): stores pID-J = J, loads counterID, adds 1
 //                                                  and stores it; then ends as the player does. Prints the
-//                                                  longest frame and how often the stores waited.
+//                                                  longest frame and how often the stores waited, and
+//                                                  "200 frames ran while the stores waited" once they did.
 //   prismora-store-hammer verify FOLDER IDS COUNT  every value IDS writers of COUNT frames left, and the
 //                                                  database's integrity
 //   prismora-store-hammer loop FOLDER              stores tick = 1, 2, ... and a 5000-byte value for ever,
@@ -41,7 +42,7 @@ namespace
 class CCountingLogger : public ILogger
 {
 public:
-	CCountingLogger() : Lines(0), Waits(0) {}
+	CCountingLogger() : Lines(0), Waits(0), Waiting(false) {}
 	ELOG_LEVEL getLogLevel() const override { return ELL_INFORMATION; }
 	void setLogLevel(ELOG_LEVEL) override {}
 	void log(const c8* text, ELOG_LEVEL) override { count(text); }
@@ -52,14 +53,21 @@ public:
 
 	u32 Lines;
 	u32 Waits;
+	//! Between a report that the stores wait and the one that they are written.
+	bool Waiting;
 
 private:
 	void count(const std::string& text)
 	{
 		++Lines;
 		if (text.find("wait to be written") != std::string::npos)
+		{
 			++Waits;
-		else if (text.find("that waited are written") == std::string::npos)
+			Waiting = true;
+		}
+		else if (text.find("that waited are written") != std::string::npos)
+			Waiting = false;
+		else
 			fprintf(stderr, "%s\n", text.c_str());
 	}
 };
@@ -86,6 +94,10 @@ int write(const std::string& folder, int id, int count, int frameMicroseconds)
 	CVexelVariable* item = new CVexelVariable("");
 	double worst = 0;
 	u32 refused = 0;
+	// A store that blocked its frame while another process holds the lock would let about one frame a try
+	// (a second) through; a store that never blocks runs them at the frames' pace.
+	const u32 framesToShow = 200;
+	u32 framesWhileWaiting = 0;
 	for (int j = 0; j < count; ++j)
 	{
 		const double start = now();
@@ -97,6 +109,11 @@ int write(const std::string& folder, int id, int count, int frameMicroseconds)
 		counter->setValueAsInt(counter->getValueAsInt() + 1);
 		refused += !persistence.storeVariable(counter);
 		persistence.update();
+		if (logger->Waiting && ++framesWhileWaiting == framesToShow)
+		{
+			printf("%u frames ran while the stores waited\n", framesToShow);
+			fflush(stdout);
+		}
 		const double took = now() - start;
 		if (took > worst)
 			worst = took;
