@@ -61,6 +61,15 @@ struct SDeviceAttempt
 // How long the end of the program waits for another player's lock to write the stores that wait.
 const u32 STORE_FINISH_WAIT_MS = 2000;
 
+//! Brings a node's absolute transform up to date, its ancestors' first.
+void updateAbsoluteChain(scene::ISceneNode* node)
+{
+	if (!node)
+		return;
+	updateAbsoluteChain(node->getParent());
+	node->updateAbsolutePosition();
+}
+
 // Direct3D 8 is not there on this platform; its place in the ladder is taken by OpenGL.
 const video::E_DRIVER_TYPE DIRECT3D8_HERE = video::EDT_OPENGL;
 } // namespace
@@ -584,6 +593,9 @@ void CPlayer::drawFrame(video::IVideoDriver* driver, bool present)
 	if (sceneManager)
 		sceneManager->grab();
 	const video::SColor clear = sceneManager ? getBackgroundColor(sceneManager) : video::SColor(0xFF000000);
+	// Sounds started while the scene animates are heard from the camera from their first sample, not from
+	// where the listener was left (the origin, before the first frame).
+	updateListener();
 	driver->beginScene(true, true, clear);
 	if (sceneManager)
 		CSceneManagerExtension::get(sceneManager)->drawScene();
@@ -666,6 +678,8 @@ void CPlayer::updateListener()
 	scene::ICameraSceneNode* camera = CurrentSceneManager->getActiveCamera();
 	if (!camera)
 		return;
+	// Before a scene's first animation pass the absolute transforms are not yet computed.
+	updateAbsoluteChain(camera);
 	const core::vector3df position = camera->getAbsolutePosition();
 	SoundEngine->setListenerPosition(position, camera->getTarget() - position, core::vector3df(0, 0, 0),
 		camera->getUpVector());

@@ -30,27 +30,36 @@ e2e_fail() {
 }
 
 # Starts Xvfb on a free display (and openbox with --wm, so windows become active when mapped).
-# Xvfb picks the display itself (-displayfd), so tests running in parallel never collide.
+# Xvfb picks the display itself (-displayfd), so tests running in parallel never collide. It does not
+# reset when its last client leaves (-noreset): a reset refuses connections for a moment, which a loaded
+# machine makes long enough to fail the next program. Each step is waited for by what the server
+# answers, up to 60 s: a loaded machine can start a server slowly.
 e2e_start_display() {
 	local n="" i
-	Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+	Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
 	E2E_PIDS+=($!)
-	for i in $(seq 100); do
+	for i in $(seq 600); do
 		n=$(cat "$WORK/display" 2>/dev/null)
 		[ -n "$n" ] && break
-		sleep 0.05
+		sleep 0.1
 	done
 	[ -n "$n" ] || e2e_fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
 	export DISPLAY=":$n"
-	for i in $(seq 100); do
+	for i in $(seq 600); do
 		xdotool getmouselocation >/dev/null 2>&1 && break
-		sleep 0.05
+		sleep 0.1
 	done
-	xdotool getmouselocation >/dev/null 2>&1 || e2e_fail "Xvfb $DISPLAY does not answer"
+	xdotool getmouselocation >/dev/null 2>&1 || e2e_fail "Xvfb $DISPLAY does not answer: $(cat "$WORK/xvfb.log")"
 	if [ "${1:-}" = "--wm" ]; then
 		openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
 		E2E_PIDS+=($!)
-		sleep 0.5
+		# Openbox names itself on the root window once it manages windows.
+		for i in $(seq 600); do
+			xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+			sleep 0.1
+		done
+		xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
+			e2e_fail "openbox does not manage $DISPLAY: $(cat "$WORK/openbox.log")"
 	fi
 }
 
@@ -97,4 +106,18 @@ e2e_wait_exit() {
 		sleep 0.1
 	done
 	return 1
+}
+
+# Ends a program with SIGTERM and waits until it has ended, and with a pattern until no visible window of
+# that name is left, so that a window looked for next is not the old one still on its way out.
+e2e_stop() {
+	local i
+	kill "$1" 2>/dev/null
+	e2e_wait_exit "$1" 60 || e2e_fail "process $1 did not end on SIGTERM"
+	[ -n "${2:-}" ] || return 0
+	for i in $(seq 600); do
+		xdotool search --onlyvisible --name "$2" >/dev/null 2>&1 || return 0
+		sleep 0.1
+	done
+	e2e_fail "a window named '$2' is still shown after its program ended"
 }

@@ -2,15 +2,18 @@
 //   prismora-store-hammer write FOLDER ID COUNT US as a scene would, once a frame (a frame every US
 //                                                  microseconds): stores pID-J = J, loads counterID, adds 1
 //                                                  and stores it; then ends as the player does. Prints the
-//                                                  longest frame and how often the stores waited.
+//                                                  longest frame and how often the stores waited, and
+//                                                  "200 frames ran while the stores waited" once they did.
 //   prismora-store-hammer verify FOLDER IDS COUNT  every value IDS writers of COUNT frames left, and the
 //                                                  database's integrity
 //   prismora-store-hammer loop FOLDER              stores tick = 1, 2, ... and a 5000-byte value for ever,
 //                                                  printing "committed N" once N is written
 //   prismora-store-hammer check FOLDER NAME        prints the integrity check's answer and NAME's value
 //   prismora-store-hammer set FOLDER NAME VALUE    stores one value
-//   prismora-store-hammer hold FOLDER MS           holds the database's write lock for MS milliseconds,
-//                                                  printing "held" once it has it
+//   prismora-store-hammer hold FOLDER MS [TEXT FILE...]  holds the database's write lock for MS
+//                                                  milliseconds, printing "held" once it has it; with TEXT,
+//                                                  until one of the files contains TEXT (MS at most), and
+//                                                  fails when none did
 //   prismora-store-hammer hold-readers FOLDER FILE TEXT  holds a lock that keeps readers out too (the
 //                                                  database turned to a rollback journal), printing "held"
 //                                                  once it has it, until FILE contains TEXT (60 s at most);
@@ -27,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 using namespace irr;
 using namespace prismora;
@@ -38,7 +42,7 @@ namespace
 class CCountingLogger : public ILogger
 {
 public:
-	CCountingLogger() : Lines(0), Waits(0) {}
+	CCountingLogger() : Lines(0), Waits(0), Waiting(false) {}
 	ELOG_LEVEL getLogLevel() const override { return ELL_INFORMATION; }
 	void setLogLevel(ELOG_LEVEL) override {}
 	void log(const c8* text, ELOG_LEVEL) override { count(text); }
@@ -49,14 +53,21 @@ public:
 
 	u32 Lines;
 	u32 Waits;
+	//! Between a report that the stores wait and the one that they are written.
+	bool Waiting;
 
 private:
 	void count(const std::string& text)
 	{
 		++Lines;
 		if (text.find("wait to be written") != std::string::npos)
+		{
 			++Waits;
-		else if (text.find("that waited are written") == std::string::npos)
+			Waiting = true;
+		}
+		else if (text.find("that waited are written") != std::string::npos)
+			Waiting = false;
+		else
 			fprintf(stderr, "%s\n", text.c_str());
 	}
 };
@@ -83,6 +94,10 @@ int write(const std::string& folder, int id, int count, int frameMicroseconds)
 	CVexelVariable* item = new CVexelVariable("");
 	double worst = 0;
 	u32 refused = 0;
+	// A store that blocked its frame while another process holds the lock would let about one frame a try
+	// (a second) through; a store that never blocks runs them at the frames' pace.
+	const u32 framesToShow = 200;
+	u32 framesWhileWaiting = 0;
 	for (int j = 0; j < count; ++j)
 	{
 		const double start = now();
@@ -94,6 +109,11 @@ int write(const std::string& folder, int id, int count, int frameMicroseconds)
 		counter->setValueAsInt(counter->getValueAsInt() + 1);
 		refused += !persistence.storeVariable(counter);
 		persistence.update();
+		if (logger->Waiting && ++framesWhileWaiting == framesToShow)
+		{
+			printf("%u frames ran while the stores waited\n", framesToShow);
+			fflush(stdout);
+		}
 		const double took = now() - start;
 		if (took > worst)
 			worst = took;
@@ -202,7 +222,37 @@ int set(const std::string& folder, const std::string& name, const std::string& v
 	return 1;
 }
 
-int hold(const std::string& folder, int ms)
+//! Whether the file's text contains text.
+bool fileContains(const std::string& path, const std::string& text)
+{
+	FILE* file = fopen(path.c_str(), "rb");
+	if (!file)
+		return false;
+	std::string content;
+	char buffer[4096];
+	for (size_t n; (n = fread(buffer, 1, sizeof(buffer), file)) > 0;)
+		content.append(buffer, n);
+	fclose(file);
+	return content.find(text) != std::string::npos;
+}
+
+//! Waits until one of the files contains text, for up to ms milliseconds; true when one did.
+bool waitForText(const std::vector<std::string>& paths, const std::string& text, int ms)
+{
+	const double end = now() + ms;
+	for (;;)
+	{
+		for (const std::string& path : paths)
+			if (fileContains(path, text))
+				return true;
+		if (now() >= end)
+			return false;
+		usleep(5000);
+	}
+}
+
+//! Holds the write lock for ms milliseconds; with text, only until one of the files contains it.
+int hold(const std::string& folder, int ms, const std::string& text, const std::vector<std::string>& paths)
 {
 	CUserStore store(folder);
 	// The database and its table exist before the lock is taken.
@@ -222,24 +272,16 @@ int hold(const std::string& folder, int ms)
 	}
 	printf("held\n");
 	fflush(stdout);
-	usleep(static_cast<useconds_t>(ms) * 1000);
+	bool seen = true;
+	if (text.empty())
+		usleep(static_cast<useconds_t>(ms) * 1000);
+	else
+		seen = waitForText(paths, text, ms);
 	sqlite3_exec(database, "COMMIT", 0, 0, 0);
 	sqlite3_close_v2(database);
-	return 0;
-}
-
-//! Whether the file's text contains text.
-bool fileContains(const std::string& path, const std::string& text)
-{
-	FILE* file = fopen(path.c_str(), "rb");
-	if (!file)
-		return false;
-	std::string content;
-	char buffer[4096];
-	for (size_t n; (n = fread(buffer, 1, sizeof(buffer), file)) > 0;)
-		content.append(buffer, n);
-	fclose(file);
-	return content.find(text) != std::string::npos;
+	if (!seen)
+		printf("released without seeing the text\n");
+	return seen ? 0 : 1;
 }
 
 int holdReaders(const std::string& folder, const std::string& path, const std::string& text)
@@ -259,10 +301,7 @@ int holdReaders(const std::string& folder, const std::string& path, const std::s
 	}
 	printf("held\n");
 	fflush(stdout);
-	const double end = now() + 60000;
-	bool seen = false;
-	while (!(seen = fileContains(path, text)) && now() < end)
-		usleep(5000);
+	const bool seen = waitForText({ path }, text, 60000);
 	sqlite3_exec(database, "COMMIT", 0, 0, 0);
 	sqlite3_close_v2(database);
 	printf(seen ? "released\n" : "released without seeing the text\n");
@@ -284,8 +323,9 @@ int main(int argc, char** argv)
 		return check(argv[2], argv[3]);
 	if (mode == "set" && argc == 5)
 		return set(argv[2], argv[3], argv[4]);
-	if (mode == "hold" && argc == 4)
-		return hold(argv[2], atoi(argv[3]));
+	if (mode == "hold" && (argc == 4 || argc >= 6))
+		return hold(argv[2], atoi(argv[3]), argc >= 6 ? argv[4] : "",
+			std::vector<std::string>(argv + (argc >= 6 ? 5 : argc), argv + argc));
 	if (mode == "hold-readers" && argc == 5)
 		return holdReaders(argv[2], argv[3], argv[4]);
 	fprintf(stderr, "usage: prismora-store-hammer write|verify|loop|check|set|hold|hold-readers FOLDER ... (see the "

@@ -23,7 +23,7 @@ check() {
 	# The ASCII word finds the window through WM_NAME, which only holds the title when it was converted.
 	win=$(e2e_find_window "$word") || e2e_fail "$driver, $locale: no window named '$title'"
 	got=""
-	for _ in $(seq 50); do
+	for _ in $(seq 600); do
 		got=$(LC_ALL=C.UTF-8 xprop -id "$win" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p')
 		[ "$got" = "$want" ] && break
 		sleep 0.1

@@ -35,7 +35,7 @@ run() {
 	for i in $(seq "$clicks"); do
 		xdotool mousemove --window "$win" 320 240 click 1
 		# The list runs in the next frame; a loaded machine may take a while to draw it.
-		for _ in $(seq 15); do
+		for _ in $(seq 150); do
 			sleep 0.2
 			import -window "$win" "$WORK/click.png" || e2e_fail "screenshot after click $i"
 			same=$(differ "$WORK/click.png" "$WORK/ref$((from + i)).png")
@@ -45,7 +45,7 @@ run() {
 	done
 	sleep 0.3
 	xdotool key Escape
-	e2e_wait_exit "$pid" 5 || e2e_fail "the player did not end on ESCAPE"
+	e2e_wait_exit "$pid" 60 || e2e_fail "the player did not end on ESCAPE"
 	wait "$pid" || e2e_fail "the player failed"
 	[ -s "$shot" ] || e2e_fail "no screenshot $shot"
 }

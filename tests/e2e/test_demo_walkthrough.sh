@@ -86,7 +86,7 @@ hold_until() {
 }
 finish() {
 	xdotool key Escape
-	e2e_wait_exit "$GAME" 10 || e2e_fail "$RUN: the game did not end on ESCAPE"
+	e2e_wait_exit "$GAME" 60 || e2e_fail "$RUN: the game did not end on ESCAPE"
 	wait "$GAME" || e2e_fail "$RUN: the game ended with exit code $?"
 	! grep -E "script:[0-9]+:" "$WORK/$RUN.log" || e2e_fail "$RUN: the script failed"
 }

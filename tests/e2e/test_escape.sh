@@ -19,7 +19,7 @@ debug=$LAST_PID
 win=$(e2e_find_window "Escape Test - Testing. Press ESCAPE to close") || e2e_fail "no debug caption"
 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key Escape
-e2e_wait_exit "$debug" 5 || e2e_fail "ESCAPE did not close the player with -debug"
+e2e_wait_exit "$debug" 60 || e2e_fail "ESCAPE did not close the player with -debug"
 wait "$debug"
 rc=$?
 [ $rc -eq 0 ] || e2e_fail "player exited $rc after ESCAPE"

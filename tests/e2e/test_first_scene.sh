@@ -33,7 +33,7 @@ import -window "$win" "$WORK/before.png" || e2e_fail "screenshot"
 convert "$WORK/before.png" -crop 200x40+10+10 +repage "$WORK/a.png"
 changed=0
 xdotool mousemove --window "$win" 100 30 click 1
-for _ in $(seq 25); do
+for _ in $(seq 150); do
 	sleep 0.2
 	import -window "$win" "$WORK/after.png" || continue
 	convert "$WORK/after.png" -crop 200x40+10+10 +repage "$WORK/b.png"
@@ -42,7 +42,7 @@ for _ in $(seq 25); do
 done
 [ "$changed" -gt 10 ] || e2e_fail "a click on the counter did not change it"
 xdotool key --window "$win" q
-e2e_wait_exit "$pid" 10 || e2e_fail "Q did not quit"
+e2e_wait_exit "$pid" 60 || e2e_fail "Q did not quit"
 wait "$pid"; rc=$?
 [ "$rc" -eq 0 ] || e2e_fail "exit code $rc after Q"
 echo "PASS"

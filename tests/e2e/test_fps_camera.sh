@@ -24,7 +24,7 @@ for _ in 1 2 3 4 5; do xdotool mousemove_relative 20 0; sleep 0.05; done
 xdotool mouseup 1
 sleep 0.3
 xdotool key Escape
-e2e_wait_exit "$player" 5 || e2e_fail "player did not end on ESCAPE"
+e2e_wait_exit "$player" 60 || e2e_fail "player did not end on ESCAPE"
 
 # trace: frame N time T position X Y Z target X Y Z
 awk -v held="$held_until" '

@@ -26,7 +26,7 @@ sleep 0.3
 released=$(e2e_frame_count "$WORK/trace.txt")
 sleep 0.5
 xdotool key Escape
-e2e_wait_exit "$player" 5 || e2e_fail "player did not end on ESCAPE"
+e2e_wait_exit "$player" 60 || e2e_fail "player did not end on ESCAPE"
 
 # trace: frame N time T position X Y Z target X Y Z
 awk -v before="$before" -v sideways="$sideways" -v released="$released" '

@@ -51,6 +51,6 @@ xdotool mousemove --window "$win" ${AT[away]}
 sleep 0.3
 look clicked $BACKGROUND $BLUE $BACKGROUND $BACKGROUND
 xdotool key Escape
-e2e_wait_exit "$pid" 5 || e2e_fail "the player did not end on ESCAPE"
+e2e_wait_exit "$pid" 60 || e2e_fail "the player did not end on ESCAPE"
 wait "$pid" || e2e_fail "the player failed"
 echo "PASS"

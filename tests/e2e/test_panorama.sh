@@ -86,7 +86,7 @@ xdotool key r; sleep 0.5
 e2e_last_frame "$WORK/trace.txt" | grep -q "position 7.0000 8.0000 9.0000" ||
 	e2e_fail "R did not reload Target: $(e2e_last_frame "$WORK/trace.txt")"
 xdotool key Escape
-e2e_wait_exit "$game" 5 || e2e_fail "the game did not end on ESCAPE"
+e2e_wait_exit "$game" 60 || e2e_fail "the game did not end on ESCAPE"
 
 # The panorama's camera never moved, through W and Up, the turns and the refused reload.
 awk -v last="$switch_frame" '$2 <= last && ($6 != 0 || $7 != 0 || $8 != 0) { print "frame " $2 " at " $6 " " $7 " " $8; bad = 1 }

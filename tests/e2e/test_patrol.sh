@@ -58,7 +58,7 @@ sleep 2
 xdotool keyup w
 sleep 3
 xdotool key Escape
-e2e_wait_exit "$player" 5 || e2e_fail "player did not end on ESCAPE"
+e2e_wait_exit "$player" 60 || e2e_fail "player did not end on ESCAPE"
 wait "$player" || e2e_fail "the player failed"
 health=$(shown "$WORK/attacked.png")
 echo "health after the walk: $health"

@@ -8,11 +8,13 @@ e2e_start_display --wm
 "$BUILD/prismora-e2e-fixture" proximity "$WORK/proximity.vxel" || e2e_fail "make fixture"
 
 BACKGROUND=51,102,153 GREEN=0,255,0
-e2e_spawn "$PLAYER" "$WORK/proximity.vxel" -debug --driver=burnings --trace="$WORK/trace.txt"
+# Fixed steps: a step walks the same way however late the frame comes, so a loaded machine that draws
+# slowly does not carry the camera further between two looks at the trace.
+e2e_spawn "$PLAYER" "$WORK/proximity.vxel" -debug --driver=burnings --fixed-step=16 --trace="$WORK/trace.txt"
 pid=$LAST_PID
 win=$(e2e_find_window "Proximity Fixture") || e2e_fail "no window"
 xdotool windowfocus --sync "$win" 2>/dev/null
-for _ in $(seq 100); do [ -s "$WORK/trace.txt" ] && break; sleep 0.1; done
+for _ in $(seq 600); do [ -s "$WORK/trace.txt" ] && break; sleep 0.1; done
 sleep 0.5
 
 # trace: frame N time T position X Y Z target X Y Z; the box is at the origin, the camera walks along +Z.
@@ -39,11 +41,15 @@ marker() {
 [ "$(marker start)" = "$GREEN" ] || e2e_fail "the marker is not shown at the start"
 [ "$(distance)" = "100.00" ] || e2e_fail "the camera does not start 100 units away: $(distance)"
 
-# 0.2 s of walking at 0.05 units/ms is 10 units: still far outside the radius.
+# A short walk, W held until the trace shows the camera has moved (0.8 units a step): still far outside
+# the radius once the release is seen.
 xdotool keydown w
-sleep 0.2
+for _ in $(seq 600); do
+	awk -v d="$(distance)" 'BEGIN { exit !(d < 95) }' && break
+	sleep 0.05
+done
 xdotool keyup w
-sleep 0.3
+frames_on
 outside=$(distance)
 echo "after a short walk: $outside units away"
 awk -v d="$outside" 'BEGIN { exit !(d < 100 && d > 30) }' || e2e_fail "the short walk ended $outside units away"
@@ -51,17 +57,17 @@ awk -v d="$outside" 'BEGIN { exit !(d < 100 && d > 30) }' || e2e_fail "the short
 
 # On into range: W is held until the trace shows the camera 25 units away or nearer.
 xdotool keydown w
-for _ in $(seq 100); do
+for _ in $(seq 600); do
 	awk -v d="$(distance)" 'BEGIN { exit !(d <= 25) }' && break
 	sleep 0.1
 done
 xdotool keyup w
-sleep 0.3
+frames_on
 inside=$(distance)
 echo "after walking on: $inside units away"
 awk -v d="$inside" 'BEGIN { exit !(d < 30) }' || e2e_fail "the camera did not come into range ($inside units)"
 [ "$(marker inside)" = "$BACKGROUND" ] || e2e_fail "the marker is still shown $inside units away"
 xdotool key Escape
-e2e_wait_exit "$pid" 5 || e2e_fail "the player did not end on ESCAPE"
+e2e_wait_exit "$pid" 60 || e2e_fail "the player did not end on ESCAPE"
 wait "$pid" || e2e_fail "the player failed"
 echo "PASS"

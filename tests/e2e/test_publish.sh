@@ -43,7 +43,7 @@ win=$(e2e_find_window "Published Game") || e2e_fail "no window captioned with th
 [ "$(xdotool getwindowname "$win")" = "Published Game" ] || e2e_fail "caption is '$(xdotool getwindowname "$win")'"
 size=$(e2e_window_size "$win")
 [ "$size" = "320x200" ] || e2e_fail "window is $size, not 320x200"
-kill "$game"
+e2e_stop "$game" "Published Game"
 
 # Full screen in the record, "-windowed" on the command line: a window of the record's size.
 "$PUBLISH" "$WORK/doc.vxl" -o "$WORK/full" --width 400 --height 300 --fullscreen || e2e_fail "publish fullscreen"
@@ -52,7 +52,7 @@ full=$LAST_PID
 win=$(e2e_find_window "Published Game") || e2e_fail "no window with -windowed"
 size=$(e2e_window_size "$win")
 [ "$size" = "400x300" ] || e2e_fail "-windowed window is $size, not 400x300"
-kill "$full"
+e2e_stop "$full"
 
 # Republishing a published game takes only its program part.
 "$PUBLISH" "$WORK/doc.vxl" -o "$WORK/again" --player "$WORK/game" || e2e_fail "publish over a game"

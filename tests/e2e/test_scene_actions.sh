@@ -33,7 +33,7 @@ press() {
 finish() {
 	kill -0 "$game" 2>/dev/null || e2e_fail "the game ended before $1"
 	xdotool key "$1"
-	e2e_wait_exit "$game" 5 || e2e_fail "the game did not end on $1"
+	e2e_wait_exit "$game" 60 || e2e_fail "the game did not end on $1"
 	wait "$game" || e2e_fail "the game ended on $1 with exit code $?"
 }
 

@@ -34,7 +34,7 @@ e2e_spawn "$PLAYER" "$WORK/doc.vxl" --driver=burnings -script:"$WORK/input.js" -
 player=$LAST_PID
 win=$(e2e_find_window "Script Test") || e2e_fail "no window"
 xdotool windowfocus --sync "$win" 2>/dev/null
-for i in $(seq 50); do grep -q frames "$WORK/seen.txt" 2>/dev/null && break; sleep 0.1; done
+for i in $(seq 600); do grep -q frames "$WORK/seen.txt" 2>/dev/null && break; sleep 0.1; done
 grep -q frames "$WORK/seen.txt" 2>/dev/null || e2e_fail "the frame handler did not run: $(cat "$WORK/input.log")"
 xdotool key --delay 50 w
 xdotool mousemove --window "$win" 30 40
@@ -44,7 +44,7 @@ sleep 0.2
 xdotool click 3
 sleep 0.2
 xdotool key q
-e2e_wait_exit "$player" 10 || e2e_fail "pmbEndProgram did not end the player"
+e2e_wait_exit "$player" 60 || e2e_fail "pmbEndProgram did not end the player"
 wait "$player"
 rc=$?
 [ $rc -eq 0 ] || e2e_fail "player exited $rc after pmbEndProgram"
@@ -84,7 +84,7 @@ after=$(e2e_frame_count "$WORK/throws.trace")
 [ "$after" -gt "$before" ] || e2e_fail "frames stopped after the handlers threw ($before, $after)"
 kill -0 "$player" 2>/dev/null || e2e_fail "the player ended after the handlers threw"
 xdotool key Escape
-e2e_wait_exit "$player" 5 || e2e_fail "ESCAPE did not close the player"
+e2e_wait_exit "$player" 60 || e2e_fail "ESCAPE did not close the player"
 for line in "handler failed: key 65" "handler failed: key up 66" "handler failed: press 0" "handler failed: release 0" \
 	"handler failed: frame 10"; do
 	# The -script: file's name, not "script".

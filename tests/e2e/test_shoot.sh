@@ -19,7 +19,7 @@ first=$(e2e_frame_count "$WORK/trace.txt")
 xdotool key f
 sleep 0.5
 xdotool key Escape
-e2e_wait_exit "$player" 5 || e2e_fail "player did not end on ESCAPE"
+e2e_wait_exit "$player" 60 || e2e_fail "player did not end on ESCAPE"
 
 # trace: frame N time T position X Y Z target X Y Z
 awk -v before="$before" -v first="$first" '

@@ -16,7 +16,9 @@ stored() {
 }
 
 # Four writers of 5000 frames each (one every millisecond) store at once; a fifth process takes the
-# write lock for 1.5 s in the middle, longer than a writer waits for it in one try.
+# write lock in the middle, longer than a writer waits for it in one try: it lets go once a writer has run
+# 200 frames while its stores waited, which a store that blocked its frame (about one frame a second)
+# would not do before the holder gives up after a minute.
 four="$WORK/four"
 "$HAMMER" set "$four" created 1 || e2e_fail "create the store"
 pids=()
@@ -25,18 +27,14 @@ for i in 0 1 2 3; do
 	pids+=($!)
 done
 sleep 1
-"$HAMMER" hold "$four" 1500 >"$WORK/hold.log" 2>&1 || e2e_fail "hold: $(cat "$WORK/hold.log")"
+"$HAMMER" hold "$four" 60000 "frames ran while the stores waited" "$WORK"/writer[0-3].log >"$WORK/hold.log" 2>&1 ||
+	e2e_fail "hold: $(cat "$WORK/hold.log")"
 for i in 0 1 2 3; do
 	wait "${pids[$i]}" || e2e_fail "writer $i: $(cat "$WORK/writer$i.log")"
 done
 "$HAMMER" verify "$four" 4 5000 >"$WORK/verify.log" 2>&1 || e2e_fail "values lost: $(cat "$WORK/verify.log")"
 cat "$WORK"/writer*.log
 grep -q "stores waited [1-9]" "$WORK"/writer*.log || e2e_fail "the held lock was never reported"
-# No frame waits for the held lock: a behavioural bound on blocking (the lock is held 1.5 s; the old store
-# stalled 2 s), kept far above a frame so a loaded machine, which can hold a process off the processor for
-# a tenth of a second, does not fail it.
-longest=$(grep -ho "longest frame [0-9.]*" "$WORK"/writer*.log | awk '{print $3}' | sort -n | tail -n 1)
-awk -v ms="$longest" 'BEGIN { exit !(ms < 400) }' || e2e_fail "a frame took $longest ms"
 
 # SIGKILL while storing, three times: the database opens, passes its check and holds the last value the
 # writer saw committed (or the one after it, committed just before the kill).
@@ -87,7 +85,7 @@ late="$WORK/late"
 "$HAMMER" set "$late" late 41 || e2e_fail "seed the late value"
 "$HAMMER" hold-readers "$late" "$WORK/late.log" "could not load stored variable 'late'" >"$WORK/hold3.log" 2>&1 &
 holder=$!
-for i in $(seq 50); do grep -q held "$WORK/hold3.log" && break; sleep 0.1; done
+for i in $(seq 600); do grep -q held "$WORK/hold3.log" && break; sleep 0.1; done
 grep -q held "$WORK/hold3.log" || e2e_fail "the readers' lock was not taken: $(cat "$WORK/hold3.log")"
 "$PLAYER" "$WORK/late.vxl" --driver=null --frames=150 --store="$late" --log="$WORK/late.log" ||
 	e2e_fail "player late-load"
@@ -99,17 +97,18 @@ grep -q "could not load stored variable 'late' (database is locked)" "$WORK/late
 [ "$(grep -c "variable 'late' is not stored" "$WORK/late.log")" = 1 ] ||
 	e2e_fail "the refused store is not one line: $(cat "$WORK/late.log")"
 
-# Two players at once, while another process holds the lock for 1.8 s: both end with the ticks one
-# player alone stores in as many frames, and the wait is on the console. Fixed steps run the frames back
-# to back, so the players wait for the lock at their end: a wait over a second is reported, and the 2 s
-# they wait at exit leave room on both sides.
+# Two players at once, while another process holds the lock until a player has said on the console that
+# its stores wait (a wait over a second is reported): both end with the ticks one player alone stores in
+# as many frames, and the end of the wait is on the console. Fixed steps run the frames back to back, so
+# the players wait for the lock at their end; the 2 s they wait at exit outlast the reported second.
 play "$WORK/a.vxl" --store="$WORK/solo" --frames=100
 solo=$(stored "$WORK/solo" a_ticks)
 both="$WORK/both"
 "$HAMMER" set "$both" created 1 || e2e_fail "create the second store"
-"$HAMMER" hold "$both" 1800 >"$WORK/hold2.log" 2>&1 &
+"$HAMMER" hold "$both" 60000 "stored variables wait to be written (database is locked)" "$WORK/a.log" "$WORK/b.log" \
+	>"$WORK/hold2.log" 2>&1 &
 holder=$!
-for i in $(seq 50); do grep -q held "$WORK/hold2.log" && break; sleep 0.1; done
+for i in $(seq 600); do grep -q held "$WORK/hold2.log" && break; sleep 0.1; done
 grep -q held "$WORK/hold2.log" || e2e_fail "the lock was not taken: $(cat "$WORK/hold2.log")"
 play "$WORK/a.vxl" --store="$both" --frames=100 --log="$WORK/a.log" &
 player_a=$!

@@ -23,7 +23,7 @@ sleep 0.1
 xdotool keyup space
 sleep 1.5
 xdotool key Escape
-e2e_wait_exit "$player" 5 || e2e_fail "player did not end on ESCAPE"
+e2e_wait_exit "$player" 60 || e2e_fail "player did not end on ESCAPE"
 
 # trace: frame N time T position X Y Z target X Y Z
 awk -v walk="$walk_from" -v jump="$jump_from" '

@@ -58,7 +58,7 @@ sleep 1
 xdotool mousemove --window "$win" 600 450
 sleep 1
 xdotool key Escape
-e2e_wait_exit "$pid" 5 || e2e_fail "the player did not end on ESCAPE"
+e2e_wait_exit "$pid" 60 || e2e_fail "the player did not end on ESCAPE"
 wait "$pid" || e2e_fail "the player failed"
 SHOT="$WORK/input.png"
 [ -s "$SHOT" ] || e2e_fail "no screenshot"

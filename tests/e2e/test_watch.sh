@@ -60,7 +60,7 @@ wait_pixel 634 476 "$background" || e2e_fail "the message line stayed after the 
 [ "$(camera)" = "$walked" ] || e2e_fail "the camera moved on the second reload: $walked became $(camera)"
 
 xdotool key --window "$win" q
-e2e_wait_exit "$pid" 10 || e2e_fail "Q did not end watch"
+e2e_wait_exit "$pid" 60 || e2e_fail "Q did not end watch"
 wait "$pid"; rc=$?
 [ "$rc" -eq 0 ] || e2e_fail "watch exit code $rc after Q: $(cat "$WORK/watch.err")"
 [ ! -e "$WORK/cube.vxl.error" ] || e2e_fail "the error marker was left behind"

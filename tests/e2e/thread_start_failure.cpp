@@ -1,19 +1,14 @@
 // Preloaded into a player (LD_PRELOAD) to make it meet a machine out of threads: every thread started
 // through the C++ library (std::thread: the script watchdog, the store's writer, the sound mixer) fails
-// with EAGAIN, as pthread_create does when the system's thread limit is reached. Other threads start.
-#include <dlfcn.h>
-#include <pthread.h>
-
+// with EAGAIN, as std::thread does when the system's thread limit is reached. Other threads start.
+// The C++ library's own starting function is replaced rather than pthread_create: under AddressSanitizer
+// pthread_create is the sanitizer's, which hands the thread a routine of its own, so a pthread_create
+// here could no longer tell the C++ library's threads from the others.
 #include <cerrno>
-#include <cstring>
+#include <system_error>
+#include <thread>
 
-extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*routine)(void*),
-	void* argument)
+void std::thread::_M_start_thread(_State_ptr, void (*)())
 {
-	Dl_info info;
-	if (dladdr(reinterpret_cast<void*>(routine), &info) && info.dli_fname && strstr(info.dli_fname, "libstdc++"))
-		return EAGAIN;
-	using create_t = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
-	static const create_t real = reinterpret_cast<create_t>(dlsym(RTLD_NEXT, "pthread_create"));
-	return real(thread, attributes, routine, argument);
+	throw std::system_error(EAGAIN, std::generic_category(), "thread start refused for the test");
 }
