@@ -65,7 +65,8 @@ e2e_start_display() {
 
 # Starts a program in the background; its pid is in LAST_PID.
 e2e_spawn() {
-	"$@" >"$WORK/spawn-$$-$RANDOM.log" 2>&1 &
+	LAST_LOG="$WORK/spawn-$$-$RANDOM.log"
+	"$@" >"$LAST_LOG" 2>&1 &
 	LAST_PID=$!
 	E2E_PIDS+=($LAST_PID)
 }
@@ -79,6 +80,16 @@ e2e_find_window() {
 		[ -n "$id" ] && { echo "$id"; return 0; }
 		sleep 0.1
 	done
+	# What there is instead, for the failure's message: the last program started and the windows shown.
+	{
+		echo "no visible window named '$1' on $DISPLAY after 30 s; windows:"
+		xdotool search --onlyvisible --name '' getwindowname %@ 2>&1 | head -n 20
+		if [ -n "${LAST_PID:-}" ]; then
+			kill -0 "$LAST_PID" 2>/dev/null && echo "the last program started ($LAST_PID) still runs" ||
+				echo "the last program started ($LAST_PID) has ended"
+			[ -n "${LAST_LOG:-}" ] && tail -n 20 "$LAST_LOG" 2>/dev/null
+		fi
+	} >&2
 	return 1
 }
 

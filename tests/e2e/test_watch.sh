@@ -27,9 +27,11 @@ wait_pixel() {
 # The camera's position and target in the trace's last line.
 camera() { e2e_last_frame "$WORK/trace.txt" | sed 's/.* position //'; }
 
+# The message line is red with white text from x 4 to 4 pixels before the right edge: its last pixels
+# on the right, below the text, are red whatever the text is.
 red="204,32,32" green="32,204,32" blue="32,32,204" strip="160,0,0" background="32,32,32"
 wait_pixel 320 240 "$red" || e2e_fail "no red cube: $(e2e_pixel "$WORK/shot.png" 320 240)"
-[ "$(e2e_pixel "$WORK/shot.png" 634 476)" = "$background" ] || e2e_fail "a message line before any error"
+[ "$(e2e_pixel "$WORK/shot.png" 638 478)" = "$background" ] || e2e_fail "a message line before any error"
 
 # Walk toward the cube, so that the camera is no longer where the document puts it.
 xdotool keydown --window "$win" Up; sleep 0.5; xdotool keyup --window "$win" Up
@@ -47,7 +49,7 @@ sleep 0.3
 # A broken edit, written in place: the green cube plays on, the error is on stderr and on the last line.
 sed 's/"Cube",/"Cube",,/' "$WORK/cube.json" >"$WORK/broken.json"
 cat "$WORK/broken.json" >"$WORK/cube.json"
-wait_pixel 634 476 "$strip" || e2e_fail "no message line: $(e2e_pixel "$WORK/shot.png" 634 476); $(cat "$WORK/watch.err")"
+wait_pixel 638 478 "$strip" || e2e_fail "no message line: $(e2e_pixel "$WORK/shot.png" 638 478); $(cat "$WORK/watch.err")"
 [ "$(e2e_pixel "$WORK/shot.png" 320 240)" = "$green" ] || e2e_fail "the broken edit did not keep the scene"
 grep -q 'cube.json:[0-9]*:[0-9]*: syntax error' "$WORK/watch.err" || e2e_fail "no file:line:column: $(cat "$WORK/watch.err")"
 kill -0 "$pid" 2>/dev/null || e2e_fail "watch ended on a broken edit"
@@ -56,7 +58,7 @@ kill -0 "$pid" 2>/dev/null || e2e_fail "watch ended on a broken edit"
 sed 's/"Cube",,/"Cube",/; s/#FF20CC20/#FF2020CC/g' "$WORK/broken.json" >"$WORK/fixed.json"
 mv "$WORK/fixed.json" "$WORK/cube.json"
 wait_pixel 320 240 "$blue" || e2e_fail "the fixed edit did not show: $(e2e_pixel "$WORK/shot.png" 320 240)"
-wait_pixel 634 476 "$background" || e2e_fail "the message line stayed after the fix"
+wait_pixel 638 478 "$background" || e2e_fail "the message line stayed after the fix"
 [ "$(camera)" = "$walked" ] || e2e_fail "the camera moved on the second reload: $walked became $(camera)"
 
 xdotool key --window "$win" q
