@@ -85,4 +85,24 @@ bool CPosixReadFile::seek(long finalPos, bool relativeMovement)
 	return true;
 }
 
+bool CPosixReadFile::readAll(const std::string& path, std::vector<irr::u8>& out, std::string& error)
+{
+	irr::core::stringc reason;
+	CPosixReadFile* file = open(path.c_str(), &reason);
+	if (!file)
+	{
+		error = "cannot read " + path + ": " + reason.c_str();
+		return false;
+	}
+	out.resize(static_cast<size_t>(file->getSize()));
+	const irr::s32 got = out.empty() ? 0 : file->read(out.data(), static_cast<irr::u32>(out.size()));
+	file->drop();
+	if (got < 0 || static_cast<size_t>(got) != out.size())
+	{
+		error = "cannot read " + path;
+		return false;
+	}
+	return true;
+}
+
 } // namespace prismora

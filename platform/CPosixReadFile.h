@@ -4,6 +4,8 @@
 #include <irrlicht.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace prismora
 {
@@ -17,6 +19,8 @@ public:
 	/** \return 0 when the file cannot be opened or is not a regular file, with the reason in reason when given
 	(e.g. "a FIFO, not a regular file"). The caller drops the file. */
 	static CPosixReadFile* open(const irr::io::path& fileName, irr::core::stringc* reason = 0);
+	//! The whole file (what open refuses, it refuses); false with error "cannot read PATH[: WHY]".
+	static bool readAll(const std::string& path, std::vector<irr::u8>& out, std::string& error);
 	~CPosixReadFile() override;
 
 	//! Reads at most up to the size the file had when it was opened.

@@ -81,26 +81,6 @@ const char* const LAUNCHER =
 	"exec \"$dir/game\" \"$@\"\n"
 	"exit 127\n";
 
-bool readBytes(const std::string& path, std::vector<u8>& out, std::string& error)
-{
-	core::stringc reason;
-	CPosixReadFile* file = CPosixReadFile::open(path.c_str(), &reason);
-	if (!file)
-	{
-		error = "cannot read " + path + ": " + reason.c_str();
-		return false;
-	}
-	out.resize(static_cast<size_t>(file->getSize()));
-	const s32 got = out.empty() ? 0 : file->read(out.data(), static_cast<u32>(out.size()));
-	file->drop();
-	if (static_cast<size_t>(got) != out.size())
-	{
-		error = "cannot read " + path;
-		return false;
-	}
-	return true;
-}
-
 bool writeBytes(const std::string& path, const std::vector<u8>& bytes, mode_t mode, std::string& error)
 {
 	FILE* file = fopen(path.c_str(), "wbx");
@@ -269,7 +249,7 @@ bool CPortableGame::make(const std::string& playerPath, const std::vector<u8>& g
 			return false;
 		}
 		std::vector<u8> bytes;
-		if (!readBytes(library.second, bytes, error))
+		if (!CPosixReadFile::readAll(library.second, bytes, error))
 			return false;
 		const std::string member = "lib/" + library.first;
 		if (!writeBytes(staging.Path + "/" + member, bytes, 0644, error))
@@ -292,7 +272,7 @@ bool CPortableGame::make(const std::string& playerPath, const std::vector<u8>& g
 		return false;
 	staging.Files.push_back("archive.tar.gz");
 	std::vector<u8> archive;
-	if (!readBytes(staging.Path + "/archive.tar.gz", archive, error))
+	if (!CPosixReadFile::readAll(staging.Path + "/archive.tar.gz", archive, error))
 		return false;
 	std::string sum;
 	if (CCommandRun::run({ "sha256sum", "archive.tar.gz" }, staging.Path, sum, error) != 0)

@@ -72,24 +72,6 @@ bool parseNumber(const std::string& text, long long minimum, long long maximum, 
 	return true;
 }
 
-bool readWholeFile(const std::string& path, std::vector<u8>& out, std::string& error)
-{
-	core::stringc reason;
-	CPosixReadFile* file = CPosixReadFile::open(path.c_str(), &reason);
-	if (!file)
-	{
-		error = "cannot read " + path + ": " + reason.c_str();
-		return false;
-	}
-	out.resize(static_cast<size_t>(file->getSize()));
-	const s32 got = out.empty() ? 0 : file->read(out.data(), static_cast<u32>(out.size()));
-	file->drop();
-	const bool good = static_cast<size_t>(got) == out.size();
-	if (!good)
-		error = "cannot read " + path;
-	return good;
-}
-
 //! What the reader could not read of a document, with its position; empty when it loads cleanly.
 std::string checkDocument(const std::vector<u8>& bytes, std::string& title)
 {
@@ -188,7 +170,7 @@ int takeApart(const std::string& gamePath, const std::string& outputPath, bool e
 {
 	std::vector<u8> game;
 	std::string error;
-	if (!readWholeFile(gamePath, game, error))
+	if (!CPosixReadFile::readAll(gamePath, game, error))
 		return fail(1, error);
 	SPlayerSettings settings;
 	if (!readRecord(game, settings))
@@ -380,7 +362,7 @@ int main(int argc, char** argv)
 
 	std::vector<u8> player, document;
 	std::string error;
-	if (!readWholeFile(documentPath, document, error))
+	if (!CPosixReadFile::readAll(documentPath, document, error))
 		return fail(2, error);
 	std::string title;
 	const std::string report = checkDocument(document, title);
@@ -391,7 +373,7 @@ int main(int argc, char** argv)
 		fprintf(stderr, "prismora-publish: publishing %s although it does not load cleanly: %s\n",
 			documentPath.c_str(), report.c_str());
 	}
-	if (!readWholeFile(playerPath, player, error))
+	if (!CPosixReadFile::readAll(playerPath, player, error))
 		return fail(1, error);
 	if (player.size() < 4 || memcmp(player.data(), "\x7f" "ELF", 4) != 0 || access(playerPath.c_str(), X_OK) != 0)
 		return fail(2, "--player " + playerPath + " is not an ELF executable");
