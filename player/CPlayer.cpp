@@ -407,7 +407,9 @@ void CPlayer::attachWindowTitle()
 	Device->setWindowCaption(core::stringw(marker).c_str());
 	// The pointer query waits for the server's answer on Irrlicht's connection, so the server has the name.
 	Device->getCursorControl()->getPosition();
-	if (!WindowTitle.attachByName(marker, 1000))
+	// Found at once on a free machine; a busy X server (a loaded test machine) may take seconds to show it,
+	// and without the window the caption could not be UTF-8.
+	if (!WindowTitle.attachByName(marker, 10000))
 		Console.print("The window was not found on the display: its title is set only as WM_NAME");
 }
 
