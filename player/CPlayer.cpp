@@ -410,7 +410,7 @@ void CPlayer::attachWindowTitle()
 	// Found at once on a free machine; a busy X server (a loaded test machine) may take seconds to show it,
 	// and without the window the caption could not be UTF-8.
 	if (!WindowTitle.attachByName(marker, 10000))
-		Console.print("The window was not found on the display: its title is set only as WM_NAME");
+		printProblem("The window was not found on the display: its title is set only as WM_NAME");
 }
 
 core::stringw CPlayer::composeLoadingText(const core::stringc& recordText)
