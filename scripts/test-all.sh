@@ -13,6 +13,12 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 full=0
 [ "${1:-}" = "--full" ] && full=1
 jobs=$(nproc)
+# End-to-end tests at once: each runs its own X server, window manager and player (OpenGL in software), so
+# one per two cores and at most four; on a two-core machine several at once starved each other's windows
+# and frames past the tests' waits.
+e2e_jobs=$((jobs / 2))
+[ "$e2e_jobs" -ge 1 ] || e2e_jobs=1
+[ "$e2e_jobs" -le 4 ] || e2e_jobs=4
 soak=20000
 [ "$full" -eq 1 ] && soak=100000
 export PRISMORA_SOAK_FRAMES=$soak
@@ -27,7 +33,7 @@ step "unit tests"
 # Each end-to-end test runs its own X server, window manager and player (OpenGL in software): a few at a
 # time, so that timing-sensitive ones (windows appearing, a lock held for a while) are not starved.
 step "end-to-end tests"
-(cd "$top/build" && ctest --output-on-failure -j 4 -L e2e)
+(cd "$top/build" && ctest --output-on-failure -j "$e2e_jobs" -L e2e)
 
 # From the release build just made: a few seconds.
 step "Debian package"
@@ -47,7 +53,7 @@ step "end-to-end tests under AddressSanitizer"
 # The soak compares resident memory, which the sanitizer's quarantine changes: it runs next, from the
 # release build, with the sanitizer build's player for the leak check.
 (cd "$top/build-fuzz" && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
-	ctest --output-on-failure -j 4 -L e2e -E soak)
+	ctest --output-on-failure -j "$e2e_jobs" -L e2e -E soak)
 step "soak with the leak check"
 (cd "$top/build" && PRISMORA_SANITIZE_PLAYER="$top/build-fuzz/prismora-player" ctest --output-on-failure -R soak)
 
