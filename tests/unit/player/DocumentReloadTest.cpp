@@ -24,7 +24,7 @@ namespace
 
 //! One scene of a test document: its name, the name of its camera (empty: none), and the id of its one
 //! mesh node, which tells the versions of a document apart.
-struct SSceneSpec
+struct SSceneLayout
 {
 	const char* Name;
 	const char* Camera;
@@ -85,26 +85,26 @@ std::vector<u8> texturedDocumentBytes(u32 side, bool brokenScene = false)
 	return bytes;
 }
 
-std::vector<u8> documentBytes(const std::vector<SSceneSpec>& scenes, s32 startScene, const char* script = "")
+std::vector<u8> documentBytes(const std::vector<SSceneLayout>& scenes, s32 startScene, const char* script = "")
 {
 	IrrlichtDevice* device = test::createNullDevice();
 	CVexelDocument* document = new CVexelDocument(device, 0);
-	for (const SSceneSpec& spec : scenes)
+	for (const SSceneLayout& layout : scenes)
 	{
 		scene::ISceneManager* manager = device->getSceneManager()->createNewSceneManager(false);
 		CVexel3DScene* scene = new CVexel3DScene(manager);
-		scene->setName(spec.Name);
-		if (spec.Camera[0])
+		scene->setName(layout.Name);
+		if (layout.Camera[0])
 		{
 			CVexelCameraSceneNode* camera =
 				new CVexelCameraSceneNode(manager->getRootSceneNode(), manager, 5, core::vector3df(0, 0, -30));
-			camera->setName(spec.Camera);
+			camera->setName(layout.Camera);
 			camera->setTarget(core::vector3df(0, 0, 0));
 			camera->setActive(true);
 			camera->drop();
 		}
 		scene::IMesh* cube = manager->getGeometryCreator()->createCubeMesh();
-		CVexelMeshSceneNode* node = new CVexelMeshSceneNode(0, manager->getRootSceneNode(), manager, spec.MarkerId);
+		CVexelMeshSceneNode* node = new CVexelMeshSceneNode(0, manager->getRootSceneNode(), manager, layout.MarkerId);
 		node->setOwnMesh(cube);
 		node->drop();
 		cube->drop();
